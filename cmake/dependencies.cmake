@@ -1,0 +1,17 @@
+find_package(Threads REQUIRED)
+find_package(BZip2 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(gcrypt REQUIRED IMPORTED_TARGET libgcrypt)
+pkg_check_modules(zstd REQUIRED IMPORTED_TARGET libzstd)
+pkg_check_modules(curl REQUIRED IMPORTED_TARGET libcurl)
+
+if(VELKARN_GUI)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets Test)
+    pkg_check_modules(webp REQUIRED IMPORTED_TARGET libwebp)
+    pkg_check_modules(xscrnsaver REQUIRED IMPORTED_TARGET xscrnsaver x11)
+endif()
+
+if(VELKARN_TESTS)
+    find_package(GTest REQUIRED)
+    include(GoogleTest)
+endif()

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "base/xstring.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace dori {
+
+/// Starts a program by its path, without a shell, and does not wait. False when it cannot be started.
+bool RunProgram(const xstring& program, const std::vector<xstring>& arguments = {});
+/// Returns the exit code; throws when the program cannot be started.
+int RunProgramAndWait(const xstring& program, const std::vector<xstring>& arguments = {});
+
+/// Percent-escapes "%", the blank and <>[\]^`{|}" in place.
+void EscapeUrl(xstring& url);
+/// Escapes the address and hands it to the desktop. False when the desktop has no opener.
+bool OpenUrl(xstring url);
+/// Opens a file or a folder in the program that the desktop has for it. False when the desktop has no opener.
+bool OpenDocument(const xstring& path);
+
+/// The running program's own file.
+xstring GetProgramPath();
+/// Root with neither HOME nor XDG_CONFIG_HOME: a service.
+bool IsSystemAccount();
+
+/// Codes compare by age; this one stands for a system newer than all that have a code of their own.
+constexpr int kNewestOsVersion = 9999;
+
+constexpr int GetOsVersion()
+{
+    return kNewestOsVersion;
+}
+
+constexpr bool IsWow64()
+{
+    return false;
+}
+
+struct ProgramVersion {
+    unsigned major = 0;
+    unsigned minor = 0;
+    unsigned build = 0;
+    unsigned revision = 0;
+};
+
+ProgramVersion GetProgramVersion();
+/// "7.0", "7.1.3" or "7.1.3b".
+xstring FormatVersion(const ProgramVersion& version);
+
+} // namespace dori

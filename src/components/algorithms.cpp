@@ -1,0 +1,76 @@
+#include "components/algorithms.h"
+
+namespace velkarn {
+
+CipherSettings GetCipherSettings(const IVelkarnComponent& cipher)
+{
+    const auto& parameters = cipher.As<ICipherParameters>();
+    return {.class_id = cipher.GetClassId(),
+            .key_size = parameters.GetKeySize(),
+            .block_size = parameters.GetBlockSize(),
+            .rounds = parameters.GetRounds(),
+            .scheme = parameters.GetScheme(),
+            .mode = parameters.GetChainingMode()};
+}
+
+CompressorSettings GetCompressorSettings(const IVelkarnComponent& compressor)
+{
+    return {.class_id = compressor.GetClassId(),
+            .scheme = compressor.As<ICompressorParameters>().GetScheme()};
+}
+
+HashSettings GetHashSettings(const IVelkarnComponent& hash)
+{
+    const auto& parameters = hash.As<IHashParameters>();
+    return {.class_id = hash.GetClassId(),
+            .size = parameters.GetSize(),
+            .passes = parameters.GetPasses(),
+            .scheme = parameters.GetScheme()};
+}
+
+ComponentPtr CreateCipher(const CipherSettings& settings)
+{
+    auto cipher = CreateComponent(settings.class_id, ComponentKind::Cipher);
+    if (cipher) {
+        auto& parameters = cipher->As<ICipherParameters>();
+        parameters.SetKeySize(settings.key_size);
+        parameters.SetBlockSize(settings.block_size);
+        parameters.SetRounds(settings.rounds);
+        parameters.SetScheme(settings.scheme);
+        parameters.SetChainingMode(settings.mode);
+    }
+    return cipher;
+}
+
+ComponentPtr CreateCompressor(const CompressorSettings& settings)
+{
+    auto compressor = CreateComponent(settings.class_id, ComponentKind::Compressor);
+    if (compressor)
+        compressor->As<ICompressorParameters>().SetScheme(settings.scheme);
+    return compressor;
+}
+
+ComponentPtr CreateHashFunction(const HashSettings& settings)
+{
+    auto hash = CreateComponent(settings.class_id, ComponentKind::Hash);
+    if (hash) {
+        auto& parameters = hash->As<IHashParameters>();
+        parameters.SetSize(settings.size);
+        parameters.SetPasses(settings.passes);
+        parameters.SetScheme(settings.scheme);
+    }
+    return hash;
+}
+
+ComponentPtr CreateHmac(const Guid& hash_class, ByteView key)
+{
+    auto hmac = CreateComponent(class_id::kHmac);
+    if (hmac) {
+        auto& parameters = hmac->As<IHmacParameters>();
+        parameters.SetHashFunction(hash_class);
+        parameters.SetKey(key);
+    }
+    return hmac;
+}
+
+} // namespace velkarn

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/bytes.h"
+
+#include <functional>
+
+namespace velkarn {
+
+/// Takes the output of a cipher or compressor stream, in order. What it throws passes through the stream to
+/// the stream's caller; the stream is usable again after its next Init.
+class IDataSink {
+public:
+    virtual ~IDataSink() = default;
+
+    /// The bytes are valid only during the call.
+    virtual void Write(ByteView bytes) = 0;
+    /// The stream has ended.
+    virtual void Done() {}
+};
+
+class FunctionSink final : public IDataSink {
+public:
+    explicit FunctionSink(std::function<void(ByteView)> write) : write_(std::move(write)) {}
+    void Write(ByteView bytes) override { write_(bytes); }
+
+private:
+    std::function<void(ByteView)> write_;
+};
+
+/// Collects everything, in `Bytes` or `SecretBytes`.
+template <class Buffer = Bytes>
+struct BufferSink final : IDataSink {
+    Buffer bytes;
+
+    void Write(ByteView piece) override { bytes.insert(bytes.end(), piece.begin(), piece.end()); }
+};
+
+} // namespace velkarn

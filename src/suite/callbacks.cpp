@@ -1,0 +1,112 @@
+#include "suite/callbacks.h"
+
+#include "base/number_text.h"
+#include "base/path.h"
+#include "suite/catalogue.h"
+
+#include <ctime>
+
+namespace velkarn {
+namespace {
+
+xstring FormatLocalTime(std::time_t time)
+{
+    std::tm local{};
+    char text[128];
+    if (!localtime_r(&time, &local))
+        return u"?";
+    return xstring::from_native({text, std::strftime(text, sizeof text, "%x %H:%M", &local)});
+}
+
+ReplaceQuestion QuestionAbout(const NameConflict& conflict)
+{
+    using enum ReplaceButton;
+    return {
+        .title = GetMessageText("ZAD.TITLE"),
+        .line1 = Format(u"%s \"%s\"", GetMessageText("ZAD.REPLACE_FILE"), conflict.existing.path),
+        .info1 = FormatFileInfo(conflict.existing.modified.seconds, conflict.existing.size),
+        .line2 = Format(u"%s \"%s\"?", GetMessageText("ZAD.WITH_FILE"), conflict.incoming.path),
+        .info2 = FormatFileInfo(conflict.incoming.modified.seconds, conflict.incoming.size),
+        .buttons = {Replace, ReplaceAll, Rename, ReplaceOlder, ReplaceAllOlder, Versioned, Skip, SkipAll,
+                    Cancel},
+    };
+}
+
+} // namespace
+
+xstring FormatFileInfo(std::int64_t unix_time, std::uint64_t size)
+{
+    return GetMessageText("ZAD.ATTRIBUTES", FormatNumber(size), FormatLocalTime(unix_time));
+}
+
+ReplaceAnswer zad::ReplaceCallbackClass::ConfirmReplace(NameConflict& conflict)
+{
+    switch (policy_) {
+    case ReplacePolicy::Replace: return ReplaceAnswer::Replace;
+    case ReplacePolicy::ReplaceOlder: return ReplaceIfNewer(conflict);
+    case ReplacePolicy::Versioned: return ReplaceAnswer::Versioned;
+    case ReplacePolicy::Skip: return ReplaceAnswer::Skip;
+    case ReplacePolicy::Ask: break;
+    }
+    return Ask(conflict);
+}
+
+ReplaceAnswer zad::ReplaceCallbackClass::Ask(NameConflict& conflict)
+{
+    const auto from_now_on = [&](ReplacePolicy policy) {
+        policy_ = policy;
+        return ConfirmReplace(conflict);
+    };
+    const ReplaceQuestion question = QuestionAbout(conflict);
+    for (;;) {
+        switch (ShowReplaceDialog(question)) {
+        case ReplaceButton::Replace: return ReplaceAnswer::Replace;
+        case ReplaceButton::ReplaceAll: return from_now_on(ReplacePolicy::Replace);
+        case ReplaceButton::ReplaceOlder: return ReplaceIfNewer(conflict);
+        case ReplaceButton::ReplaceAllOlder: return from_now_on(ReplacePolicy::ReplaceOlder);
+        case ReplaceButton::Versioned: return ReplaceAnswer::Versioned;
+        case ReplaceButton::Skip: return ReplaceAnswer::Skip;
+        case ReplaceButton::SkipAll: return from_now_on(ReplacePolicy::Skip);
+        case ReplaceButton::None:
+        case ReplaceButton::Cancel: return ReplaceAnswer::Cancel;
+        case ReplaceButton::Rename:
+            if (auto name = ShowRenameDialog(GetFileName(conflict.existing.path))) {
+                conflict.new_name = std::move(*name);
+                return ReplaceAnswer::Rename;
+            }
+        }
+    }
+}
+
+ErrorAction ErrorHandler::operator()(const xstring& object, const generic_error& error)
+{
+    error_seen_ = true;
+    if (policy_ != ErrorPolicy::Ask)
+        return policy_ == ErrorPolicy::Ignore ? ErrorAction::Continue : ErrorAction::Abort;
+    const ErrorAnswer answer = ShowErrorBox(object, error);
+    if (answer == ErrorAnswer::IgnoreAll)
+        policy_ = ErrorPolicy::Ignore;
+    return answer == ErrorAnswer::Abort ? ErrorAction::Abort : ErrorAction::Continue;
+}
+
+bool ProgressReporter::operator()(const xstring& text, int first, int second)
+{
+    const auto both_at = [&](int position) {
+        return first == position && (second == position || second == kNoSecondBar);
+    };
+    if (both_at(kProgressDone))
+        window_.reset();
+    else if (both_at(0) && !window_)
+        window_ = GetPrompts().OpenProgressWindow(title_, second != kNoSecondBar);
+    if (!window_)
+        return true;
+    if (first == 0)
+        window_->SetText(text);
+    window_->SetProgress(first, second);
+    if (!window_->cancelled())
+        return true;
+    window_.reset();
+    return false;
+}
+
+} // namespace velkarn

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "components/callbacks.h"
+#include "suite/prompts.h"
+
+/// The engine's callbacks, answered through the prompts. Make them anew for each operation, since they
+/// remember "all" answers, and pass them by std::ref.
+namespace velkarn {
+
+enum class ReplacePolicy { Ask, Replace, ReplaceOlder, Versioned, Skip };
+enum class ErrorPolicy { Ignore, Abort, Ask };
+
+/// "1,234 bytes, modified ...", in the user's date format.
+xstring FormatFileInfo(std::int64_t unix_time, std::uint64_t size);
+
+namespace zad {
+
+class ReplaceCallbackClass {
+public:
+    explicit ReplaceCallbackClass(ReplacePolicy policy = ReplacePolicy::Ask) : policy_(policy) {}
+
+    ReplaceAnswer ConfirmReplace(NameConflict& conflict);
+    ReplaceAnswer operator()(NameConflict& conflict) { return ConfirmReplace(conflict); }
+
+private:
+    ReplaceAnswer Ask(NameConflict& conflict);
+
+    ReplacePolicy policy_;
+};
+
+} // namespace zad
+
+class ErrorHandler {
+public:
+    explicit ErrorHandler(ErrorPolicy policy = ErrorPolicy::Ask) : policy_(policy) {}
+
+    ErrorAction operator()(const xstring& object, const generic_error& error);
+    /// Ignore, once the user has answered Ignore All.
+    ErrorPolicy policy() const { return policy_; }
+    bool error_seen() const { return error_seen_; }
+
+private:
+    ErrorPolicy policy_;
+    bool error_seen_ = false;
+};
+
+/// Opens a progress window when an operation starts. It closes at the end, on Cancel, or with this object.
+class ProgressReporter {
+public:
+    explicit ProgressReporter(xstring title) : title_(std::move(title)) {}
+
+    bool operator()(const xstring& text, int first, int second);
+
+private:
+    xstring title_;
+    std::unique_ptr<zad::ProgressWindow> window_;
+};
+
+} // namespace velkarn

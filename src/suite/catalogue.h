@@ -1,0 +1,39 @@
+#pragma once
+
+#include "base/format.h"
+#include "base/xstring.h"
+
+#include <cstdint>
+
+/// Every visible text, by key: "ERR.NOT_CONTAINER" is the entry .NOT_CONTAINER of Localization/ERR.409.
+/// Keys are case-blind. All functions may be called from any thread.
+namespace velkarn {
+
+using LanguageId = std::uint16_t;
+inline constexpr LanguageId kDefaultLanguage = 0x409;
+
+/// Chooses the language and loads its files; texts that it lacks stay English. Throws like LoadMessages.
+void SetMessageLanguage(LanguageId language);
+
+/// Loads what is not loaded yet. Throws when there are no English texts or a file cannot be read.
+void LoadMessages();
+
+struct Message {
+    xstring text;
+    bool found = false; ///< Otherwise the text says what went wrong, and is not a format.
+};
+
+Message FindMessage(const xstring& key);
+
+/// The text as it stands in its file. Never throws: a missing key gives "Unknown message: " and the key.
+xstring LookupMessage(const xstring& key);
+
+/// The text, used as a format for the arguments.
+template <class... Arguments>
+xstring GetMessageText(const xstring& key, const Arguments&... arguments)
+{
+    const Message message = FindMessage(key);
+    return message.found ? Format(message.text, arguments...) : message.text;
+}
+
+} // namespace velkarn

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/guid.h"
+#include "base/xstring.h"
+
+namespace velkarn {
+
+/// No component has these classes. The loader lists one when its product is completely installed.
+inline constexpr Guid kVelkarnProductClass(0x11056249, 0xC369, 0x49CA, 0xB0E8, 0x326B5C32AD3C);
+inline constexpr Guid kFerrowinProductClass(0x11056249, 0xC369, 0x49CA, 0xB0E8, 0x326B5C32AD3D);
+
+/// A portable installation says so in an option; a desktop one when the loader knows the product's class.
+bool IsInstallationComplete();
+
+/// Completes an incomplete installation: a portable one loses its download marks, for a desktop one the
+/// completion program runs. Throws when that cannot be started.
+void FinishInstallation();
+
+/// Removes the file's extended attributes of the "user." kind, as far as it can.
+void RemoveDownloadMarks(const xstring& path);
+
+/// Runs the settings panel and returns when it has ended. A program with windows calls this off its GUI
+/// thread.
+void OpenCryptoSettings();
+
+/// Cellarin also ships with Ferrowin. These say whose main program lies beside it.
+bool IsVelkarnInstalled();
+bool IsFerrowinInstalled();
+
+/// FinishInstallation for Ferrowin.
+void CompleteFerrowinInstallation();
+
+} // namespace velkarn

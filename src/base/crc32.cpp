@@ -24,11 +24,13 @@ constexpr auto kTables = [] {
 
 } // namespace
 
-uint32_t Crc32(ByteView bytes) {
+uint32_t Crc32(ByteView bytes)
+{
     return ~Crc32Update(0xFFFFFFFF, bytes);
 }
 
-uint32_t Crc32Update(uint32_t running, ByteView bytes) {
+uint32_t Crc32Update(uint32_t running, ByteView bytes)
+{
     constexpr size_t kRegisterSize = sizeof running;
     for (; bytes.size() >= kSlices; bytes = bytes.subspan(kSlices)) {
         const uint8_t* slice = bytes.data();

@@ -7,7 +7,8 @@ namespace {
 
 constexpr int8_t kNoDigit = -1;
 
-int HexDigit(char16_t c) {
+int HexDigit(char16_t c)
+{
     if (c >= u'0' && c <= u'9')
         return c - u'0';
     if (c >= u'A' && c <= u'F')
@@ -19,7 +20,8 @@ int HexDigit(char16_t c) {
 
 } // namespace
 
-xstring EncoderBase::encode_lines(ByteView bytes, int line_length, const xstring& separator) const {
+xstring EncoderBase::encode_lines(ByteView bytes, int line_length, const xstring& separator) const
+{
     xstring text = encode(bytes);
     if (line_length <= 0)
         return text;
@@ -32,13 +34,15 @@ xstring EncoderBase::encode_lines(ByteView bytes, int line_length, const xstring
     return lines;
 }
 
-Encoder64Base::Encoder64Base(std::u16string_view alphabet) : alphabet_(alphabet) {
+Encoder64Base::Encoder64Base(std::u16string_view alphabet) : alphabet_(alphabet)
+{
     values_.fill(kNoDigit);
     for (size_t value = 0; value < alphabet.size(); ++value)
         values_[alphabet[value]] = static_cast<int8_t>(value);
 }
 
-xstring Encoder64Base::encode(ByteView bytes) const {
+xstring Encoder64Base::encode(ByteView bytes) const
+{
     xstring text;
     while (!bytes.empty()) {
         const size_t count = std::min<size_t>(bytes.size(), 3);
@@ -52,7 +56,8 @@ xstring Encoder64Base::encode(ByteView bytes) const {
     return text;
 }
 
-xdatablock Encoder64Base::decode(std::u16string_view text) const {
+xdatablock Encoder64Base::decode(std::u16string_view text) const
+{
     SecretBytes bytes;
     uint32_t bits = 0;
     int bit_count = 0;
@@ -69,7 +74,8 @@ xdatablock Encoder64Base::decode(std::u16string_view text) const {
     return xdatablock(bytes);
 }
 
-std::optional<SecretBytes> HexToBinary(std::u16string_view text) {
+std::optional<SecretBytes> HexToBinary(std::u16string_view text)
+{
     if (text.size() % 2 != 0)
         return std::nullopt;
     SecretBytes bytes(text.size() / 2);

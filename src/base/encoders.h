@@ -1,12 +1,12 @@
 #pragma once
 
-#include <array>
-#include <optional>
-#include <string_view>
-
 #include "base/bytes.h"
 #include "base/xdatablock.h"
 #include "base/xstring.h"
+
+#include <array>
+#include <optional>
+#include <string_view>
 
 namespace dori {
 
@@ -15,14 +15,14 @@ public:
     virtual xstring encode(ByteView bytes) const = 0;
     virtual xdatablock decode(std::u16string_view text) const = 0;
 
-    // Puts the separator between lines of `line_length` characters; a length of 0 or less gives one line.
+    /// Puts the separator between lines of `line_length` characters; a length of 0 or less gives one line.
     xstring encode_lines(ByteView bytes, int line_length, const xstring& separator) const;
 
 protected:
     ~EncoderBase() = default;
 };
 
-// RFC 4648, always with padding. Decoding never fails: it drops every character outside the alphabet.
+/// RFC 4648, always with padding. Decoding never fails: it drops every character outside the alphabet.
 class Encoder64Base : public EncoderBase {
 public:
     xstring encode(ByteView bytes) const override;
@@ -47,7 +47,7 @@ public:
     EncoderBase64Url() : Encoder64Base(u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_") {}
 };
 
-// Nothing when the length is odd or a character is no hexadecimal digit.
+/// Nothing when the length is odd or a character is no hexadecimal digit.
 std::optional<SecretBytes> HexToBinary(std::u16string_view text);
 
 } // namespace dori

@@ -8,7 +8,8 @@
 namespace dori {
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "Words are loaded and stored as they lie in memory.");
+static_assert(std::endian::native == std::endian::little,
+              "Words are loaded and stored as they lie in memory.");
 
 constexpr size_t kBlockSize = 64;
 constexpr int kSteps = 64;
@@ -29,15 +30,17 @@ constexpr int kFirstWord[4] = {0, 1, 5, 0};
 constexpr int kWordStride[4] = {1, 5, 3, 7};
 
 // Stops the optimiser from regrouping an expression across this value.
-[[gnu::always_inline]] inline uint32_t Settled(uint32_t value) {
+[[gnu::always_inline]] inline uint32_t Settled(uint32_t value)
+{
     asm("" : "+r"(value));
     return value;
 }
 
-// Each step waits for the one before, whose result is `b`, so the speed is the number of operations between `b`
-// and the new value. Everything that can do without `b` is therefore computed first.
+// Each step waits for the one before, whose result is `b`, so the speed is the number of operations between
+// `b` and the new value. Everything that can do without `b` is therefore computed first.
 template <int kStep>
-[[gnu::always_inline]] inline void Step(uint32_t (&state)[4], const uint8_t* block) {
+[[gnu::always_inline]] inline void Step(uint32_t (&state)[4], const uint8_t* block)
+{
     constexpr int kRound = kStep / 16;
     uint32_t& a = state[(kSteps - kStep) % 4];
     const uint32_t b = state[(kSteps - kStep + 1) % 4];
@@ -45,7 +48,8 @@ template <int kStep>
     const uint32_t d = state[(kSteps - kStep + 3) % 4];
 
     uint32_t word;
-    std::memcpy(&word, block + sizeof word * ((kFirstWord[kRound] + kWordStride[kRound] * kStep) % 16), sizeof word);
+    std::memcpy(&word, block + sizeof word * ((kFirstWord[kRound] + kWordStride[kRound] * kStep) % 16),
+                sizeof word);
     uint32_t sum = Settled(a + word + kSines[kStep]);
     if constexpr (kRound == 0)
         sum += d ^ (b & Settled(c ^ d));
@@ -59,11 +63,14 @@ template <int kStep>
 }
 
 template <int... kStep>
-[[gnu::always_inline]] inline void AllSteps(uint32_t (&state)[4], const uint8_t* block, std::integer_sequence<int, kStep...>) {
+[[gnu::always_inline]] inline void AllSteps(uint32_t (&state)[4], const uint8_t* block,
+                                            std::integer_sequence<int, kStep...>)
+{
     (Step<kStep>(state, block), ...);
 }
 
-void MD5Transform(std::array<uint32_t, 4>& chain, const uint8_t* blocks, size_t count) {
+void MD5Transform(std::array<uint32_t, 4>& chain, const uint8_t* blocks, size_t count)
+{
     auto [a, b, c, d] = chain;
     for (; count > 0; --count, blocks += kBlockSize) {
         uint32_t state[4] = {a, b, c, d};
@@ -78,7 +85,8 @@ void MD5Transform(std::array<uint32_t, 4>& chain, const uint8_t* blocks, size_t 
 
 } // namespace
 
-void MD5Update(md5_context& context, ByteView bytes) {
+void MD5Update(md5_context& context, ByteView bytes)
+{
     const size_t fill = context.count % kBlockSize;
     context.count += bytes.size();
     if (fill > 0) {
@@ -94,7 +102,8 @@ void MD5Update(md5_context& context, ByteView bytes) {
     std::copy(rest.begin(), rest.end(), context.block.begin());
 }
 
-md5_digest MD5Final(const md5_context& context) {
+md5_digest MD5Final(const md5_context& context)
+{
     static constexpr uint8_t kPadding[kBlockSize] = {0x80};
     const auto bit_count = std::bit_cast<std::array<uint8_t, 8>>(context.count * 8);
 
@@ -106,7 +115,8 @@ md5_digest MD5Final(const md5_context& context) {
     return digest;
 }
 
-md5_digest MD5Digest(ByteView bytes) {
+md5_digest MD5Digest(ByteView bytes)
+{
     md5_context context;
     MD5Update(context, bytes);
     const md5_digest digest = MD5Final(context);
@@ -114,7 +124,8 @@ md5_digest MD5Digest(ByteView bytes) {
     return digest;
 }
 
-bool MD5Verify(const md5_context& context, ByteView expected) {
+bool MD5Verify(const md5_context& context, ByteView expected)
+{
     const auto matches = [&](const md5_digest& digest) {
         return std::equal(digest.begin(), digest.end(), expected.begin(), expected.end());
     };

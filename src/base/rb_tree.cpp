@@ -6,33 +6,39 @@ namespace {
 constexpr int kLeft = rb_node::kLeft;
 constexpr int kRight = rb_node::kRight;
 
-int Opposite(int side) {
+int Opposite(int side)
+{
     return 1 - side;
 }
 
-bool IsBlack(const rb_node* node) {
+bool IsBlack(const rb_node* node)
+{
     return !node || node->black;
 }
 
-int SideOf(const rb_node* node) {
+int SideOf(const rb_node* node)
+{
     return node->parent->child[kRight] == node ? kRight : kLeft;
 }
 
-void Attach(rb_node* parent, int side, rb_node* child) {
+void Attach(rb_node* parent, int side, rb_node* child)
+{
     parent->child[side] = child;
     if (child)
         child->parent = parent;
 }
 
 // Hangs `replacement`, which may be null, where `node` hangs.
-void Replace(rb_node*& root, rb_node* node, rb_node* replacement) {
+void Replace(rb_node*& root, rb_node* node, rb_node* replacement)
+{
     (node->parent ? node->parent->child[SideOf(node)] : root) = replacement;
     if (replacement)
         replacement->parent = node->parent;
 }
 
 // Moves `node` down to `side`; its child on the other side takes its place.
-void Rotate(rb_node*& root, rb_node* node, int side) {
+void Rotate(rb_node*& root, rb_node* node, int side)
+{
     rb_node* rising = node->child[Opposite(side)];
     Attach(node, Opposite(side), rising->child[side]);
     Replace(root, node, rising);
@@ -40,7 +46,8 @@ void Rotate(rb_node*& root, rb_node* node, int side) {
 }
 
 // The paths through `node` lack one black node. It may be null, hence `parent`.
-void RepairAfterErase(rb_node*& root, rb_node* node, rb_node* parent) {
+void RepairAfterErase(rb_node*& root, rb_node* node, rb_node* parent)
+{
     while (node != root && IsBlack(node)) {
         const int near = parent->child[kLeft] == node ? kLeft : kRight;
         const int far = Opposite(near);
@@ -75,13 +82,15 @@ void RepairAfterErase(rb_node*& root, rb_node* node, rb_node* parent) {
 
 } // namespace
 
-rb_node* RbFirst(rb_node* root) {
+rb_node* RbFirst(rb_node* root)
+{
     while (root && root->child[kLeft])
         root = root->child[kLeft];
     return root;
 }
 
-rb_node* RbNext(rb_node* node) {
+rb_node* RbNext(rb_node* node)
+{
     if (!node)
         return nullptr;
     if (node->child[kRight])
@@ -91,7 +100,8 @@ rb_node* RbNext(rb_node* node) {
     return node->parent;
 }
 
-void RbInsert(rb_node*& root, rb_node* parent, int side, rb_node* node) {
+void RbInsert(rb_node*& root, rb_node* parent, int side, rb_node* node)
+{
     if (parent)
         Attach(parent, side, node);
     else
@@ -119,7 +129,8 @@ void RbInsert(rb_node*& root, rb_node* parent, int side, rb_node* node) {
     root->black = true;
 }
 
-void RbErase(rb_node*& root, rb_node* node) {
+void RbErase(rb_node*& root, rb_node* node)
+{
     rb_node* spliced = node->child[kLeft] && node->child[kRight] ? RbFirst(node->child[kRight]) : node;
     rb_node* orphan = spliced->child[spliced->child[kLeft] ? kLeft : kRight];
     rb_node* orphan_parent = spliced->parent == node ? spliced : spliced->parent;

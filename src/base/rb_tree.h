@@ -7,7 +7,7 @@
 
 namespace dori {
 
-// The links of a red-black tree's node. The balancing knows nothing else, so all trees share one copy of it.
+/// The links of a red-black tree's node. The balancing knows nothing else, so all trees share one copy of it.
 struct rb_node {
     static constexpr int kLeft = 0;
     static constexpr int kRight = 1;
@@ -18,14 +18,14 @@ struct rb_node {
 };
 
 rb_node* RbFirst(rb_node* root);
-// Null after the last node, and after null.
+/// Null after the last node, and after null.
 rb_node* RbNext(rb_node* node);
-// Hangs a new node on the empty `side` of `parent` (null in an empty tree) and rebalances.
+/// Hangs a new node on the empty `side` of `parent` (null in an empty tree) and rebalances.
 void RbInsert(rb_node*& root, rb_node* parent, int side, rb_node* node);
-// Unlinks a node and rebalances. No other node moves in memory, so iterators stay valid.
+/// Unlinks a node and rebalances. No other node moves in memory, so iterators stay valid.
 void RbErase(rb_node*& root, rb_node* node);
 
-// The tree under xset and xmap. An Entry is the key itself or a pair that starts with it; keys order by `<`.
+/// The tree under xset and xmap. An Entry is the key itself or a pair that starts with it; keys order by `<`.
 template <class Key, class Entry>
 class rb_tree {
     struct node : rb_node {
@@ -45,12 +45,14 @@ class rb_tree {
         basic_iterator() = default;
         explicit basic_iterator(rb_node* current) : current_(current) {}
         template <class Other>
-            requires std::is_same_v<const Other, Value>
-        basic_iterator(const basic_iterator<Other>& other) : current_(other.links()) {}
+        requires std::is_same_v<const Other, Value> basic_iterator(const basic_iterator<Other>& other)
+            : current_(other.links())
+        {}
 
         Value& operator*() const { return static_cast<node*>(current_)->entry; }
         Value* operator->() const { return &**this; }
-        basic_iterator& operator++() {
+        basic_iterator& operator++()
+        {
             current_ = RbNext(current_);
             return *this;
         }
@@ -71,13 +73,16 @@ public:
     using iterator = std::conditional_t<kIsSet, const_iterator, basic_iterator<Entry>>;
 
     rb_tree() = default;
-    rb_tree(const rb_tree& other) : rb_tree() {
+    rb_tree(const rb_tree& other) : rb_tree()
+    {
         Copy(other.root_, nullptr, root_);
         count_ = other.count_;
     }
     rb_tree(rb_tree&& other) noexcept
-        : root_(std::exchange(other.root_, nullptr)), count_(std::exchange(other.count_, 0)) {}
-    rb_tree& operator=(rb_tree other) noexcept {
+        : root_(std::exchange(other.root_, nullptr)), count_(std::exchange(other.count_, 0))
+    {}
+    rb_tree& operator=(rb_tree other) noexcept
+    {
         std::swap(root_, other.root_);
         std::swap(count_, other.count_);
         return *this;
@@ -96,8 +101,9 @@ public:
     const_iterator find(const Key& key) const { return const_iterator(Search(key).found); }
     bool contains(const Key& key) const { return Search(key).found != nullptr; }
 
-    // False when the key is absent.
-    bool erase(const Key& key) {
+    /// False when the key is absent.
+    bool erase(const Key& key)
+    {
         rb_node* found = Search(key).found;
         if (!found)
             return false;
@@ -110,9 +116,10 @@ public:
     void clear() { *this = rb_tree(); }
 
 protected:
-    // Adds the entry that `make` returns, unless the key is present.
+    /// Adds the entry that `make` returns, unless the key is present.
     template <class Make>
-    iterator Insert(const Key& key, Make make) {
+    iterator Insert(const Key& key, Make make)
+    {
         const place at = Search(key);
         if (at.found)
             return iterator(at.found);
@@ -129,7 +136,8 @@ private:
         int side;
     };
 
-    static const Key& KeyOf(const rb_node* links) {
+    static const Key& KeyOf(const rb_node* links)
+    {
         const Entry& entry = static_cast<const node*>(links)->entry;
         if constexpr (kIsSet)
             return entry;
@@ -137,7 +145,8 @@ private:
             return entry.first;
     }
 
-    place Search(const Key& key) const {
+    place Search(const Key& key) const
+    {
         place at{root_, nullptr, rb_node::kLeft};
         while (at.found) {
             if (key < KeyOf(at.found))
@@ -152,8 +161,9 @@ private:
         return at;
     }
 
-    // Links each copy before descending, so the destructor finds it if a later one throws.
-    static void Copy(const rb_node* source, rb_node* parent, rb_node*& link) {
+    /// Links each copy before descending, so the destructor finds it if a later one throws.
+    static void Copy(const rb_node* source, rb_node* parent, rb_node*& link)
+    {
         if (!source)
             return;
         link = new node(static_cast<const node*>(source)->entry);
@@ -163,7 +173,8 @@ private:
         Copy(source->child[rb_node::kRight], link, link->child[rb_node::kRight]);
     }
 
-    static void Destroy(rb_node* links) {
+    static void Destroy(rb_node* links)
+    {
         if (!links)
             return;
         for (rb_node* child : links->child)

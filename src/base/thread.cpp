@@ -1,17 +1,19 @@
 #include "base/thread.h"
 
-#include <system_error>
-
 #include "base/error.h"
 #include "platform/thread_priority.h"
 
+#include <system_error>
+
 namespace dori {
 
-thread::~thread() {
+thread::~thread()
+{
     stop();
 }
 
-void thread::start() {
+void thread::start()
+{
     std::lock_guard lock(mutex_);
     if (running_)
         return;
@@ -27,7 +29,8 @@ void thread::start() {
     running_ = true;
 }
 
-bool thread::wait(int milliseconds) {
+bool thread::wait(int milliseconds)
+{
     std::unique_lock lock(mutex_);
     if (!WaitUntil(changed_, lock, milliseconds, [this] { return !running_; }))
         return false;
@@ -36,12 +39,14 @@ bool thread::wait(int milliseconds) {
     return true;
 }
 
-bool thread::running() const {
+bool thread::running() const
+{
     std::lock_guard lock(mutex_);
     return running_;
 }
 
-void thread::request_stop() {
+void thread::request_stop()
+{
     {
         std::lock_guard lock(mutex_);
         stop_requested_ = true;
@@ -50,23 +55,27 @@ void thread::request_stop() {
     on_stop_requested();
 }
 
-void thread::stop() {
+void thread::stop()
+{
     request_stop();
     wait();
 }
 
-bool thread::sleep(int milliseconds) {
+bool thread::sleep(int milliseconds)
+{
     std::unique_lock lock(mutex_);
     return !WaitUntil(changed_, lock, milliseconds, [this] { return stop_requested(); });
 }
 
-void thread::rethrow_error() const {
+void thread::rethrow_error() const
+{
     std::lock_guard lock(mutex_);
     if (error_)
         std::rethrow_exception(error_);
 }
 
-void thread::thread_entry() {
+void thread::thread_entry()
+{
     if (low_priority_)
         platform::LowerThreadPriority();
     std::exception_ptr error;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/xevent.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -7,11 +9,9 @@
 #include <mutex>
 #include <thread>
 
-#include "base/xevent.h"
-
 namespace dori {
 
-// Base of a worker. run() uses the subclass's members, so the subclass's destructor must call stop().
+/// Base of a worker. run() uses the subclass's members, so the subclass's destructor must call stop().
 class thread {
 public:
     explicit thread(bool low_priority = false) : low_priority_(low_priority) {}
@@ -19,25 +19,25 @@ public:
     thread& operator=(const thread&) = delete;
     virtual ~thread();
 
-    // Does nothing while run() is working; a finished thread can be started again.
+    /// Does nothing while run() is working; a finished thread can be started again.
     void start();
-    // False when the time ran out; true when run() has returned or was never started.
+    /// False when the time ran out; true when run() has returned or was never started.
     bool wait(int milliseconds = kInfinite);
     bool running() const;
 
     void request_stop();
     bool stop_requested() const { return stop_requested_; }
-    // Requests a stop and waits for run() to return.
+    /// Requests a stop and waits for run() to return.
     void stop();
-    // For run(): pauses, and returns false as soon as a stop is requested.
+    /// For run(): pauses, and returns false as soon as a stop is requested.
     bool sleep(int milliseconds);
 
-    // Throws what the last run() let escape, if anything.
+    /// Throws what the last run() let escape, if anything.
     void rethrow_error() const;
 
 protected:
     virtual void run() = 0;
-    // Called on the requesting thread. Override it to wake a run() that waits for something of its own.
+    /// Called on the requesting thread. Override it to wake a run() that waits for something of its own.
     virtual void on_stop_requested() {}
 
 private:
@@ -52,11 +52,13 @@ private:
     std::exception_ptr error_;
 };
 
-// A thread held as a member. Declared last, it is stopped before the members that its body uses are destroyed.
+/// A thread held as a member. Declared last, it is stopped before the members that its body uses are
+/// destroyed.
 class function_thread final : public thread {
 public:
     explicit function_thread(std::function<void(thread&)> body, bool low_priority = false)
-        : thread(low_priority), body_(std::move(body)) {}
+        : thread(low_priority), body_(std::move(body))
+    {}
     ~function_thread() override { stop(); }
 
 private:

@@ -4,7 +4,8 @@
 
 namespace dori {
 
-void xbuffer::write_owned(SecretBytes bytes) {
+void xbuffer::write_owned(SecretBytes bytes)
+{
     if (bytes.empty())
         return;
     std::lock_guard lock(lock_);
@@ -12,7 +13,8 @@ void xbuffer::write_owned(SecretBytes bytes) {
     size_ += elements_.back().size();
 }
 
-size_t xbuffer::read(std::span<uint8_t> into) {
+size_t xbuffer::read(std::span<uint8_t> into)
+{
     std::lock_guard lock(lock_);
     size_t moved = 0;
     while (moved < into.size() && !elements_.empty()) {
@@ -30,12 +32,14 @@ size_t xbuffer::read(std::span<uint8_t> into) {
     return moved;
 }
 
-size_t xbuffer::size() const {
+size_t xbuffer::size() const
+{
     std::lock_guard lock(lock_);
     return size_;
 }
 
-ByteView xbuffer::flatten() {
+ByteView xbuffer::flatten()
+{
     std::lock_guard lock(lock_);
     if (elements_.empty())
         return {};
@@ -52,7 +56,8 @@ ByteView xbuffer::flatten() {
     return ByteView(elements_.front()).subspan(read_pos_);
 }
 
-void xbuffer::clear() {
+void xbuffer::clear()
+{
     std::lock_guard lock(lock_);
     elements_.clear();
     read_pos_ = size_ = 0;

@@ -1,25 +1,25 @@
 #pragma once
 
+#include "base/bytes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 
-#include "base/bytes.h"
-
 namespace dori {
 
-// Bytes shared by all copies: a write through one is seen by all. The last owner wipes them.
-// Converts to ByteView.
+/// Bytes shared by all copies: a write through one is seen by all. The last owner wipes them.
+/// Converts to ByteView.
 class xdatablock {
 public:
     xdatablock() = default;
-    // That many zero bytes.
+    /// That many zero bytes.
     explicit xdatablock(size_t size);
-    // A private copy of the bytes.
+    /// A private copy of the bytes.
     explicit xdatablock(ByteView bytes);
     xdatablock(const void* bytes, size_t size);
 
-    // Leaves the other copies as they are.
+    /// Leaves the other copies as they are.
     void assign(ByteView bytes) { *this = xdatablock(bytes); }
 
     uint8_t* data() { return shared_ ? shared_->data() : nullptr; }

@@ -5,20 +5,20 @@
 
 namespace dori {
 
-// As a time-out in milliseconds: no limit.
+/// As a time-out in milliseconds: no limit.
 inline constexpr int kInfinite = -1;
 
-// A re-entrant lock; hold it with std::lock_guard.
+/// A re-entrant lock; hold it with std::lock_guard.
 using xcritsect = std::recursive_mutex;
 
-// Starts unsignalled. An auto-reset event releases one waiter for each set(); a manual one stays set.
+/// Starts unsignalled. An auto-reset event releases one waiter for each set(); a manual one stays set.
 class xevent {
 public:
     explicit xevent(bool auto_reset) : auto_reset_(auto_reset) {}
 
     void set();
     void reset();
-    // False only when the time ran out.
+    /// False only when the time ran out.
     bool wait(int milliseconds = kInfinite);
 
 private:
@@ -28,10 +28,11 @@ private:
     std::condition_variable changed_;
 };
 
-// Waits until `done` holds; false when the time ran out first.
+/// Waits until `done` holds; false when the time ran out first.
 template <class Predicate>
 bool WaitUntil(std::condition_variable& changed, std::unique_lock<std::mutex>& lock, int milliseconds,
-               Predicate done) {
+               Predicate done)
+{
     if (milliseconds >= 0)
         return changed.wait_for(lock, std::chrono::milliseconds(milliseconds), done);
     changed.wait(lock, done);

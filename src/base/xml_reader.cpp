@@ -1,8 +1,8 @@
 #include "base/xml_reader.h"
 
-#include <algorithm>
-
 #include "base/xtextfile.h"
+
+#include <algorithm>
 
 namespace dori {
 namespace {
@@ -19,19 +19,22 @@ constexpr std::pair<const char16_t*, const char16_t*> kEntities[] = {
     {u"&", u"&amp;"}, {u"<", u"&lt;"}, {u">", u"&gt;"}, {u"'", u"&apos;"}, {u"\"", u"&quot;"}};
 
 // Cuts the first `count` characters, or all that there are, off `text` and returns them.
-View Take(View& text, size_t count) {
+View Take(View& text, size_t count)
+{
     const View taken = text.substr(0, count);
     text.remove_prefix(taken.size());
     return taken;
 }
 
 // Returns whether anything is left.
-bool SkipBlanks(View& text) {
+bool SkipBlanks(View& text)
+{
     Take(text, text.find_first_not_of(kTagBlanks));
     return !text.empty();
 }
 
-xml_error TagError(const char16_t* problem, View tag, const xstring& path) {
+xml_error TagError(const char16_t* problem, View tag, const xstring& path)
+{
     return xml_error(xstring(problem) + u" <" + xstring(tag) + u">.", path);
 }
 
@@ -45,7 +48,8 @@ struct xml_tag {
     bool empty_element = false;
 };
 
-xml_tag::xml_tag(const xstring& path, View text) {
+xml_tag::xml_tag(const xstring& path, View text)
+{
     View rest = text;
     end_tag = rest.starts_with(u'/');
     rest.remove_prefix(end_tag ? 1 : 0);
@@ -81,7 +85,8 @@ xml_tag::xml_tag(const xstring& path, View text) {
 
 } // namespace
 
-xml_reader::xml_reader(const xstring& path) : path_(path) {
+xml_reader::xml_reader(const xstring& path) : path_(path)
+{
     xtextfile file;
     file.open(path);
     while (!file.eof()) {
@@ -90,14 +95,16 @@ xml_reader::xml_reader(const xstring& path) : path_(path) {
     }
 }
 
-xml_element xml_reader::parse() {
+xml_element xml_reader::parse()
+{
     View tag = read_tag();
     while (IsXmlComment(tag))
         tag = read_tag();
     return read(tag, 0);
 }
 
-xml_element xml_reader::read(View start_tag, int depth) {
+xml_element xml_reader::read(View start_tag, int depth)
+{
     if (IsXmlComment(start_tag))
         return {};
     if (depth > kMaxDepth)
@@ -121,7 +128,8 @@ xml_element xml_reader::read(View start_tag, int depth) {
     return element;
 }
 
-View xml_reader::read_tag() {
+View xml_reader::read_tag()
+{
     const View document = document_;
     const size_t first = document.find_first_not_of(kWhiteSpace, position_);
     if (first != View::npos && document[first] != u'<')
@@ -132,14 +140,16 @@ View xml_reader::read_tag() {
     return tag;
 }
 
-xstring xml_reader::read_content() {
+xstring xml_reader::read_content()
+{
     xstring content(read_until(u'<'));
     content.trim_left();
     content.trim_right();
     return XmlUnescape(std::move(content));
 }
 
-View xml_reader::read_until(char16_t end) {
+View xml_reader::read_until(char16_t end)
+{
     const View rest = View(document_).substr(position_);
     const size_t length = rest.find(end);
     if (length == View::npos)
@@ -148,17 +158,20 @@ View xml_reader::read_until(char16_t end) {
     return rest.substr(0, length);
 }
 
-bool IsXmlComment(View tag) {
+bool IsXmlComment(View tag)
+{
     return tag.size() > 5 && tag.starts_with(u"!--") && tag.ends_with(u"--");
 }
 
-xstring XmlEscape(xstring text) {
+xstring XmlEscape(xstring text)
+{
     for (const auto& [character, entity] : kEntities)
         text.replace(character, entity);
     return text;
 }
 
-xstring XmlUnescape(xstring text) {
+xstring XmlUnescape(xstring text)
+{
     std::for_each(std::rbegin(kEntities), std::rend(kEntities),
                   [&](const auto& entity) { text.replace(entity.second, entity.first); });
     return text;

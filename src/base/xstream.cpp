@@ -4,7 +4,8 @@
 
 namespace dori {
 
-size_t memory_stream::read(std::span<uint8_t> into) {
+size_t memory_stream::read(std::span<uint8_t> into)
+{
     std::lock_guard lock(lock_);
     size_t done = 0;
     while (done < into.size() && position_ < size_) {
@@ -17,7 +18,8 @@ size_t memory_stream::read(std::span<uint8_t> into) {
     return done;
 }
 
-uint64_t memory_stream::seek(int64_t offset, Origin origin) {
+uint64_t memory_stream::seek(int64_t offset, Origin origin)
+{
     std::lock_guard lock(lock_);
     const uint64_t start = origin == Origin::Start ? 0 : origin == Origin::End ? size_ : position_;
     const auto distance = static_cast<uint64_t>(offset);
@@ -27,7 +29,8 @@ uint64_t memory_stream::seek(int64_t offset, Origin origin) {
     return position_ = target;
 }
 
-uint64_t memory_stream::copy_to(xstream& target, uint64_t count) {
+uint64_t memory_stream::copy_to(xstream& target, uint64_t count)
+{
     // Through a buffer, so that the two streams are never locked together.
     constexpr uint64_t kBufferSize = 65536;
     SecretBytes buffer(std::min(count, kBufferSize));
@@ -39,17 +42,20 @@ uint64_t memory_stream::copy_to(xstream& target, uint64_t count) {
     return done;
 }
 
-uint64_t memory_stream::position() const {
+uint64_t memory_stream::position() const
+{
     std::lock_guard lock(lock_);
     return position_;
 }
 
-uint64_t memory_stream::size() const {
+uint64_t memory_stream::size() const
+{
     std::lock_guard lock(lock_);
     return size_;
 }
 
-void xstream::write(ByteView bytes) {
+void xstream::write(ByteView bytes)
+{
     std::lock_guard lock(lock_);
     if (position_ + bytes.size() > size_)
         resize(position_ + bytes.size());
@@ -62,17 +68,20 @@ void xstream::write(ByteView bytes) {
     }
 }
 
-void xstream::set_size(uint64_t size) {
+void xstream::set_size(uint64_t size)
+{
     std::lock_guard lock(lock_);
     resize(size);
     position_ = std::min(position_, size);
 }
 
-std::span<uint8_t> xstream::piece_at(uint64_t offset) {
+std::span<uint8_t> xstream::piece_at(uint64_t offset)
+{
     return std::span(chunks_[offset / kChunkSize]).subspan(offset % kChunkSize);
 }
 
-void xstream::resize(uint64_t size) {
+void xstream::resize(uint64_t size)
+{
     const size_t needed = size / kChunkSize + 1;
     while (chunks_.size() < needed)
         chunks_.emplace_back(kChunkSize);

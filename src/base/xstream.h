@@ -1,29 +1,29 @@
 #pragma once
 
+#include "base/bytes.h"
+
 #include <cstdint>
 #include <mutex>
 #include <span>
 #include <vector>
 
-#include "base/bytes.h"
-
 namespace dori {
 
 class xstream;
 
-// Decrypted data on its way to a decoder, without touching the disk. The memory is wiped when it is freed, and
-// every operation may be called from any thread.
+/// Decrypted data on its way to a decoder, without touching the disk. The memory is wiped when it is freed,
+/// and every operation may be called from any thread.
 class memory_stream {
 public:
     enum class Origin { Start, Current, End };
 
     virtual ~memory_stream() = default;
 
-    // Returns the number of bytes read, which is short only at the end.
+    /// Returns the number of bytes read, which is short only at the end.
     size_t read(std::span<uint8_t> into);
-    // Returns the new position. A position before the start becomes 0.
+    /// Returns the new position. A position before the start becomes 0.
     uint64_t seek(int64_t offset, Origin origin = Origin::Start);
-    // Writes up to `count` bytes from the position into another stream; returns their number.
+    /// Writes up to `count` bytes from the position into another stream; returns their number.
     uint64_t copy_to(xstream& target, uint64_t count);
     uint64_t position() const;
     uint64_t size() const;
@@ -31,7 +31,7 @@ public:
 protected:
     explicit memory_stream(uint64_t size) : size_(size) {}
 
-    // The bytes that lie in one piece from `offset` on, which is below the size. They may run past the end.
+    /// The bytes that lie in one piece from `offset` on, which is below the size. They may run past the end.
     virtual std::span<uint8_t> piece_at(uint64_t offset) = 0;
     virtual void on_seek_past_end(uint64_t /*position*/) {}
 
@@ -40,7 +40,7 @@ protected:
     uint64_t size_;
 };
 
-// Read-only, over one block that it takes over.
+/// Read-only, over one block that it takes over.
 class xsimplestream final : public memory_stream {
 public:
     explicit xsimplestream(SecretBytes data) : memory_stream(data.size()), data_(std::move(data)) {}
@@ -51,13 +51,13 @@ private:
     SecretBytes data_;
 };
 
-// Grows by chunks, so stored bytes never move. Seeking past the end extends it; new bytes read as zeros.
+/// Grows by chunks, so stored bytes never move. Seeking past the end extends it; new bytes read as zeros.
 class xstream final : public memory_stream {
 public:
     xstream() : memory_stream(0) {}
 
     void write(ByteView bytes);
-    // A position past the new end moves to it.
+    /// A position past the new end moves to it.
     void set_size(uint64_t size);
 
 private:

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-void LowerThreadPriority() {
+void LowerThreadPriority()
+{
     constexpr int kNicest = 19;
     const pid_t self = gettid();
     setpriority(PRIO_PROCESS, static_cast<id_t>(self), kNicest);

@@ -25,6 +25,7 @@ public:
     std::uint8_t u8() { return static_cast<std::uint8_t>(number(1)); }
     std::uint16_t u16() { return static_cast<std::uint16_t>(number(2)); }
     std::uint32_t u32() { return static_cast<std::uint32_t>(number(4)); }
+    std::uint64_t u48() { return number(6); }
     std::uint64_t u64() { return number(8); }
     std::int32_t i32() { return static_cast<std::int32_t>(u32()); }
     std::int64_t i64() { return static_cast<std::int64_t>(u64()); }
@@ -65,6 +66,7 @@ public:
     ByteWriter& u8(std::uint8_t value) { return number(value, 1); }
     ByteWriter& u16(std::uint16_t value) { return number(value, 2); }
     ByteWriter& u32(std::uint32_t value) { return number(value, 4); }
+    ByteWriter& u48(std::uint64_t value) { return number(value, 6); }
     ByteWriter& u64(std::uint64_t value) { return number(value, 8); }
     ByteWriter& i32(std::int32_t value) { return u32(static_cast<std::uint32_t>(value)); }
     ByteWriter& i64(std::int64_t value) { return u64(static_cast<std::uint64_t>(value)); }

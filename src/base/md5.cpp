@@ -134,4 +134,11 @@ bool MD5Verify(const md5_context& context, ByteView expected)
     return matches(MD5Final(context)) || matches(MD5Final(short_count));
 }
 
+bool EndsWithItsDigest(ByteView record)
+{
+    constexpr std::size_t kSize = sizeof(md5_digest);
+    return record.size() >= kSize &&
+           SameBytes(MD5Digest(record.first(record.size() - kSize)), record.last(kSize));
+}
+
 } // namespace dori

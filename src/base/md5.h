@@ -29,4 +29,7 @@ md5_digest MD5Digest(ByteView bytes);
 /// Also accepts the digest of a writer that counted bytes in 32 bits, which differs from 4 GiB on.
 bool MD5Verify(const md5_context& context, ByteView expected);
 
+/// Whether the last 16 bytes are the digest of those before them.
+bool EndsWithItsDigest(ByteView record);
+
 } // namespace dori

@@ -27,8 +27,8 @@ constexpr Guid kFormat5Backups[] = {Guid(0x2BA56B73, 0x1302, 0x4B40, 0x8E84, 0xA
 
 constexpr Guid kContainerAgents[] = {kContainerAgent, kFormat5ContainerAgent, kFormat3ContainerAgent};
 constexpr Guid kBackupAgents[] = {kBackupAgent, kFormat5BackupAgent};
-constexpr Guid kLegacyClasses[] = {kFormat5Handler, kFormat5ContainerAgent, kFormat5BackupAgent, kFormat3Handler,
-                                   kFormat3ContainerAgent};
+constexpr Guid kLegacyClasses[] = {kFormat5Handler, kFormat5ContainerAgent, kFormat5BackupAgent,
+                                   kFormat3Handler, kFormat3ContainerAgent};
 
 struct FormatName {
     Guid agent;
@@ -119,15 +119,10 @@ std::optional<StorageIds> ReadStorageIds(const xstring& path)
         return std::nullopt;
     ByteReader head(*start);
     switch (head.u32()) {
-    case format8::kHeadSignature:
-        head.seek(kHandlerClassOffset);
-        return StorageIds{head.guid(), head.guid()};
-    case kFormat5Signature:
-        return ReadFormat5Ids(head);
-    case kFormat3Signature:
-        return StorageIds{kFormat3Handler, kFormat3ContainerAgent};
-    default:
-        return std::nullopt;
+    case format8::kHeadSignature: head.seek(kHandlerClassOffset); return StorageIds{head.guid(), head.guid()};
+    case kFormat5Signature: return ReadFormat5Ids(head);
+    case kFormat3Signature: return StorageIds{kFormat3Handler, kFormat3ContainerAgent};
+    default: return std::nullopt;
     }
 }
 

@@ -47,7 +47,8 @@ Descriptor ReadFirstSegment(const xfile& file, const Guid& handler, std::uint64_
     const std::uint16_t header_size = trailer.u16();
     const std::uint64_t agent_data = trailer.u48();
     const std::uint64_t directory = trailer.u48();
-    if (agent_data > directory || directory - agent_data > UINT32_MAX || directory + header_size >= trailer_offset)
+    if (agent_data > directory || directory - agent_data > UINT32_MAX ||
+        directory + header_size >= trailer_offset)
         ThrowCorrupted();
 
     Descriptor segment{.HandlerClass = handler,
@@ -126,12 +127,13 @@ std::optional<Descriptor> ReadFormat7Record(const xfile& file, const Descriptor&
     const std::uint32_t agent_data_size = record.u32();
     const std::uint64_t agent_data_offset = record.u48();
     record.skip(segment.GapSize);
-    PlaceAreas(segment, agent_data_offset, agent_data_size == kNoAgentData ? 0 : agent_data_size, record.u48());
+    PlaceAreas(segment, agent_data_offset, agent_data_size == kNoAgentData ? 0 : agent_data_size,
+               record.u48());
     record.seek(size);
     record.copy_to(segment.HeaderDigest);
 
-    const Bytes trailer = ReadTrailer(file, segment.DirectoryOffset + segment.DirectorySize, kSegmentTrailerSize,
-                                      kSegmentTrailerSignature);
+    const Bytes trailer = ReadTrailer(file, segment.DirectoryOffset + segment.DirectorySize,
+                                      kSegmentTrailerSize, kSegmentTrailerSignature);
     ByteReader digests(ByteView(trailer).subspan(kSegmentTrailerDigestsOffset));
     ReadAreaDigests(digests, segment);
     return segment;

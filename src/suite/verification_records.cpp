@@ -56,7 +56,8 @@ using namespace verification;
 
 VerificationDescriptors LoadVerificationDescriptors(const xstring& path)
 {
-    return ReadVerificationDescriptors(xfile(path, Access::Read, Disposition::OpenExisting, Share::ReadWrite));
+    return ReadVerificationDescriptors(
+        xfile(path, Access::Read, Disposition::OpenExisting, Share::ReadWrite));
 }
 
 VerificationDescriptors ReadVerificationDescriptors(const xfile& file)

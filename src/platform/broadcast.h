@@ -16,9 +16,6 @@ class BroadcastListener {
 public:
     static Result<BroadcastListener> open(std::string_view name);
 
-    BroadcastListener(BroadcastListener&&) noexcept = default;
-    ~BroadcastListener();
-
     /// Readable while a message waits.
     int descriptor() const { return socket_.descriptor(); }
     /// The next message, if one comes in time.

@@ -75,6 +75,7 @@ Result<FileStatus> Stat(int file);
 Result<> SetMode(int file, unsigned mode);
 /// Never follows a link, which is EOPNOTSUPP.
 Result<> SetMode(const At& object, unsigned mode);
+Result<> SetOwner(int file, unsigned owner, unsigned group);
 /// A time without a value stays as it is.
 Result<> SetTimes(int file, std::optional<Timestamp> modified, std::optional<Timestamp> accessed = {});
 /// Never follows a link.
@@ -106,6 +107,8 @@ Result<> MakeLink(const At& link, const std::string& target);
 Result<std::string> ReadLink(const At& link);
 /// Absolute, with every link resolved; the object must exist.
 Result<std::string> RealPath(const std::string& path);
+/// The same for an absolute path whose last components may be missing; those stay as they are.
+std::string RealPathAsFarAsExists(const std::string& path);
 Result<std::string> CurrentFolder();
 
 struct FolderEntry {

@@ -45,6 +45,7 @@ struct FileStatus {
     std::uint64_t allocated = 0; ///< Bytes on disk; less than the size when there are holes.
     unsigned mode = 0;           ///< Permission, set-id and sticky bits.
     unsigned owner = 0;
+    unsigned group = 0;
     unsigned hard_links = 0;
     bool mount_root = false; ///< Something is mounted here; bind mounts count.
     Timestamp accessed;

@@ -2,7 +2,7 @@
 
 #include "platform/descriptor.h"
 
-#include <memory>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -26,10 +26,9 @@ public:
     bool is_held() const;
 
 private:
-    struct State;
-    explicit NamedLock(std::shared_ptr<State> state);
+    explicit NamedLock(std::string path) : path_(std::move(path)) {}
 
-    std::shared_ptr<State> state_;
+    std::string path_;
     unsigned taken_ = 0;
 };
 

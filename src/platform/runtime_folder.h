@@ -16,4 +16,7 @@ Result<std::string> RuntimeFolder();
 /// `kind` is a plain word that keeps equal names of different things apart.
 Result<std::string> RuntimePath(std::string_view kind, std::string_view name);
 
+/// Sixteen hexadecimal digits that stand for a name. Not cryptographic.
+std::string NameDigest(std::string_view name);
+
 } // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/process.h"
+
+#include "platform/file_io.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <sys/eventfd.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+std::string ExecutableLink(int pid)
+{
+    return "/proc/" + std::to_string(pid) + "/exe";
+}
+
+int termination_event = -1;
+
+void OnTerminationSignal(int)
+{
+    const int interrupted_errno = errno;
+    eventfd_write(termination_event, 1);
+    errno = interrupted_errno;
+}
+
+Result<int> InstallTerminationHandlers()
+{
+    termination_event = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (termination_event < 0)
+        return LastFailure();
+    struct sigaction action = {};
+    action.sa_handler = OnTerminationSignal;
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(number, &action, nullptr);
+    return termination_event;
+}
+
+} // namespace
+
+int ProcessId()
+{
+    return getpid();
+}
+
+unsigned UserId()
+{
+    return geteuid();
+}
+
+Result<std::string> OwnExecutablePath()
+{
+    // Asked once: the link gains a " (deleted)" when the program is upgraded while it runs.
+    static const Result<std::string> path = ReadLink("/proc/self/exe");
+    return path;
+}
+
+Result<std::string> ExecutablePathOf(int pid)
+{
+    return ReadLink(ExecutableLink(pid));
+}
+
+bool RunsExecutable(int pid, const std::string& path)
+{
+    const auto running = Stat(ExecutableLink(pid), Links::Follow);
+    const auto named = Stat(path, Links::Follow);
+    return running && named && running->id == named->id;
+}
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool HasDisplay()
+{
+    return !Environment("DISPLAY").empty() || !Environment("WAYLAND_DISPLAY").empty();
+}
+
+void DisableCoreDumps()
+{
+    const rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+}
+
+void OverwriteArgument(char* argument, std::size_t offset)
+{
+    if (const std::size_t size = std::strlen(argument); offset < size)
+        explicit_bzero(argument + offset, size - offset);
+}
+
+Result<int> WatchTerminationSignals()
+{
+    static const Result<int> descriptor = InstallTerminationHandlers();
+    return descriptor;
+}
+
+} // namespace platform

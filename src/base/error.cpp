@@ -38,6 +38,7 @@ constexpr Translation kTranslations[] = {
     {ENOSPC, ErrorCode::HandleDiskFull},
     {EDQUOT, ErrorCode::DiskFull},
     {ENOTEMPTY, ErrorCode::DirNotEmpty},
+    {ENXIO, ErrorCode::BadPathname},
     {EBUSY, ErrorCode::Busy},
     {ENAMETOOLONG, ErrorCode::FilenameTooLong},
     {EFBIG, ErrorCode::FileTooLarge},
@@ -59,6 +60,8 @@ const char16_t* OwnText(ErrorCode code)
     switch (code) {
     case ErrorCode::SharingViolation: return u"The file is in use by another program";
     case ErrorCode::HandleEof: return u"The file ends unexpectedly";
+    case ErrorCode::InvalidAccess: return u"The file is not open for this kind of access";
+    case ErrorCode::CannotMake: return u"A file of that name is in the way of the folder";
     case ErrorCode::InvalidData: return u"The data is invalid";
     case ErrorCode::InvalidName: return u"The file name is not valid";
     case ErrorCode::BadPathname: return u"The path does not name a regular file or folder";

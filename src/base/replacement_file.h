@@ -27,9 +27,10 @@ public:
     void commit_new();
 
 private:
-    void publish(bool replace);
+    void publish(const xstring& name, bool replace);
 
-    xstring target_;
+    xstring path_;
+    xstring target_; ///< Where the links at the path lead.
     xstring temporary_;
     xfile file_;
     bool committed_ = false;

@@ -66,7 +66,7 @@ struct TargetPath {
     bool operator==(const TargetPath&) const = default;
 };
 
-/// The innermost special folder that holds the path, or else FileSystem. Only an empty path has no target.
+/// The special folder that holds the path, or else FileSystem. Only an empty path has no target.
 std::optional<TargetPath> SplitTargetPath(const xstring& path);
 
 } // namespace dori

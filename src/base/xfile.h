@@ -72,6 +72,8 @@ public:
     static void copy_file(const xstring& new_name, const xstring& existing_name);
 
 private:
+    friend class ReplacementFile;
+
     platform::Descriptor handle_;
     xstring name_;
 };

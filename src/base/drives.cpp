@@ -1,0 +1,57 @@
+#include "base/drives.h"
+
+#include "base/check.h"
+#include "base/file_system.h"
+#include "base/path.h"
+#include "platform/file_io.h"
+#include "platform/mounts.h"
+
+namespace dori {
+
+using platform::MountKind;
+
+DRIVE_KIND GetDriveKind(const xstring& path)
+{
+    const auto mount = platform::MountOf(path.native());
+    return mount ? GetDriveKind(*mount) : DRIVE_KIND::Fixed;
+}
+
+DRIVE_KIND GetDriveKind(const platform::Mount& mount)
+{
+    if (mount.point == "/")
+        return DRIVE_KIND::Fixed;
+    switch (mount.kind) {
+    case MountKind::Network: return DRIVE_KIND::Network;
+    case MountKind::Optical: return DRIVE_KIND::CdRom;
+    case MountKind::Memory: return DRIVE_KIND::RamDisk;
+    case MountKind::Pseudo: return DRIVE_KIND::Unknown;
+    case MountKind::Disk: break;
+    }
+    if (mount.removable)
+        return mount.usb ? DRIVE_KIND::RemovableUsb : DRIVE_KIND::Removable;
+    return mount.usb ? DRIVE_KIND::FixedUsb : DRIVE_KIND::Fixed;
+}
+
+bool IsUsbDisk(const xstring& path)
+{
+    const DRIVE_KIND kind = GetDriveKind(path);
+    return kind == DRIVE_KIND::FixedUsb || kind == DRIVE_KIND::RemovableUsb;
+}
+
+xstring GetMountPoint(const xstring& path)
+{
+    return WithTrailingSlash(xstring::from_native(platform::MountOf(path.native()).value_or({}).point));
+}
+
+DiskSpace GetDiskSpace(const xstring& path)
+{
+    xstring existing = NormalPath(path);
+    if (existing.empty())
+        return {};
+    while (!IsRootDir(existing) && !FindFileStatus(existing, Links::Follow))
+        existing = ParentDir(existing);
+    const platform::VolumeSpace space = Check(platform::StatVolume(existing.native()), existing);
+    return {space.total, space.available};
+}
+
+} // namespace dori

@@ -1,0 +1,87 @@
+#include "base/system.h"
+
+#include "base/check.h"
+#include "base/format.h"
+#include "base/path.h"
+#include "platform/process.h"
+#include "platform/xdg.h"
+
+namespace dori {
+namespace {
+
+std::vector<std::string> ToNative(const std::vector<xstring>& arguments)
+{
+    std::vector<std::string> native;
+    for (const xstring& argument : arguments)
+        native.push_back(argument.native());
+    return native;
+}
+
+bool OpenOnDesktop(const xstring& subject)
+{
+    const auto opener = platform::FindProgram("xdg-open");
+    // The opener would take a leading dash for an option.
+    return opener && !subject.empty() && !subject.starts_with(u'-') &&
+           platform::SpawnDetached(*opener, {subject.native()}, {.quiet = true});
+}
+
+} // namespace
+
+bool RunProgram(const xstring& program, const std::vector<xstring>& arguments)
+{
+    return static_cast<bool>(platform::SpawnDetached(program.native(), ToNative(arguments)));
+}
+
+int RunProgramAndWait(const xstring& program, const std::vector<xstring>& arguments)
+{
+    return *Check(platform::Child::spawn(program.native(), ToNative(arguments)), u"RunProgram : ", program)
+                .wait();
+}
+
+void EscapeUrl(xstring& url)
+{
+    constexpr std::u16string_view kEscaped = u"% <>[\\]^`{|}\"";
+    xstring escaped;
+    for (const char16_t unit : url)
+        escaped +=
+            kEscaped.find(unit) == kEscaped.npos ? xstring(1, unit) : Format(u"%%%02X", unsigned{unit});
+    url = escaped;
+}
+
+bool OpenUrl(xstring url)
+{
+    EscapeUrl(url);
+    return OpenOnDesktop(url);
+}
+
+bool OpenDocument(const xstring& path)
+{
+    return OpenOnDesktop(NormalPath(path));
+}
+
+xstring GetProgramPath()
+{
+    return xstring::from_native(Check(platform::OwnExecutablePath(), u"GetProgramPath"));
+}
+
+bool IsSystemAccount()
+{
+    return platform::IsServiceAccount();
+}
+
+ProgramVersion GetProgramVersion()
+{
+    return {VELKARN_VERSION};
+}
+
+xstring FormatVersion(const ProgramVersion& version)
+{
+    if (version.revision != 0)
+        return Format(u"%u.%u.%u%c", version.major, version.minor, version.build,
+                      u'a' + version.revision - 1);
+    if (version.build != 0)
+        return Format(u"%u.%u.%u", version.major, version.minor, version.build);
+    return Format(u"%u.%u", version.major, version.minor);
+}
+
+} // namespace dori

@@ -1,0 +1,265 @@
+#include "shred/engine.h"
+
+#include "shred/handler_file.h"
+#include "suite/catalogue.h"
+
+#include <algorithm>
+#include <map>
+#include <thread>
+
+namespace velkarn {
+
+using namespace shredding_queue;
+
+namespace {
+
+constexpr std::uint32_t kMaxRetries = 10;
+
+enum class FolderState { Gone, Empty, Occupied };
+
+FolderState Examine(const xstring& folder)
+{
+    if (IsGone(folder))
+        return FolderState::Gone;
+    try {
+        return IsDirEmpty(folder) ? FolderState::Empty : FolderState::Occupied;
+    } catch (const generic_error&) {
+        return FolderState::Occupied;
+    }
+}
+
+} // namespace
+
+ShreddingEngine::ShreddingEngine(handler& handler, ShredReporter& reporter, ShredObserver observer,
+                                 ShredDelays delays)
+    : handler_(handler), reporter_(reporter), observer_(std::move(observer)), delays_(delays),
+      overwriter_(delays.busy_file), restorer_(reporter)
+{
+    if (handler.IsPersistent())
+        pauser_.emplace(kPauserMutex);
+}
+
+bool ShreddingEngine::Run()
+{
+    bool finished = true;
+    try {
+        try {
+            Drain();
+        } catch (const user_abort&) {
+            CancelQueues();
+            throw;
+        }
+    } catch (const generic_error& error) {
+        reporter_.Failure(LookupMessage("COMMON.SHRED_ABORTED") + u"\n" + error.message(), report_);
+        finished = false;
+    }
+    restorer_.Finish();
+    return finished;
+}
+
+void ShreddingEngine::Drain()
+{
+    do {
+        ProcessShredding();
+        ObfuscateDirs();
+        ObfuscateFiles();
+        if (handler_.IsEmpty(Queue::Shredding) && handler_.IsEmpty(Queue::FileObf) &&
+            handler_.IsEmpty(Queue::DirObf)) {
+            RemoveDirs();
+            DeleteFiles();
+        }
+    } while (!handler_.AllEmpty() || ProcessPendingDirs());
+    if (handler_.AllEmpty())
+        handler_.Cleanup();
+}
+
+void ShreddingEngine::ProcessShredding()
+{
+    const Queue next = OverwrittenFileQueue();
+    RunStage(Queue::Shredding, [&](Record& record) -> std::optional<Queue> {
+        const auto pause = [&](double done) { PausePoint(record, done); };
+        if (overwriter_.OverwriteFile(record.current_path(), record.passes(), pause) !=
+            FileOverwriter::Outcome::Shared)
+            return next;
+        // At once, so that the last name is overwritten if it is queued too.
+        xfile::delete_file(record.current_path());
+        reporter_.Notice(GetMessageText("COMMON.SHRED_HARD_LINK", record.initial_name), record.report());
+        return {};
+    });
+}
+
+void ShreddingEngine::ObfuscateFiles()
+{
+    struct Folder {
+        unsigned waiting = 0;
+        std::optional<bool> ntfs;
+    };
+    std::map<xstring, Folder> folders;
+    for (const Record& record : handler_.GetQueue(Queue::FileObf))
+        ++folders[record.folder].waiting;
+
+    RunStage(Queue::FileObf, [&](Record& record) {
+        // The renames of its neighbours churn the folder too, so a crowd needs fewer each.
+        Folder& folder = folders[record.folder];
+        constexpr unsigned kMost = NameObfuscator::kMaxRenames;
+        obfuscator_.Rename(record, kMost + 1 - std::clamp(folder.waiting, 1u, kMost));
+        if (!folder.ntfs)
+            folder.ntfs = IsNtfsVolume(record.folder);
+        if (*folder.ntfs)
+            obfuscator_.ReplaceTinyFile(record, overwriter_.pattern());
+        if (folder.waiting > 0)
+            --folder.waiting;
+        return Queue::FileDelete;
+    });
+}
+
+void ShreddingEngine::ObfuscateDirs()
+{
+    RunStage(Queue::DirObf, [&](Record& record) {
+        obfuscator_.Rename(record, NameObfuscator::kMaxRenames);
+        return Queue::DirRemove;
+    });
+}
+
+void ShreddingEngine::DeleteFiles()
+{
+    RunStage(Queue::FileDelete, [](Record& record) {
+        xfile::delete_file(record.current_path());
+        return std::nullopt;
+    });
+}
+
+void ShreddingEngine::RemoveDirs()
+{
+    RunStage(Queue::DirRemove, [](Record& record) {
+        DirRemove(record.current_path());
+        return std::nullopt;
+    });
+}
+
+bool ShreddingEngine::ProcessPendingDirs()
+{
+    std::optional<ShredReport> left_behind;
+    {
+        const Claim claim = handler_.LockList();
+        // Another program may have added a folder and its files since the caller looked.
+        if (!handler_.AllEmpty())
+            return true;
+        const std::vector<Record> pending = handler_.GetList();
+        if (pending.empty())
+            return false;
+
+        const Queue next = EmptyFolderQueue();
+        std::vector<Record> occupied;
+        for (const Record& record : pending) {
+            const FolderState state = Examine(record.current_path());
+            if (state == FolderState::Empty)
+                handler_.Push(next, record);
+            else if (state == FolderState::Occupied)
+                occupied.push_back(record);
+        }
+        if (occupied.size() < pending.size()) {
+            handler_.SetList(occupied);
+            return true;
+        }
+
+        for (const Record& record : occupied) {
+            GiveUp(record);
+            if (record.renamed())
+                left_behind = std::max(left_behind.value_or(ShredReport::Silent), record.report());
+        }
+        handler_.SetList({});
+    }
+    // Not under the lock: a message may stay on the screen for hours.
+    if (left_behind)
+        reporter_.Failure(LookupMessage("COMMON.SHRED_CANT_REMOVE"), *left_behind);
+    return true;
+}
+
+void ShreddingEngine::RunStage(Queue queue, const Work& work)
+{
+    while (std::optional<Record> record = handler_.Peek(queue)) {
+        report_ = record->report();
+        if (record->try_count > 0 && handler_.IsPersistent())
+            std::this_thread::sleep_for(delays_.retry);
+        PausePoint(*record, queue == Queue::Shredding ? 0 : 1);
+
+        std::optional<Queue> next;
+        try {
+            next = work(*record);
+        } catch (const user_abort&) {
+            throw;
+        } catch (const generic_error& error) {
+            return RetryOrGiveUp(queue, *record, error);
+        }
+
+        // The record joins its next queue before it leaves this one, so that a crash cannot lose it.
+        record->try_count = 0;
+        if (next)
+            handler_.Push(*next, *record);
+        else
+            handler_.ReleaseRecordId(record->id);
+        handler_.Pop(queue);
+    }
+}
+
+void ShreddingEngine::RetryOrGiveUp(Queue queue, const Record& record, const generic_error& error)
+{
+    if (record.try_count < kMaxRetries)
+        return handler_.Requeue(queue, record);
+    GiveUp(record);
+    handler_.Pop(queue);
+    if (!reporter_.AskContinue(record.initial_name, error, record.report()))
+        throw user_abort();
+}
+
+void ShreddingEngine::GiveUp(const Record& record)
+{
+    restorer_.Restore(record);
+    handler_.ReleaseRecordId(record.id);
+}
+
+void ShreddingEngine::CancelQueues()
+{
+    for (bool drained = false; !drained;) {
+        for (const Queue queue : kQueues) {
+            while (const std::optional<Record> record = handler_.Peek(queue)) {
+                GiveUp(*record);
+                handler_.Pop(queue);
+            }
+        }
+        const Claim claim = handler_.LockList();
+        // A folder must not change its name while another program's records lead through it.
+        drained = handler_.AllEmpty();
+        if (drained) {
+            for (const Record& record : handler_.GetList())
+                GiveUp(record);
+            handler_.SetList({});
+        }
+    }
+    restorer_.Finish();
+}
+
+void ShreddingEngine::PausePoint(const Record& record, double done)
+{
+    if (pauser_) {
+        const std::scoped_lock pass(*pauser_);
+    }
+    if (observer_)
+        observer_(record.initial_name, done);
+}
+
+bool DrainShredderQueues()
+{
+    ShredReporter reporter;
+    {
+        dori::mutex consumer(kConsumerMutex);
+        const std::scoped_lock alone(consumer);
+        handler_file queues;
+        ShreddingEngine(queues, reporter).Run();
+    }
+    reporter.ShowNotices();
+    return reporter.failures() == 0;
+}
+
+} // namespace velkarn

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "base/xfile.h"
+#include "components/component.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace velkarn {
+
+class IRandomGenerator;
+
+/// Overwrites files in place. Every pass repeats one block, and is on disk before the next begins.
+class FileOverwriter {
+public:
+    /// Called before every block with the part of the file's passes that is done; it may block or throw.
+    using PausePoint = std::function<void(double done)>;
+
+    /// `busy_delay` lies between the attempts to open a file that another program is using.
+    explicit FileOverwriter(std::chrono::milliseconds busy_delay);
+
+    enum class Outcome {
+        Emptied,
+        NoContents, ///< A link or a special file, which is not opened.
+        Shared,     ///< The contents have further names, and are left alone.
+    };
+
+    Outcome OverwriteFile(const xstring& path, unsigned passes, const PausePoint& pause);
+
+    /// What the last pass wrote.
+    ByteView pattern() const { return block_; }
+
+private:
+    struct Pass {
+        std::uint64_t length;
+        std::optional<std::uint8_t> byte; ///< Random bytes when there is none.
+    };
+
+    static std::vector<Pass> Schedule(const xfile& file, unsigned passes);
+    xfile OpenForOverwrite(const xstring& path, const PausePoint& pause) const;
+    void WritePass(xfile& file, const Pass& pass, const PausePoint& pause);
+
+    const std::chrono::milliseconds busy_delay_;
+    const ComponentPtr component_;
+    IRandomGenerator& random_;
+    Bytes block_;
+};
+
+} // namespace velkarn

@@ -1,0 +1,154 @@
+#include "shred/queue_front.h"
+
+#include "base/path.h"
+#include "platform/broadcast.h"
+#include "shred/handler_file.h"
+#include "suite/catalogue.h"
+
+#include <algorithm>
+
+namespace velkarn {
+
+using namespace shredding_queue;
+
+xstring LocateShredObject(const xstring& path)
+{
+    const xstring bare = WithoutTrailingSlash(path);
+    const xstring name = GetFileName(bare);
+    if (name.empty() || name == u"." || name == u"..")
+        throw app_error(GetMessageText("COMMON.SHRED_REFUSED", path));
+    const xstring folder = GetFileDir(bare);
+    return JoinPath(RealPath(folder.empty() ? xstring(u".") : folder), name);
+}
+
+/// A folder of the walk that has its random name and no record in a queue yet.
+struct ShredQueueFront::OpenFolder {
+    queue_record record;
+    std::vector<DirEntry> entries; ///< Sub-folders first.
+    std::size_t next;
+    std::uint64_t queued_before;
+    bool empty;
+};
+
+void ShredQueueFront::EnqueueObject(const xstring& path, unsigned passes, ShredReport report)
+{
+    const bool folder = GetFileKind(path) == FileKind::Folder;
+    try {
+        queue_record record = handler_.MakeRecord(GetFileDir(path), GetFileName(path), passes, report);
+        if (folder)
+            EnqueueDirectory(std::move(record));
+        else
+            EnqueueFile(record);
+    } catch (const generic_error& error) {
+        reporter_.ReportRecordError(GetFileName(path), folder, error, report);
+        throw;
+    }
+    Announce();
+}
+
+void ShredQueueFront::EnqueueFolderIfEmpty(const xstring& path, ShredReport report)
+{
+    const std::optional<FileStatus> status = FindFileStatus(path);
+    if (!status || status->kind != FileKind::Folder || status->mount_root)
+        return;
+    // It keeps its name, which the records of its contents depend on.
+    queue_record record;
+    record.id = handler_.AllocateRecordId();
+    record.passes_word = MakePassesWord(1, report);
+    record.folder = GetFileDir(path);
+    record.current_name = record.initial_name = GetFileName(path);
+    handler_.AppendToList(record);
+    Announce();
+}
+
+void ShredQueueFront::EnqueueFile(const queue_record& record)
+{
+    try {
+        handler_.Push(Queue::Shredding, record);
+    } catch (const generic_error&) {
+        Withdraw(record);
+        throw;
+    }
+    ++queued_;
+}
+
+void ShredQueueFront::EnqueueDirectory(queue_record root)
+{
+    const unsigned passes = root.passes();
+    const ShredReport report = root.report();
+    std::vector<OpenFolder> walk;
+    walk.push_back(Enter(std::move(root)));
+
+    while (walk.size() > 1 || walk.back().next < walk.back().entries.size()) {
+        OpenFolder& folder = walk.back();
+        const bool finished = folder.next == folder.entries.size();
+        const DirEntry entry =
+            finished ? DirEntry{folder.record.initial_name, FileKind::Folder} : folder.entries[folder.next++];
+        try {
+            if (finished) {
+                const OpenFolder done = std::move(folder);
+                walk.pop_back();
+                Leave(done);
+                continue;
+            }
+            queue_record record =
+                handler_.MakeRecord(folder.record.current_path() + u"/", entry.name, passes, report);
+            if (entry.kind == FileKind::Folder)
+                walk.push_back(Enter(std::move(record)));
+            else
+                EnqueueFile(record);
+        } catch (const generic_error& error) {
+            reporter_.ReportRecordError(entry.name, entry.kind == FileKind::Folder, error, report);
+        }
+    }
+    Leave(walk.back());
+}
+
+ShredQueueFront::OpenFolder ShredQueueFront::Enter(queue_record record)
+{
+    OpenFolder folder{std::move(record), {}, 0, queued_, false};
+    try {
+        folder.entries = ListDir(folder.record.current_path());
+        folder.empty = folder.entries.empty();
+    } catch (const generic_error& error) {
+        // It still joins the pending folders, so that giving it up restores its name.
+        reporter_.ReportRecordError(folder.record.initial_name, true, error, folder.record.report());
+    }
+    std::stable_partition(folder.entries.begin(), folder.entries.end(),
+                          [](const DirEntry& entry) { return entry.kind == FileKind::Folder; });
+    return folder;
+}
+
+void ShredQueueFront::Leave(const OpenFolder& folder)
+{
+    const queue_record& record = folder.record;
+    try {
+        if (folder.empty)
+            handler_.Push(EmptyFolderQueue(), record);
+        else
+            handler_.AppendToList(record);
+    } catch (const generic_error&) {
+        // Records of its contents name it by its random name, and would be lost with it.
+        if (queued_ == folder.queued_before)
+            Withdraw(record);
+        else
+            reporter_.NameLost(record);
+        throw;
+    }
+    ++queued_;
+}
+
+void ShredQueueFront::Withdraw(const queue_record& record)
+{
+    handler_.ReleaseRecordId(record.id);
+    if (!record.UndoRename())
+        reporter_.NameLost(record);
+}
+
+void ShredQueueFront::Announce() const
+{
+    if (handler_.IsPersistent())
+        platform::PostBroadcast(kObjectsAddedBroadcast);
+}
+
+} // namespace velkarn

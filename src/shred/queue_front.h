@@ -1,0 +1,38 @@
+#pragma once
+
+#include "shred/handler.h"
+#include "shred/reporter.h"
+
+namespace velkarn {
+
+/// The absolute path of an object, with the links above it resolved and without trailing slashes. Throws for
+/// the root and for a path that ends in "." or "..".
+xstring LocateShredObject(const xstring& path);
+
+/// Decides where objects enter the queues. Paths are those of LocateShredObject.
+class ShredQueueFront {
+public:
+    ShredQueueFront(shredding_queue::handler& handler, ShredReporter& reporter)
+        : handler_(handler), reporter_(reporter)
+    {}
+
+    /// Reports and throws when the object itself cannot be queued.
+    void EnqueueObject(const xstring& path, unsigned passes, ShredReport report);
+    void EnqueueFolderIfEmpty(const xstring& path, ShredReport report);
+
+private:
+    struct OpenFolder;
+
+    void EnqueueFile(const shredding_queue::queue_record& record);
+    void EnqueueDirectory(shredding_queue::queue_record root);
+    OpenFolder Enter(shredding_queue::queue_record record);
+    void Leave(const OpenFolder& folder);
+    void Withdraw(const shredding_queue::queue_record& record);
+    void Announce() const;
+
+    shredding_queue::handler& handler_;
+    ShredReporter& reporter_;
+    std::uint64_t queued_ = 0;
+};
+
+} // namespace velkarn

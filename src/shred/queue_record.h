@@ -1,0 +1,44 @@
+#pragma once
+
+#include "base/file_system.h"
+#include "shred/shred_options.h"
+
+#include <cstdint>
+
+namespace velkarn::shredding_queue {
+
+/// One object on its way through the queues.
+struct queue_record {
+    static constexpr std::uint32_t kNoAttributes = 0xFFFFFFFF;
+
+    std::uint32_t id = 0;
+    std::uint32_t try_count = 0;
+    std::uint32_t passes_word = 0;
+    std::uint32_t attributes = kNoAttributes; ///< The mode to restore.
+    xstring folder;                           ///< Absolute and without links; ends in "/".
+    xstring current_name;
+    xstring initial_name;
+
+    bool operator==(const queue_record&) const = default;
+
+    xstring current_path() const { return folder + current_name; }
+    xstring display_path() const { return folder + initial_name; }
+    unsigned passes() const;
+    ShredReport report() const;
+    /// Only a folder that is to go if it turns out empty waits under its own name.
+    bool renamed() const { return current_name != initial_name; }
+
+    /// Gives the object its mode and its name back. False when it still exists under the wrong name.
+    bool UndoRename() const;
+};
+
+/// A number of passes outside 1 to 9 becomes 1.
+std::uint32_t MakePassesWord(unsigned passes, ShredReport report);
+
+/// Lets the owner overwrite a file or empty a folder. A file with further names is left as it is.
+void GrantOwnerAccess(const xstring& path, const FileStatus& status);
+
+/// Certainly not there, as opposed to out of reach.
+bool IsGone(const xstring& path);
+
+} // namespace velkarn::shredding_queue

@@ -1,0 +1,98 @@
+#include "shred/reporter.h"
+
+#include "suite/catalogue.h"
+#include "suite/unattended_prompts.h"
+#include "suite/velkarn_error.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace velkarn {
+namespace {
+
+void PrintLine(const xstring& text)
+{
+    std::puts(PrintableText(text).c_str());
+    std::fflush(stdout);
+}
+
+xstring Title()
+{
+    return LookupMessage("COMMON.SHRED_TITLE");
+}
+
+/// A system error's own text names the random path, which means nothing to the user.
+xstring Explain(const xstring& heading, const generic_error& error)
+{
+    const auto* system = dynamic_cast<const win_error*>(&error);
+    return heading + u"\n" + (system ? win_error(system->code()).message() : error.message());
+}
+
+} // namespace
+
+void ShredReporter::Failure(const xstring& text, ShredReport report)
+{
+    ++failures_;
+    if (report == ShredReport::Print)
+        PrintLine(text);
+    else if (report == ShredReport::Ask)
+        GetPrompts().ShowMessage(Title(), text, Severity::Error);
+}
+
+void ShredReporter::ReportRecordError(const xstring& name, bool folder, const generic_error& error,
+                                      ShredReport report)
+{
+    const char* key = folder ? "COMMON.SHRED_CANT_SHRED_DIR" : "COMMON.SHRED_CANT_SHRED";
+    Failure(Explain(GetMessageText(key, name), error), report);
+}
+
+bool ShredReporter::AskContinue(const xstring& name, const generic_error& error, ShredReport report)
+{
+    const xstring text = Explain(GetMessageText("COMMON.SHRED_CANT_SHRED", name), error);
+    if (report != ShredReport::Ask) {
+        Failure(text, report);
+        return true;
+    }
+    ++failures_;
+    try {
+        return GetPrompts().AskQuestion(Title(),
+                                        text + u"\n" + LookupMessage("COMMON.SHRED_QUESTION_CONTINUE"),
+                                        Choices::YesNo, Severity::Warning) == Answer::Yes;
+    } catch (const nobody_to_ask&) {
+        PrintLine(text);
+        return true;
+    }
+}
+
+void ShredReporter::NameLost(const shredding_queue::queue_record& record)
+{
+    Failure(GetMessageText("COMMON.SHRED_NAME_LOST", record.initial_name, record.current_name),
+            record.report());
+}
+
+void ShredReporter::Notice(const xstring& text, ShredReport report)
+{
+    if (report == ShredReport::Print)
+        PrintLine(text);
+    else if (report == ShredReport::Ask)
+        notices_.push_back(text);
+}
+
+void ShredReporter::ShowNotices()
+{
+    if (!notices_.empty())
+        GetPrompts().ShowMessage(Title(), AbridgeLines(std::exchange(notices_, {})), Severity::Information);
+}
+
+xstring AbridgeLines(const std::vector<xstring>& lines)
+{
+    constexpr std::size_t kShown = 10;
+    xstring text;
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i)
+        text += i ? u"\n" + lines[i] : lines[i];
+    if (lines.size() > kShown)
+        text += u"\n" + GetMessageText("COMMON.SHRED_MORE", static_cast<unsigned>(lines.size() - kShown));
+    return text;
+}
+
+} // namespace velkarn

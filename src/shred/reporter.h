@@ -1,0 +1,34 @@
+#pragma once
+
+#include "base/error.h"
+#include "shred/queue_record.h"
+
+#include <vector>
+
+namespace velkarn {
+
+/// Tells the user what was left behind, in the way that each object asks for, and counts the failures.
+class ShredReporter {
+public:
+    void Failure(const xstring& text, ShredReport report);
+    void ReportRecordError(const xstring& name, bool folder, const generic_error& error, ShredReport report);
+    /// Reports an object that was given up. False when the user wants to stop.
+    bool AskContinue(const xstring& name, const generic_error& error, ShredReport report);
+    /// The object has to stay under its random name.
+    void NameLost(const shredding_queue::queue_record& record);
+
+    /// No failure. Notices for a window wait for ShowNotices, since a tree may give thousands.
+    void Notice(const xstring& text, ShredReport report);
+    void ShowNotices();
+
+    std::size_t failures() const { return failures_; }
+
+private:
+    std::size_t failures_ = 0;
+    std::vector<xstring> notices_;
+};
+
+/// The first few lines, and how many more there are.
+xstring AbridgeLines(const std::vector<xstring>& lines);
+
+} // namespace velkarn

@@ -1,6 +1,7 @@
 #include "engines/engines.h"
 
 #include "engines/crypto/crypto_engines.h"
+#include "suite/installation.h"
 
 #include <mutex>
 
@@ -10,6 +11,7 @@ void RegisterEngines()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        RegisterInstalledProduct();
         // One line for each family of components.
         RegisterCryptoEngines();
     });

@@ -12,6 +12,10 @@
 namespace velkarn {
 namespace {
 
+/// No component has these classes. The loader lists one when its product is completely installed.
+constexpr Guid kVelkarnProductClass(0x11056249, 0xC369, 0x49CA, 0xB0E8, 0x326B5C32AD3C);
+constexpr Guid kFerrowinProductClass(0x11056249, 0xC369, 0x49CA, 0xB0E8, 0x326B5C32AD3D);
+
 struct Product {
     const char* name;
     Guid registered_class;
@@ -65,6 +69,12 @@ void Complete(const Product& product)
 }
 
 } // namespace
+
+void RegisterInstalledProduct()
+{
+    RegisterComponent(
+        {kVelkarn.registered_class, ComponentKind{}, kVelkarn.name, [] { return ComponentPtr(); }});
+}
 
 bool IsInstallationComplete()
 {

@@ -1,13 +1,12 @@
 #pragma once
 
-#include "base/guid.h"
 #include "base/xstring.h"
 
 namespace velkarn {
 
-/// No component has these classes. The loader lists one when its product is completely installed.
-inline constexpr Guid kVelkarnProductClass(0x11056249, 0xC369, 0x49CA, 0xB0E8, 0x326B5C32AD3C);
-inline constexpr Guid kFerrowinProductClass(0x11056249, 0xC369, 0x49CA, 0xB0E8, 0x326B5C32AD3D);
+/// Lists the product's class with the loader. The components are built in, so a program that has them is
+/// completely installed.
+void RegisterInstalledProduct();
 
 /// A portable installation says so in an option; a desktop one when the loader knows the product's class.
 bool IsInstallationComplete();

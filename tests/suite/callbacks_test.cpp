@@ -64,7 +64,8 @@ TEST(ReplacePrompt, RefusesAGapBetweenRows)
 
 TEST(RenamePrompt, AcceptsOnlyNamesThatCanBeStored)
 {
-    for (const xstring& name : {xstring(u" \t"), xstring(u"a:b"), xstring(u"../b"), xstring(u".."), xstring(128, u'é')})
+    for (const xstring& name :
+         {xstring(u" \t"), xstring(u"a:b"), xstring(u"../b"), xstring(u".."), xstring(128, u'é')})
         EXPECT_FALSE(CheckNewName(name).problem.empty()) << name;
     const CheckedName good = CheckNewName(u" .profile ");
     EXPECT_EQ(good.name, ".profile");

@@ -37,7 +37,8 @@ TEST(Catalogue, HoldsEveryKeyThatTheCodeNames)
         if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
             continue;
         for (const std::string& key : KeysIn(test::ReadFile(entry.path()))) {
-            EXPECT_TRUE(FindMessage(key.c_str()).found || file_names.contains(key)) << key << " in " << entry.path();
+            EXPECT_TRUE(FindMessage(key.c_str()).found || file_names.contains(key))
+                << key << " in " << entry.path();
             any = true;
         }
     }
@@ -48,12 +49,13 @@ TEST(Catalogue, ReadsEveryFormOfEntry)
 {
     if (!test::InOwnInstallation())
         return;
-    WriteMessages("A.409", "A comment\r\n .INDENTED is one too\r\n.Plain \t text  \r\n.PLAIN second\r\n"
-                           ".ESCAPES a\\tb\\nc\\d\n.BLOCK \t\none\n\n.two\n.\n.B.DOTTED first file\n.OPEN\nto the end");
+    WriteMessages(
+        "A.409", "A comment\r\n .INDENTED is one too\r\n.Plain \t text  \r\n.PLAIN second\r\n"
+                 ".ESCAPES a\\tb\\nc\\d\n.BLOCK \t\none\n\n.two\n.\n.B.DOTTED first file\n.OPEN\nto the end");
     WriteMessages("A.B.409", ".DOTTED second file\n");
     const std::pair<const char*, const char*> cases[] = {
-        {"a.plain", "text  "},       {"A.ESCAPES", "a\tb\nc\\d"},   {"A.BLOCK", "one\n\n.two"},
-        {"A.OPEN", "to the end"},    {"A.B.DOTTED", "first file"}, {"A.INDENTED", "Unknown message: a.indented"},
+        {"a.plain", "text  "},    {"A.ESCAPES", "a\tb\nc\\d"},  {"A.BLOCK", "one\n\n.two"},
+        {"A.OPEN", "to the end"}, {"A.B.DOTTED", "first file"}, {"A.INDENTED", "Unknown message: a.indented"},
     };
     for (const auto& [key, text] : cases)
         EXPECT_EQ(LookupMessage(key), text);
@@ -89,8 +91,11 @@ TEST(Catalogue, WithoutFilesErrorsStillSaySomething)
 
 TEST(Catalogue, NamesTargets)
 {
-    const std::pair<unsigned, const char*> cases[] = {
-        {3, "File System"}, {26, "Drive Z:"}, {34, "Documents"}, {59, "System Files"}, {60, "Unknown Folder 60"}};
+    const std::pair<unsigned, const char*> cases[] = {{3, "File System"},
+                                                      {26, "Drive Z:"},
+                                                      {34, "Documents"},
+                                                      {59, "System Files"},
+                                                      {60, "Unknown Folder 60"}};
     for (const auto& [target, name] : cases)
         EXPECT_EQ(GetTargetDisplayName(static_cast<TARGETS>(target)), name);
 }

@@ -56,7 +56,8 @@ TEST(Options, LiveInTheirNodeAndKeepTheirKind)
     const Setting place{"Key Manager", "Password", "Password Hidden"};
     EXPECT_TRUE(GetBooleanSetting(place, false));
     EXPECT_THROW(GetStringSetting(place, {}), app_error);
-    EXPECT_THAT(GetSettingsDir(OptionLayer::User).native(), testing::EndsWith("/Ombrelik/Velkarn Common Data/Settings/"));
+    EXPECT_THAT(GetSettingsDir(OptionLayer::User).native(),
+                testing::EndsWith("/Ombrelik/Velkarn Common Data/Settings/"));
 }
 
 TEST(Folders, APortableInstallationLeavesHomeAlone)
@@ -82,7 +83,8 @@ TEST(Installation, RunsTheCompletionProgramOnlyWhenTheProductIsUnknown)
 {
     if (!test::InOwnInstallation())
         return;
-    EXPECT_THAT(FinishInstallation, ThrowsMessage<win_error>(HasSubstr("Unable to complete Velkarn installation.")));
+    EXPECT_THAT(FinishInstallation,
+                ThrowsMessage<win_error>(HasSubstr("Unable to complete Velkarn installation.")));
 
     const std::string program = GetProgramDir().native() + "Quorvane";
     test::WriteFile(program, "#!/bin/sh\necho ran >>\"$0.log\"\n");
@@ -120,7 +122,8 @@ TEST(DefaultComponents, RefuseAClassThatDoesNotFit)
     };
     for (const auto& [id, key] : cases) {
         SetBinaryOption(BinaryOption::Compressor, id);
-        EXPECT_THAT(CreateDefaultCompressor, ThrowsMessage<velkarn_error>(StrEq(GetMessageText(key).native())));
+        EXPECT_THAT(CreateDefaultCompressor,
+                    ThrowsMessage<velkarn_error>(StrEq(GetMessageText(key).native())));
     }
     SetBinaryOption(BinaryOption::Compressor, {});
 }

@@ -18,9 +18,9 @@ namespace test {
     const TempDir folder;
     std::filesystem::copy_file("/proc/self/exe", folder / "program");
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
-    const Outcome outcome =
-        RunCommand({folder / "program", std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()},
-                   {.folder = {}, .environment = {"VELKARN_TEST_IS_COPY=1"}});
+    const Outcome outcome = RunCommand(
+        {folder / "program", std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()},
+        {.folder = {}, .environment = {"VELKARN_TEST_IS_COPY=1"}});
     EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
     return false;
 }

@@ -21,7 +21,8 @@ Switches Parse(const char* line)
 
 TEST(Switches, TellPathsFromSwitches)
 {
-    const Switches given = Parse("/i /usr/b b.txt a.txt A.txt /b/ //b a.txt /b -KH /home -p x /S 99999999999");
+    const Switches given =
+        Parse("/i /usr/b b.txt a.txt A.txt /b/ //b a.txt /b -KH /home -p x /S 99999999999");
     EXPECT_THAT(given.list("I"), testing::ElementsAre("//b", "/b/", "/usr/b", "A.txt", "a.txt", "b.txt"));
     EXPECT_TRUE(given.has("B"));
     EXPECT_EQ(given.text("Kh"), "/home");
@@ -44,8 +45,8 @@ TEST(Switches, NameWhatIsWrong)
         {"/S -3", "COMMON.CMDLINE_INVALID_ARGUMENT", "-3"},
     };
     for (const auto& wrong : cases)
-        EXPECT_THAT([&] { Parse(wrong.line); },
-                    testing::ThrowsMessage<generic_error>(testing::StrEq(GetMessageText(wrong.key, wrong.argument).native())))
+        EXPECT_THAT([&] { Parse(wrong.line); }, testing::ThrowsMessage<generic_error>(testing::StrEq(
+                                                    GetMessageText(wrong.key, wrong.argument).native())))
             << wrong.line;
 }
 

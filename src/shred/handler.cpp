@@ -35,13 +35,13 @@ Queue EmptyFolderQueue()
     return GetBooleanOption(BooleanOption::FullNameObfuscation) ? Queue::DirObf : Queue::DirRemove;
 }
 
-queue_record handler::MakeRecord(const xstring& folder, const xstring& name, unsigned passes,
+NewRecord handler::MakeRecord(const xstring& folder, const xstring& name, unsigned passes,
                                  ShredReport report)
 {
     queue_record record;
     record.passes_word = MakePassesWord(passes, report);
     record.folder = folder;
-    record.initial_name = name;
+    record.current_name = record.initial_name = name;
 
     const FileStatus status = GetFileStatus(record.display_path());
     if (status.mount_root)
@@ -52,14 +52,13 @@ queue_record handler::MakeRecord(const xstring& folder, const xstring& name, uns
     record.id = AllocateRecordId();
     try {
         const Claim claim = ClaimMutex(renamer_, u"Shredding queue : Unable to claim renamer mutex.");
-        record.current_name = RandomNameLike(folder, name);
-        xfile::move_file(record.current_path(), record.display_path());
+        record.RenameTo(RandomNameLike(folder, name));
     } catch (const generic_error&) {
         ReleaseRecordId(record.id);
         throw;
     }
     GrantOwnerAccess(record.current_path(), status);
-    return record;
+    return {std::move(record), status.kind == FileKind::Folder};
 }
 
 void handler::Requeue(Queue queue, queue_record front)

@@ -24,6 +24,11 @@ inline constexpr std::array kQueues{Queue::Shredding, Queue::FileObf, Queue::Dir
 Queue OverwrittenFileQueue();
 Queue EmptyFolderQueue();
 
+struct NewRecord {
+    queue_record record;
+    bool folder;
+};
+
 /// Keeps the five first-in-first-out queues and the list of folders that wait to become empty, in which a
 /// folder stands after those inside it. No queue operation takes longer because its queue is long.
 class handler {
@@ -52,7 +57,7 @@ public:
 
     /// Gives the object a random name as long as its own, and its owner the access that shredding needs. When
     /// this throws, the object is as it was.
-    queue_record MakeRecord(const xstring& folder, const xstring& name, unsigned passes, ShredReport report);
+    NewRecord MakeRecord(const xstring& folder, const xstring& name, unsigned passes, ShredReport report);
 
     /// Moves the front record, of which `front` is the latest state, to the back with one more try counted.
     void Requeue(Queue queue, queue_record front);

@@ -9,6 +9,7 @@
 namespace velkarn {
 namespace {
 
+constexpr int kRandomLength = 8;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kLineEnd = "\r\n";
 
@@ -35,8 +36,9 @@ xstring WriteListFile(const xstring& prefix, std::vector<xstring> paths, const x
     for (const xstring& path : paths)
         contents.append(path.native()).append(kLineEnd);
 
-    xfile file = CreateTempFile(GetTempDir(), prefix, u".list");
-    const xstring name = file.get_name();
+    const xstring folder = GetTempDir();
+    const xstring name = folder + MakeTempName(folder, kRandomLength, prefix, u".list");
+    xfile file(name, Access::Write, Disposition::CreateNew, Share::Read, kPrivateFileMode);
     try {
         file.write(contents.data(), contents.size());
         file.close();

@@ -24,8 +24,7 @@ void NameObfuscator::Rename(queue_record& record, unsigned times)
         const xstring name = MakeTempName(record.folder, length);
         if (name.empty())
             return;
-        xfile::move_file(record.folder + name, record.current_path());
-        record.current_name = name;
+        record.RenameTo(name);
     }
 }
 

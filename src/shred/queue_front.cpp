@@ -1,6 +1,8 @@
 #include "shred/queue_front.h"
 
+#include "base/check.h"
 #include "base/path.h"
+#include "platform/file_io.h"
 #include "platform/broadcast.h"
 #include "shred/handler_file.h"
 #include "suite/catalogue.h"
@@ -10,6 +12,20 @@
 namespace velkarn {
 
 using namespace shredding_queue;
+
+namespace {
+
+/// Fails if a link has taken the folder's place.
+std::vector<DirEntry> ListRealFolder(const xstring& path)
+{
+    const platform::Descriptor folder = Check(platform::OpenFolder(path.native(), Links::NoFollow), path);
+    std::vector<DirEntry> entries;
+    for (const platform::FolderEntry& entry : Check(platform::ListFolder(folder.get()), path))
+        entries.push_back({xstring::from_native(entry.name), entry.kind});
+    return entries;
+}
+
+} // namespace
 
 xstring LocateShredObject(const xstring& path)
 {
@@ -22,7 +38,7 @@ xstring LocateShredObject(const xstring& path)
 }
 
 /// A folder of the walk that has its random name and no record in a queue yet.
-struct ShredQueueFront::OpenFolder {
+struct ShredQueueFront::WalkedFolder {
     queue_record record;
     std::vector<DirEntry> entries; ///< Sub-folders first.
     std::size_t next;
@@ -32,15 +48,14 @@ struct ShredQueueFront::OpenFolder {
 
 void ShredQueueFront::EnqueueObject(const xstring& path, unsigned passes, ShredReport report)
 {
-    const bool folder = GetFileKind(path) == FileKind::Folder;
     try {
-        queue_record record = handler_.MakeRecord(GetFileDir(path), GetFileName(path), passes, report);
+        auto [record, folder] = handler_.MakeRecord(GetFileDir(path), GetFileName(path), passes, report);
         if (folder)
             EnqueueDirectory(std::move(record));
         else
             EnqueueFile(record);
     } catch (const generic_error& error) {
-        reporter_.ReportRecordError(GetFileName(path), folder, error, report);
+        reporter_.ReportRecordError(GetFileName(path), GetFileKind(path) == FileKind::Folder, error, report);
         throw;
     }
     Announce();
@@ -76,24 +91,24 @@ void ShredQueueFront::EnqueueDirectory(queue_record root)
 {
     const unsigned passes = root.passes();
     const ShredReport report = root.report();
-    std::vector<OpenFolder> walk;
+    std::vector<WalkedFolder> walk;
     walk.push_back(Enter(std::move(root)));
 
     while (walk.size() > 1 || walk.back().next < walk.back().entries.size()) {
-        OpenFolder& folder = walk.back();
+        WalkedFolder& folder = walk.back();
         const bool finished = folder.next == folder.entries.size();
         const DirEntry entry =
             finished ? DirEntry{folder.record.initial_name, FileKind::Folder} : folder.entries[folder.next++];
         try {
             if (finished) {
-                const OpenFolder done = std::move(folder);
+                const WalkedFolder done = std::move(folder);
                 walk.pop_back();
                 Leave(done);
                 continue;
             }
-            queue_record record =
+            auto [record, is_folder] =
                 handler_.MakeRecord(folder.record.current_path() + u"/", entry.name, passes, report);
-            if (entry.kind == FileKind::Folder)
+            if (is_folder)
                 walk.push_back(Enter(std::move(record)));
             else
                 EnqueueFile(record);
@@ -104,11 +119,11 @@ void ShredQueueFront::EnqueueDirectory(queue_record root)
     Leave(walk.back());
 }
 
-ShredQueueFront::OpenFolder ShredQueueFront::Enter(queue_record record)
+ShredQueueFront::WalkedFolder ShredQueueFront::Enter(queue_record record)
 {
-    OpenFolder folder{std::move(record), {}, 0, queued_, false};
+    WalkedFolder folder{std::move(record), {}, 0, queued_, false};
     try {
-        folder.entries = ListDir(folder.record.current_path());
+        folder.entries = ListRealFolder(folder.record.current_path());
         folder.empty = folder.entries.empty();
     } catch (const generic_error& error) {
         // It still joins the pending folders, so that giving it up restores its name.
@@ -119,7 +134,7 @@ ShredQueueFront::OpenFolder ShredQueueFront::Enter(queue_record record)
     return folder;
 }
 
-void ShredQueueFront::Leave(const OpenFolder& folder)
+void ShredQueueFront::Leave(const WalkedFolder& folder)
 {
     const queue_record& record = folder.record;
     try {

@@ -21,12 +21,12 @@ public:
     void EnqueueFolderIfEmpty(const xstring& path, ShredReport report);
 
 private:
-    struct OpenFolder;
+    struct WalkedFolder;
 
     void EnqueueFile(const shredding_queue::queue_record& record);
     void EnqueueDirectory(shredding_queue::queue_record root);
-    OpenFolder Enter(shredding_queue::queue_record record);
-    void Leave(const OpenFolder& folder);
+    WalkedFolder Enter(shredding_queue::queue_record record);
+    void Leave(const WalkedFolder& folder);
     void Withdraw(const shredding_queue::queue_record& record);
     void Announce() const;
 

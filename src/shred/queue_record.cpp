@@ -1,5 +1,6 @@
 #include "shred/queue_record.h"
 
+#include "base/check.h"
 #include "platform/file_io.h"
 
 namespace velkarn::shredding_queue {
@@ -24,6 +25,13 @@ ShredReport queue_record::report() const
     if (!(passes_word & kReportBit))
         return ShredReport::Silent;
     return passes_word & kAskBit ? ShredReport::Ask : ShredReport::Print;
+}
+
+void queue_record::RenameTo(const xstring& name)
+{
+    const xstring path = current_path();
+    Check(platform::Rename(path.native(), (folder + name).native()), u"Shredding queue : ", path);
+    current_name = name;
 }
 
 bool queue_record::UndoRename() const

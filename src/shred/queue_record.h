@@ -28,6 +28,8 @@ struct queue_record {
     /// Only a folder that is to go if it turns out empty waits under its own name.
     bool renamed() const { return current_name != initial_name; }
 
+    /// Never replaces, and never falls back on a copy, which would leave the old contents unshredded.
+    void RenameTo(const xstring& name);
     /// Gives the object its mode and its name back. False when it still exists under the wrong name.
     bool UndoRename() const;
 };

@@ -158,13 +158,15 @@ void RecordFile::DropDamagedTail()
 
 void RecordFile::Replace(const std::vector<queue_record>& records)
 {
-    if (!records.empty()) {
+    // A fixed name, so that what a crash left there is found and wiped.
+    RecordFile sibling(file_.get_name() + u".new");
+    sibling.WipeAndCut(0, 0);
+    if (records.empty()) {
+        xfile::delete_file(sibling.file_.get_name());
+    } else {
         ByteWriter bytes;
         for (const queue_record& record : records)
             Encode(record, bytes);
-        // A fixed name, so that the next call wipes what a crash left there.
-        RecordFile sibling(file_.get_name() + u".new");
-        sibling.WipeAndCut(0, 0);
         sibling.file_.write_at(0, bytes.view());
         sibling.file_.flush();
         Check(platform::Rename(sibling.file_.get_name().native(), file_.get_name().native(),

@@ -1,0 +1,265 @@
+#include "platform/io_faults.h"
+#include "shred/shredder.h"
+#include "shred_fixture.h"
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace velkarn {
+namespace {
+
+using namespace shredding_queue;
+using platform::Io;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+class Engine : public ShredFixture {};
+
+/// Runs over the queues in memory and over those on disk.
+class BothQueues : public ShredFixture, public testing::WithParamInterface<bool> {
+protected:
+    handler_memory memory_;
+    handler_file disk_;
+    handler& queues_ = GetParam() ? static_cast<handler&>(disk_) : memory_;
+};
+INSTANTIATE_TEST_SUITE_P(, BothQueues, testing::Bool(), [](auto& p) { return p.param ? "Disk" : "Memory"; });
+
+TEST_F(Engine, EachPassIsWholeAndSyncedBeforeTheNext)
+{
+    const struct {
+        std::size_t size;
+        unsigned passes;
+        const char* expected; ///< Random, 0x09 or 0xF6; in lower case over the exact size.
+    } cases[] = {{0, 3, ""},        {100, 1, "rR"},   {100, 3, "r9RF"},
+                 {65'537, 2, "RF"}, {70'000, 1, "R"}, {200'000, 9, "9RRRRRRRF"}};
+    for (const auto& [size, passes, expected] : cases) {
+        Make({{"file", std::string(size, 'x')}});
+        handler_memory queues;
+        Enqueue(queues, "file", passes);
+        const std::string path = queues.Peek(Queue::Shredding)->current_path().native();
+
+        std::string seen;
+        std::string previous;
+        const platform::IoHook hook([&](Io call) {
+            if (call == Io::Remove) {
+                EXPECT_EQ(test::ReadFile(path), "");
+            }
+            if (call != Io::Sync)
+                return 0;
+            const std::string now = test::ReadFile(path);
+            const auto all = [&](char byte) { return now.find_first_not_of(byte) == now.npos; };
+            seen += all('\x09') ? '9' : all('\xF6') ? 'F' : now.size() == size ? 'r' : 'R';
+            EXPECT_TRUE(seen.back() == 'r' || (now.size() > size && now.size() % 512 == 0));
+            EXPECT_EQ(now.find("xxxxxxxx"), now.npos);
+            EXPECT_NE(now, std::exchange(previous, now));
+            return 0;
+        });
+        Drain(queues);
+        EXPECT_EQ(seen, expected) << size << " bytes";
+        EXPECT_THAT(Left(), IsEmpty());
+    }
+}
+
+TEST_P(BothQueues, ObfuscationRenamesLessInACrowd)
+{
+    SetBooleanOption(BooleanOption::FullNameObfuscation, true);
+    Make({{"tree/one", "1"}, {"tree/two", "2"}, {"tree/" + std::string(255, 'n'), "3"}});
+    Enqueue(queues_, "tree");
+    const platform::IoFault renames(Io::Rename, 1000);
+    Drain(queues_);
+    EXPECT_EQ(renames.calls(), 30u + 31 + 32 + 32);
+    EXPECT_THAT(Left(), IsEmpty());
+}
+
+TEST_P(BothQueues, HeldFileAndItsFoldersComeBackAsTheyWere)
+{
+    Make({{"tree/sub/held", "precious"}, {"tree/sub/other", "x"}, {"tree/gone/file", "y"}});
+    chmod((dir_ / "tree/sub/held").c_str(), 0440);
+    chmod((dir_ / "tree/sub").c_str(), 0550);
+    const xfile held = Hold("tree/sub/held");
+    user_.answers = {Answer::Yes};
+
+    Enqueue(queues_, "tree");
+    EXPECT_FALSE(test::Exists(dir_ / "tree"));
+    EXPECT_TRUE(Drain(queues_));
+
+    EXPECT_EQ(Left(), (Tree{{"tree", "<folder>"}, {"tree/sub", "<folder>"}, {"tree/sub/held", "precious"}}));
+    EXPECT_EQ(GetFileStatus(Path("tree/sub/held")).mode, 0440u);
+    EXPECT_EQ(GetFileStatus(Path("tree/sub")).mode, 0550u);
+    ASSERT_THAT(user_.questions, SizeIs(1));
+    EXPECT_TRUE(user_.questions[0].contains(u"\"held\""));
+    EXPECT_THAT(user_.messages, SizeIs(1));
+    EXPECT_EQ(reporter_.failures(), 2u);
+}
+
+TEST_P(BothQueues, AnsweringNoRestoresEverythingThatWaits)
+{
+    Make({{"tree/held", "precious"}, {"tree/sub/emptied", "x"}});
+    const xfile held = Hold("tree/held");
+    user_.answers = {Answer::No};
+    Enqueue(queues_, "tree");
+    EXPECT_FALSE(Drain(queues_));
+    EXPECT_EQ(Left(), (Tree{{"tree", "<folder>"},
+                            {"tree/held", "precious"},
+                            {"tree/sub", "<folder>"},
+                            {"tree/sub/emptied", ""}}));
+    EXPECT_TRUE(queues_.AllEmpty());
+    EXPECT_THAT(queues_.GetList(), IsEmpty());
+}
+
+// With most one-letter names in use, a name that was given up is soon a neighbour's random one.
+TEST_P(BothQueues, CancellingRestoresShortNamesThatNeighboursBorrowed)
+{
+    for (const char letter : std::string_view("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+        const std::string name(1, letter);
+        Make({{"tree/" + name + (letter % 2 ? "/inner" : ""), name}});
+    }
+    const Tree before = Left();
+    Enqueue(queues_, "tree");
+    EXPECT_FALSE(Drain(queues_, [](const xstring&, double) { throw user_abort(); }));
+    EXPECT_EQ(Left(), before);
+}
+
+TEST_F(Engine, GivingUpNeverReplacesANewFileOfTheOldName)
+{
+    Make({{"report", "old"}});
+    handler_memory queues;
+    Enqueue(queues, "report");
+    const xstring random = queues.Peek(Queue::Shredding)->current_name;
+    Make({{"report", "new"}});
+    ShreddingEngine(queues, reporter_).CancelQueues();
+    EXPECT_EQ(Left(), (Tree{{"report", "new"}, {random.native(), "old"}}));
+    ASSERT_THAT(user_.messages, SizeIs(1));
+    EXPECT_TRUE(user_.messages[0].contains(random));
+}
+
+TEST_F(Engine, HardLinkedContentsGoOnlyWithTheirLastName)
+{
+    Make({{"kept", "shared"}, {"tree/twin1", "secret"}});
+    ASSERT_EQ(link((dir_ / "kept").c_str(), (dir_ / "tree/alias").c_str()), 0);
+    ASSERT_EQ(link((dir_ / "tree/twin1").c_str(), (dir_ / "tree/twin2").c_str()), 0);
+    chmod((dir_ / "kept").c_str(), 0400);
+    chmod((dir_ / "tree/twin1").c_str(), 0400);
+    const xfile twins(Path("tree/twin1"), Access::Attributes, Disposition::OpenExisting, Share::ReadWrite);
+
+    Shredder shredder;
+    shredder.Shred(Path("tree"));
+    EXPECT_EQ(Left(), (Tree{{"kept", "shared"}}));
+    EXPECT_EQ(GetFileStatus(Path("kept")).mode, 0400u);
+    EXPECT_EQ(twins.size(), 0u);
+    EXPECT_EQ(shredder.failures(), 0u);
+    ASSERT_THAT(user_.messages, SizeIs(1));
+    EXPECT_TRUE(user_.messages[0].contains(u"\"alias\""));
+}
+
+TEST_F(Engine, PathsAreLiteralAndNeverLeadThroughTheirLastLink)
+{
+    Make({{"*", "1"}, {"target/file", "2"}});
+    ASSERT_EQ(symlink("target", (dir_ / "link").c_str()), 0);
+    Shredder shredder;
+    shredder.Shred(Path("*"));
+    shredder.Shred(Path("link//"));
+    for (const xstring& refused : {xstring(), Path("target/."), Path("target/../"), Path("t*")})
+        EXPECT_THROW(shredder.Enqueue(refused), generic_error) << refused;
+    EXPECT_THROW(LocateShredObject(u"//"), app_error);
+    EXPECT_EQ(Left(), (Tree{{"target", "<folder>"}, {"target/file", "2"}}));
+}
+
+TEST_F(Engine, FolderGoesOnlyIfItEndsUpEmpty)
+{
+    Make({{"a/b/file", "1"}, {"c/file", "2"}, {"c/stays", "3"}});
+    Shredder shredder;
+    shredder.Enqueue(Path("a/b/file"));
+    shredder.Enqueue(Path("c/file"));
+    for (const char* folder : {"a/b", "a", "c", "c/stays", "missing"})
+        shredder.EnqueueFolderIfEmpty(Path(folder));
+    shredder.Start();
+    EXPECT_EQ(Left(), (Tree{{"c", "<folder>"}, {"c/stays", "3"}}));
+    EXPECT_EQ(shredder.failures(), 0u);
+    EXPECT_THAT(user_.messages, IsEmpty());
+}
+
+TEST_F(Engine, PassesComeFromTheSettingsAndStayWithinRange)
+{
+    for (const auto& [setting, asked, queued] : {std::tuple{4, 0u, 4u}, {4, 12u, 9u}, {0, 0u, 1u}, {-1, 0u, 1u}}) {
+        SetIntegerOption(IntegerOption::ShreddingPasses, setting);
+        Make({{"file", "x"}});
+        AsyncShredder().Enqueue(Path("file"), asked);
+        EXPECT_EQ(handler_file().GetQueue(Queue::Shredding).back().passes(), queued);
+    }
+}
+
+TEST_P(BothQueues, NoFailedCallWhileQueuingLeavesAnythingUnreported)
+{
+    for (std::uint64_t nth = 1;; ++nth) {
+        Make({{"tree/sub/file", "1"}, {"tree/other", "2"}});
+        user_.messages.clear();
+        bool fired = false;
+        {
+            const platform::IoFault fault(Io::Any, nth);
+            try {
+                Enqueue(queues_, "tree");
+            } catch (const generic_error& error) {
+                user_.messages.push_back(error.message());
+            }
+            fired = fault.fired();
+        }
+        Drain(queues_);
+        const auto mentioned = [&](const xstring& name) {
+            return std::ranges::any_of(user_.messages, [&](const xstring& text) { return text.contains(name); });
+        };
+        for (const auto& [path, contents] : Left()) {
+            const std::string name = path.substr(path.rfind('/') + 1);
+            const bool own_name = name == "tree" || name == "sub" || name == "file" || name == "other";
+            EXPECT_TRUE(own_name ? !user_.messages.empty() : mentioned(xstring::from_native(name)))
+                << path << " after call " << nth;
+        }
+        if (!fired)
+            break;
+        for (const DirEntry& entry : ListDir(Path("")))
+            DeleteTree(Path("") + entry.name);
+    }
+    EXPECT_THAT(Left(), IsEmpty());
+}
+
+TEST_F(Engine, FolderQueuedJustAfterTheQueuesRanDryIsNotGivenUp)
+{
+    struct Overtaken : handler_memory {
+        std::function<void()> other_program;
+        Claim LockList() override
+        {
+            if (other_program)
+                std::exchange(other_program, {})();
+            return {};
+        }
+    } queues;
+    Make({{"tree/file", "1"}});
+    queues.other_program = [&] { Enqueue(queues, "tree"); };
+    Drain(queues);
+    EXPECT_THAT(Left(), IsEmpty());
+}
+
+TEST_F(Engine, RunKilledAtAnyStepIsFinishedByTheNext)
+{
+    for (std::uint64_t nth = 1;; ++nth) {
+        Make({{"tree/sub/first", "1"}, {"tree/second", "2"}});
+        AsyncShredder().Enqueue(Path("tree"));
+        const pid_t child = fork();
+        if (child == 0) {
+            const platform::IoFault fault(Io::Changes, nth, platform::FaultEffect::Kill);
+            _exit(DrainShredderQueues() ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(DrainShredderQueues());
+        ASSERT_THAT(Left(), IsEmpty()) << "killed at call " << nth;
+        for (const auto& [name, contents] : test::Snapshot(GetShredderQueueDir().native()))
+            ASSERT_EQ(contents, "") << name << " after a kill at call " << nth;
+        if (!WIFSIGNALED(status))
+            break;
+    }
+}
+
+} // namespace
+} // namespace velkarn

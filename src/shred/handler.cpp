@@ -35,8 +35,7 @@ Queue EmptyFolderQueue()
     return GetBooleanOption(BooleanOption::FullNameObfuscation) ? Queue::DirObf : Queue::DirRemove;
 }
 
-NewRecord handler::MakeRecord(const xstring& folder, const xstring& name, unsigned passes,
-                                 ShredReport report)
+NewRecord handler::MakeRecord(const xstring& folder, const xstring& name, unsigned passes, ShredReport report)
 {
     queue_record record;
     record.passes_word = MakePassesWord(passes, report);

@@ -2,8 +2,8 @@
 
 #include "base/check.h"
 #include "base/path.h"
-#include "platform/file_io.h"
 #include "platform/broadcast.h"
+#include "platform/file_io.h"
 #include "shred/handler_file.h"
 #include "suite/catalogue.h"
 

@@ -182,7 +182,8 @@ TEST_F(Engine, FolderGoesOnlyIfItEndsUpEmpty)
 
 TEST_F(Engine, PassesComeFromTheSettingsAndStayWithinRange)
 {
-    for (const auto& [setting, asked, queued] : {std::tuple{4, 0u, 4u}, {4, 12u, 9u}, {0, 0u, 1u}, {-1, 0u, 1u}}) {
+    for (const auto& [setting, asked, queued] :
+         {std::tuple{4, 0u, 4u}, {4, 12u, 9u}, {0, 0u, 1u}, {-1, 0u, 1u}}) {
         SetIntegerOption(IntegerOption::ShreddingPasses, setting);
         Make({{"file", "x"}});
         AsyncShredder().Enqueue(Path("file"), asked);
@@ -207,7 +208,8 @@ TEST_P(BothQueues, NoFailedCallWhileQueuingLeavesAnythingUnreported)
         }
         Drain(queues_);
         const auto mentioned = [&](const xstring& name) {
-            return std::ranges::any_of(user_.messages, [&](const xstring& text) { return text.contains(name); });
+            return std::ranges::any_of(user_.messages,
+                                       [&](const xstring& text) { return text.contains(name); });
         };
         for (const auto& [path, contents] : Left()) {
             const std::string name = path.substr(path.rfind('/') + 1);

@@ -42,7 +42,8 @@ protected:
 
     void Enqueue(shredding_queue::handler& queues, std::string_view name, unsigned passes = 1)
     {
-        ShredQueueFront(queues, reporter_).EnqueueObject(LocateShredObject(Path(name)), passes, ShredReport::Ask);
+        ShredQueueFront(queues, reporter_)
+            .EnqueueObject(LocateShredObject(Path(name)), passes, ShredReport::Ask);
     }
     bool Drain(shredding_queue::handler& queues, ShredObserver observer = {})
     {

@@ -1,0 +1,109 @@
+#include "ui/actions.h"
+
+#include "ui/dialogs.h"
+#include "ui/guard.h"
+#include "ui/icons.h"
+#include "ui/text.h"
+
+#include <QActionGroup>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace velkarn {
+namespace {
+
+QAction* NewAction(QWidget* owner, const ActionSpec& spec)
+{
+    auto* action = Named(new QAction(Text(spec.text_key), owner), spec.name);
+    if (spec.icon)
+        action->setIcon(Icon(spec.icon));
+    if (spec.status_key)
+        action->setStatusTip(Text(spec.status_key));
+    if (spec.tool_tip_key)
+        action->setToolTip(Text(spec.tool_tip_key));
+    action->setShortcut(spec.shortcut);
+    owner->addAction(action);
+    return action;
+}
+
+} // namespace
+
+QAction* AddAction(QWidget* owner, const ActionSpec& spec, std::function<void()> command)
+{
+    QAction* action = NewAction(owner, spec);
+    QObject::connect(action, &QAction::triggered, owner, Guard(std::move(command)));
+    return action;
+}
+
+QAction* AddToggle(QWidget* owner, const ActionSpec& spec, std::function<void(bool)> command)
+{
+    QAction* action = NewAction(owner, spec);
+    action->setCheckable(true);
+    QObject::connect(action, &QAction::triggered, owner,
+                     Guard([action, command = std::move(command)] { command(action->isChecked()); }));
+    return action;
+}
+
+void MakeExclusive(std::initializer_list<QAction*> actions)
+{
+    auto* group = new QActionGroup((*actions.begin())->parent());
+    for (QAction* action : actions) {
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+}
+
+void AddItems(QWidget* menu_or_bar, std::initializer_list<QAction*> items)
+{
+    auto* bar = qobject_cast<QToolBar*>(menu_or_bar);
+    for (QAction* item : items) {
+        if (item == kSeparator) {
+            item = new QAction(menu_or_bar);
+            item->setSeparator(true);
+        }
+        menu_or_bar->addAction(item);
+        if (bar && item->menu())
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(item)))
+                button->setPopupMode(QToolButton::InstantPopup);
+    }
+}
+
+QMenu* NewMenu(QWidget* owner, const char* title_key, std::initializer_list<QAction*> items, const char* icon)
+{
+    auto* menu = Named(new QMenu(Text(title_key), owner), title_key);
+    if (icon)
+        menu->setIcon(Icon(icon));
+    AddItems(menu, items);
+    return menu;
+}
+
+QMenu* AddMenu(QMenuBar* bar, const char* title_key, std::initializer_list<QAction*> items)
+{
+    QMenu* menu = NewMenu(bar, title_key, items);
+    bar->addMenu(menu);
+    return menu;
+}
+
+QToolBar* AddToolBar(QMainWindow* window, const char* name, std::initializer_list<QAction*> items)
+{
+    QToolBar* bar = Named(window->addToolBar(Text("UI.TOOL_BAR")), name);
+    bar->setMovable(false);
+    AddItems(bar, items);
+    return bar;
+}
+
+QToolButton* NewToolButton(const char* name, const char* icon, const QString& text,
+                           std::function<void()> command)
+{
+    auto* button = Named(new QToolButton, name);
+    button->setIcon(Icon(icon));
+    button->setText(text);
+    button->setToolTip(text);
+    button->setAutoRaise(true);
+    QObject::connect(button, &QToolButton::clicked, button, Guard(std::move(command)));
+    return button;
+}
+
+} // namespace velkarn

@@ -1,0 +1,131 @@
+#include "ui/file_chooser.h"
+
+#include "platform/file_io.h"
+#include "platform/xdg.h"
+#include "ui/dialogs.h"
+#include "ui/message_box.h"
+#include "ui/runner.h"
+#include "ui/text.h"
+#include "ui/windows.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+
+namespace velkarn {
+namespace {
+
+bool Exists(const QString& path)
+{
+    return static_cast<bool>(platform::Stat(FromQt(path).native()));
+}
+
+class Chooser final : public QFileDialog {
+public:
+    Chooser(const FileChoice& choice, FileMode mode, bool native = true)
+        : QFileDialog(OwnerWindow(), choice.title), extension_(choice.default_extension)
+    {
+        setObjectName("fileChooser");
+        setAttribute(Qt::WA_QuitOnClose, false);
+        setOption(DontUseNativeDialog, !native);
+        setOption(DontResolveSymlinks);
+        setFileMode(mode);
+        if (mode == Directory) {
+            setOption(ShowDirsOnly);
+        } else {
+            QStringList filters;
+            for (const FileFilter& filter : choice.filters)
+                filters << filter.name + " (" + filter.patterns + ')';
+            setNameFilters(filters << Text("COMMON.ALL_FILES") + " (*)");
+        }
+        StartAt(ToQt(choice.start.empty() ? xstring::from_native(platform::HomeFolder()) : choice.start));
+    }
+
+    std::optional<xstring> Run()
+    {
+        if (exec() != Accepted || selectedFiles().isEmpty())
+            return std::nullopt;
+        // Not QFileDialog's default suffix, which would also change the name of a file that exists.
+        QString path = selectedFiles().front();
+        const bool bare = path.section('/', -1).lastIndexOf('.') <= 0;
+        if (bare && !extension_.isEmpty() && !Exists(path))
+            path += '.' + extension_;
+        return FromQt(path);
+    }
+
+private:
+    void StartAt(const QString& start)
+    {
+        const QFileInfo place(start);
+        if (place.isDir())
+            return setDirectory(start);
+        setDirectory(place.absolutePath());
+        selectFile(place.fileName());
+    }
+
+    QString extension_;
+};
+
+} // namespace
+
+std::optional<xstring> ChooseFileToOpen(const FileChoice& choice)
+{
+    return OnGuiThread([&] { return Chooser(choice, QFileDialog::ExistingFile).Run(); });
+}
+
+std::vector<xstring> ChooseFilesToOpen(const FileChoice& choice)
+{
+    return OnGuiThread([&] {
+        std::vector<xstring> paths;
+        Chooser chooser(choice, QFileDialog::ExistingFiles);
+        if (chooser.Run())
+            for (const QString& path : chooser.selectedFiles())
+                paths.push_back(FromQt(path));
+        return paths;
+    });
+}
+
+std::optional<xstring> ChooseFileToSave(const FileChoice& choice)
+{
+    return OnGuiThread([&] {
+        Chooser chooser(choice, QFileDialog::AnyFile);
+        chooser.setAcceptMode(QFileDialog::AcceptSave);
+        // The question is ours, since only we know the name with its extension.
+        chooser.setOption(QFileDialog::DontConfirmOverwrite);
+        for (;;) {
+            std::optional<xstring> path = chooser.Run();
+            if (!path || !Exists(ToQt(*path)) ||
+                AskYesNo(Text("UI.QUE_OVERWRITE", *path), {Severity::Warning, choice.title, true}))
+                return path;
+        }
+    });
+}
+
+std::optional<xstring> ChooseAnyFile(const FileChoice& choice, bool* read_only)
+{
+    return OnGuiThread([&] {
+        Chooser chooser(choice, QFileDialog::AnyFile, !read_only);
+        // A desktop's own dialog takes a new name only when it is saving.
+        if (!read_only) {
+            chooser.setAcceptMode(QFileDialog::AcceptSave);
+            chooser.setOption(QFileDialog::DontConfirmOverwrite);
+            chooser.setLabelText(QFileDialog::Accept, Text("COMMON.OK"));
+            return chooser.Run();
+        }
+        auto* box = Named(new QCheckBox(Text("UI.OPEN_READ_ONLY"), &chooser), "readOnly");
+        box->setChecked(*read_only);
+        if (auto* grid = qobject_cast<QGridLayout*>(chooser.layout()))
+            grid->addWidget(box, grid->rowCount(), 1);
+        std::optional<xstring> path = chooser.Run();
+        *read_only = box->isChecked();
+        return path;
+    });
+}
+
+std::optional<xstring> ChooseFolder(const QString& title, const xstring& start)
+{
+    return OnGuiThread(
+        [&] { return Chooser({.title = title, .start = start}, QFileDialog::Directory).Run(); });
+}
+
+} // namespace velkarn

@@ -1,0 +1,123 @@
+#include "ui/message_box.h"
+
+#include "base/error.h"
+#include "ui/icons.h"
+#include "ui/runner.h"
+#include "ui/text.h"
+#include "ui/windows.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdio>
+#include <mutex>
+
+namespace velkarn {
+namespace {
+
+constexpr int kIconSize = 48;
+
+const char* IconName(Severity severity)
+{
+    switch (severity) {
+    case Severity::Information: return "dialog-information";
+    case Severity::Question: return "dialog-question";
+    case Severity::Warning: return "dialog-warning";
+    case Severity::Error: break;
+    }
+    return "dialog-error";
+}
+
+class MessageBox final : public QMessageBox {
+public:
+    MessageBox(const QString& title, const QString& text, Severity severity) : QMessageBox(OwnerWindow())
+    {
+        setObjectName("messageBox");
+        setWindowTitle(title.isEmpty() ? ProgramTitle() : title);
+        setTextFormat(Qt::PlainText);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setText(text);
+        setIconPixmap(velkarn::Icon(IconName(severity)).pixmap(kIconSize));
+        setAttribute(Qt::WA_QuitOnClose, false);
+    }
+
+    QPushButton* Add(StandardButton kind, const char* name, const char* text_key)
+    {
+        QPushButton* added = addButton(kind);
+        added->setObjectName(name);
+        added->setText(Text(text_key));
+        return added;
+    }
+};
+
+void Tell(const QString& title, const QString& text, Severity severity, bool topmost)
+{
+    try {
+        OnGuiThread([&] {
+            MessageBox box(title, text, severity);
+            box.Add(QMessageBox::Ok, "ok", "COMMON.OK");
+            box.setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
+            if (topmost)
+                PostToGui(&box, [&] { ForceForegroundWindow(&box); });
+            box.exec();
+        });
+    } catch (const user_abort&) {
+        // The application has gone.
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    }
+}
+
+} // namespace
+
+void ShowMessage(const QString& text, Severity severity, const QString& title)
+{
+    Tell(title, text, severity, false);
+}
+
+void ShowWarning(const QString& text, const QString& title)
+{
+    ShowMessage(text, Severity::Warning, title);
+}
+
+void ShowError(const QString& text, const QString& title)
+{
+    ShowMessage(text, Severity::Error, title);
+}
+
+Answer Ask(const QString& text, Choices choices, const QuestionStyle& style)
+{
+    return OnGuiThread([&] {
+        MessageBox box(style.title, text, style.severity);
+        const bool yes_no = choices != Choices::OkCancel;
+        QPushButton* agree = yes_no ? box.Add(QMessageBox::Yes, "yes", "COMMON.YES")
+                                    : box.Add(QMessageBox::Ok, "ok", "COMMON.OK");
+        QPushButton* no = yes_no ? box.Add(QMessageBox::No, "no", "COMMON.NO") : nullptr;
+        QPushButton* escape =
+            choices == Choices::YesNo ? no : box.Add(QMessageBox::Cancel, "cancel", "COMMON.CANCEL");
+        box.setEscapeButton(escape);
+        box.setDefaultButton(style.default_no ? escape : agree);
+        box.exec();
+
+        if (box.clickedButton() == agree)
+            return yes_no ? Answer::Yes : Answer::Ok;
+        const bool declined = choices == Choices::YesNo || (no && box.clickedButton() == no);
+        return declined ? Answer::No : Answer::Cancel;
+    });
+}
+
+bool AskYesNo(const QString& text, const QuestionStyle& style)
+{
+    return Ask(text, Choices::YesNo, style) == Answer::Yes;
+}
+
+void ShowTopmostErrorBox(const QString& title, const QString& text)
+{
+    static std::mutex turn;
+    std::unique_lock lock(turn, std::defer_lock);
+    // The GUI thread cannot wait for a box that it is itself showing further up its stack.
+    if (!IsGuiThread())
+        lock.lock();
+    Tell(title, text, Severity::Error, true);
+}
+
+} // namespace velkarn

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "suite/prompts.h"
+
+#include <QString>
+
+/// Modal boxes over OwnerWindow(), named "messageBox", with buttons "ok", "cancel", "yes" and "no". Texts are
+/// plain text; an empty title stands for the program's. Any thread may call these.
+namespace velkarn {
+
+void ShowMessage(const QString& text, Severity severity = Severity::Information, const QString& title = {});
+void ShowWarning(const QString& text, const QString& title = {});
+void ShowError(const QString& text, const QString& title = {});
+
+struct QuestionStyle {
+    Severity severity = Severity::Question;
+    QString title;
+    bool default_no = false; ///< Enter declines, for a question about something that cannot be undone.
+};
+
+/// Dismissing the box answers Cancel, or No where there is no Cancel.
+Answer Ask(const QString& text, Choices choices, const QuestionStyle& style = {});
+bool AskYesNo(const QString& text, const QuestionStyle& style = {});
+
+/// Stays on top and comes forward even when the program is not the active one. Threads take turns.
+void ShowTopmostErrorBox(const QString& title, const QString& text);
+
+} // namespace velkarn

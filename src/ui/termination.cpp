@@ -1,0 +1,86 @@
+#include "ui/termination.h"
+
+#include "base/check.h"
+#include "platform/process.h"
+#include "ui/guard.h"
+#include "ui/runner.h"
+#include "ui/windows.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <atomic>
+#include <vector>
+
+namespace velkarn {
+namespace {
+
+constexpr int kRetryMs = 50;
+
+enum class Stage { Running, Stopping, Saving };
+
+struct Handler {
+    QPointer<QObject> context;
+    std::function<void()> run;
+};
+
+std::atomic<Stage> stage = Stage::Running;
+std::vector<Handler> handlers;
+
+void DismissDialogs()
+{
+    // Armed first, since dismissing one dialog may open another.
+    QTimer::singleShot(kRetryMs, qApp, DismissDialogs);
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+
+    const QPointer dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog)
+        return;
+    const bool notice = IsNotice(dialog);
+    // What the handlers are saving must be allowed to finish.
+    if (notice && stage == Stage::Saving)
+        return;
+    dialog->reject();
+    if (dialog && !notice && dialog->isVisible())
+        dialog->done(QDialog::Rejected);
+}
+
+void Terminate()
+{
+    stage = Stage::Stopping;
+    WhenIdle(qApp, [] {
+        stage = Stage::Saving;
+        for (const Handler& handler : std::exchange(handlers, {}))
+            if (handler.context)
+                RunGuarded(handler.run);
+        QCoreApplication::exit();
+    });
+    DismissDialogs();
+}
+
+} // namespace
+
+void WatchTermination()
+{
+    const int descriptor = Check(platform::WatchTerminationSignals(), u"WatchTermination : ");
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] {
+        notifier->setEnabled(false);
+        Terminate();
+    });
+}
+
+void OnTermination(QObject* context, std::function<void()> handler)
+{
+    handlers.push_back({context, std::move(handler)});
+}
+
+bool IsTerminating()
+{
+    return stage != Stage::Running;
+}
+
+} // namespace velkarn

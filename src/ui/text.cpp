@@ -1,0 +1,61 @@
+#include "ui/text.h"
+
+#include <QCollator>
+#include <QDateTime>
+#include <QLocale>
+
+namespace velkarn {
+
+QString ToQt(const xstring& text)
+{
+    return QStringView(std::u16string_view(text)).toString();
+}
+
+xstring FromQt(const QString& text)
+{
+    return xstring(std::u16string_view(QStringView(text).utf16(), text.size()));
+}
+
+QString EscapeMnemonics(QString text)
+{
+    return text.replace('&', "&&");
+}
+
+QString StripMnemonics(const QString& text)
+{
+    QString caption = text.section('\t', 0, 0);
+    for (qsizetype at = caption.indexOf('&'); at >= 0; at = caption.indexOf('&', at + 1))
+        caption.remove(at, 1);
+    if (caption.endsWith("..."))
+        caption.chop(3);
+    return caption;
+}
+
+QString PlainToolTip(const QString& text)
+{
+    return text.isEmpty() ? text : "<p style='white-space:pre'>" + text.toHtmlEscaped() + "</p>";
+}
+
+QString DateTimeText(std::int64_t seconds)
+{
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds);
+    const QLocale locale;
+    if (locale.language() == QLocale::C)
+        return time.toString(u"yyyy-MM-dd HH:mm");
+    return locale.toString(time, QLocale::ShortFormat);
+}
+
+int CompareNames(const QString& left, const QString& right)
+{
+    thread_local const QCollator collator = [] {
+        // The C locale's collator compares code units and knows no numbers.
+        QCollator made(QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale());
+        made.setNumericMode(true);
+        made.setCaseSensitivity(Qt::CaseInsensitive);
+        return made;
+    }();
+    const int order = collator.compare(left, right);
+    return order != 0 ? order : left.compare(right);
+}
+
+} // namespace velkarn

@@ -1,0 +1,35 @@
+#include "ui/window_state.h"
+
+#include <QMainWindow>
+
+namespace velkarn {
+
+void SaveWindowState(const Workspace& workspace, const xstring& section, const QWidget& window)
+{
+    WriteState(workspace, section, u"Geometry", window.saveGeometry());
+    if (const auto* frame = qobject_cast<const QMainWindow*>(&window))
+        WriteState(workspace, section, u"State", frame->saveState());
+}
+
+bool RestoreWindowState(const Workspace& workspace, const xstring& section, QWidget& window)
+{
+    if (!window.restoreGeometry(ReadState(workspace, section, u"Geometry")))
+        return false;
+    if (auto* frame = qobject_cast<QMainWindow*>(&window))
+        frame->restoreState(ReadState(workspace, section, u"State"));
+    return true;
+}
+
+void WriteState(const Workspace& workspace, const xstring& section, const xstring& name,
+                const QByteArray& state)
+{
+    workspace.WriteBinary(section, name, Bytes(state.begin(), state.end()));
+}
+
+QByteArray ReadState(const Workspace& workspace, const xstring& section, const xstring& name)
+{
+    const Bytes state = workspace.GetBinary(section, name);
+    return QByteArrayView(state).toByteArray();
+}
+
+} // namespace velkarn

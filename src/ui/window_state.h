@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui/settings_adapter.h"
+
+#include <QByteArray>
+
+class QWidget;
+
+namespace velkarn {
+
+/// A window's place and size, and a main window's docks and tool bars, in a section of the workspace.
+void SaveWindowState(const Workspace& workspace, const xstring& section, const QWidget& window);
+/// False, with the window as it was, when nothing usable is stored.
+bool RestoreWindowState(const Workspace& workspace, const xstring& section, QWidget& window);
+
+/// For the saveState() of a splitter or a header.
+void WriteState(const Workspace& workspace, const xstring& section, const xstring& name,
+                const QByteArray& state);
+QByteArray ReadState(const Workspace& workspace, const xstring& section, const xstring& name);
+
+} // namespace velkarn

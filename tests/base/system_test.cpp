@@ -1,0 +1,87 @@
+#include "base/system.h"
+
+#include "base/drives.h"
+#include "base/file_fixture.h"
+#include "base/file_time.h"
+#include "base/number_text.h"
+#include "platform/file_io.h"
+#include "platform/mounts.h"
+#include "platform/number_format.h"
+#include "support/core/environment.h"
+#include "support/core/process.h"
+
+#include <climits>
+
+namespace dori {
+namespace {
+
+using System = FileFixture;
+
+TEST_F(System, OpenUrlHandsTheEscapedAddressToTheDesktopAsOneArgument)
+{
+    const test::ScopedVariable search("PATH", dir.path());
+    EXPECT_FALSE(OpenUrl(u"https://example.org/"));
+
+    test::WriteFile(dir / "xdg-open", "#!/bin/sh\nprintf '[%s]' \"$@\" > \"$0.seen\"\n");
+    ASSERT_TRUE(platform::SetMode(dir / "xdg-open", 0700));
+    ASSERT_TRUE(OpenUrl(u"https://example.org/a b%20?q=\"`é`\"&{x};$(y)"));
+    ASSERT_TRUE(test::Eventually([&] { return tree()["xdg-open.seen"].ends_with(']'); }));
+    EXPECT_EQ(tree()["xdg-open.seen"], "[https://example.org/a%20b%2520?q=%22%60é%60%22&%7Bx%7D;$(y)]");
+}
+
+TEST_F(System, DriveKindsFollowTheMountButTheRootIsAlwaysFixed)
+{
+    const std::pair<platform::Mount, int> cases[] = {
+        {{.point = "/", .removable = true, .usb = true}, 2},
+        {{.point = "/m", .usb = true}, 3},
+        {{.point = "/m", .removable = true, .usb = true}, 4},
+        {{.point = "/m", .removable = true}, 5},
+        {{.point = "/m", .kind = platform::MountKind::Optical, .removable = true, .usb = true}, 6},
+        {{.point = "/m", .kind = platform::MountKind::Network}, 7},
+    };
+    for (const auto& [mount, kind] : cases)
+        EXPECT_EQ(GetDriveKind(mount), DRIVE_KIND{kind});
+    EXPECT_EQ(GetMountPoint(u"/proc/self"), u"/proc/");
+    EXPECT_GT(GetDiskSpace(path("not/there/yet")).total, 0u);
+}
+
+TEST(NumberText, SizesChangeTheirFormAtEachThreshold)
+{
+    constexpr std::uint64_t kMega = 1 << 20;
+    constexpr std::uint64_t kGiga = 1 << 30;
+    const std::pair<std::uint64_t, const char*> cases[] = {
+        {0, "0 kb"}, {1, "1 kb"}, {2047, "1 kb"}, {kMega - 1, "1023 kb"}, {kMega * 3 / 2, "1.5 Mb"},
+        {10 * kMega, "10 Mb"}, {kGiga * 3 / 2, "1.50 Gb"}, {10 * kGiga, "10.0 Gb"}, {100 * kGiga, "100 Gb"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(SizeToText(bytes), text);
+}
+
+TEST(NumberText, DigitsAreGroupedAsTheLocaleSays)
+{
+    EXPECT_EQ(FormatNumber(999, {",", "\3"}), u"999");
+    EXPECT_EQ(FormatNumber(1234567, {"\u202F", "\3"}), u"1\u202F234\u202F567");
+    EXPECT_EQ(FormatNumber(1234567, {",", "\3\2"}), u"12,34,567");
+    EXPECT_EQ(FormatNumber(1234567, {",", {3, CHAR_MAX}}), u"1234,567");
+    EXPECT_EQ(FormatNumber(1234567, {}), u"1234567");
+}
+
+TEST(NumberText, VersionsDropTheirTrailingZeros)
+{
+    EXPECT_EQ(FormatVersion({7, 0, 0, 0}), u"7.0");
+    EXPECT_EQ(FormatVersion({7, 1, 3, 0}), u"7.1.3");
+    EXPECT_EQ(FormatVersion({7, 1, 3, 2}), u"7.1.3b");
+}
+
+TEST(FileTimes, CountFrom1601AndZeroMeansNow)
+{
+    EXPECT_EQ(UnixTimeToFileTime(1), 116'444'736'010'000'000u);
+    EXPECT_EQ(FileTimeToUnixTime(116'444'735'999'999'999u), -1);
+    const std::int64_t before = CurrentTime().seconds;
+    for (const std::int64_t unusable : {std::int64_t{0}, INT64_MAX, INT64_MIN})
+        EXPECT_THAT(FileTimeToUnixTime(UnixTimeToFileTime(unusable)),
+                    testing::AllOf(testing::Ge(before), testing::Le(before + 3600)));
+}
+
+} // namespace
+} // namespace dori

@@ -1,0 +1,53 @@
+#include "platform/process.h"
+
+#include "support/core/forked.h"
+#include "support/core/process.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(Child, GetsItsArgumentsUntouchedAndReportsHowItEnded)
+{
+    const test::TempDir dir;
+    const std::string shell = *FindProgram("sh");
+    auto child = Child::spawn(shell, {"-c", R"(printf '[%s]' "$@" > out; exit 7)", "sh", "a \"b\"; $(c)", "", "\xFF*"},
+                              {.folder = dir.path()});
+    EXPECT_EQ(child->wait(), 7);
+    EXPECT_EQ(test::ReadFile(dir / "out"), "[a \"b\"; $(c)][][\xFF*]");
+
+    auto sleeper = Child::spawn(*FindProgram("sleep"), {"600"});
+    EXPECT_EQ(sleeper->wait(5), std::nullopt);
+    sleeper->terminate();
+    EXPECT_EQ(sleeper->wait(), 128 + SIGTERM);
+
+    EXPECT_EQ(Child::spawn(dir / "missing", {}).error(), ENOENT);
+    EXPECT_EQ(SpawnDetached(dir / "out", {}).error(), EACCES);
+}
+
+TEST(Child, ADetachedOneLeadsItsOwnSessionAndLeavesNoZombie)
+{
+    const test::TempDir dir;
+    ASSERT_TRUE(SpawnDetached(*FindProgram("sh"), {"-c", "echo $$ > new; mv new pid; exec sleep 600"},
+                              {.folder = dir.path(), .quiet = true}));
+    ASSERT_TRUE(test::Eventually([&] { return test::Exists(dir / "pid"); }));
+    const int pid = std::stoi(test::ReadFile(dir / "pid"));
+    EXPECT_EQ(getsid(pid), pid);
+    kill(pid, SIGKILL);
+    EXPECT_TRUE(test::Eventually([&] { return kill(pid, 0) != 0; }));
+}
+
+TEST(Process, ATerminationSignalBecomesInput)
+{
+    test::Forked watcher([] {
+        const int descriptor = *WatchTerminationSignals();
+        const bool quiet_before = !WaitReadable({descriptor}, 0);
+        raise(SIGHUP);
+        return quiet_before && WaitReadable({descriptor}, 0) ? 0 : 1;
+    });
+    EXPECT_EQ(watcher.wait(), 0);
+}
+
+} // namespace
+} // namespace platform

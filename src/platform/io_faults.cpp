@@ -8,7 +8,9 @@ namespace {
 
 std::atomic<const std::function<int(Io)>*> armed_hook = nullptr;
 std::mutex hook_mutex;
-thread_local bool inside_hook = false;
+// Starts as true on purpose. When all of a program's thread-local data starts as zero, mold 1.10 can place
+// the read-only segment where the loader refuses it.
+thread_local bool outside_hook = true;
 
 } // namespace
 
@@ -35,7 +37,7 @@ IoFault::IoFault(Io kinds, std::uint64_t nth, FaultEffect effect, int error)
 
 Result<> PermitIo(Io kind)
 {
-    if (!armed_hook.load(std::memory_order_relaxed) || inside_hook) [[likely]]
+    if (!armed_hook.load(std::memory_order_relaxed) || !outside_hook) [[likely]]
         return {};
 
     const std::scoped_lock guard(hook_mutex);
@@ -44,8 +46,8 @@ Result<> PermitIo(Io kind)
         return {};
 
     struct Inside {
-        Inside() { inside_hook = true; }
-        ~Inside() { inside_hook = false; }
+        Inside() { outside_hook = false; }
+        ~Inside() { outside_hook = true; }
     } inside;
     return Failure{(*hook)(kind)};
 }

@@ -24,7 +24,8 @@ TEST_F(FileSystem, AwkwardNamesAreListedOnceAndTakenLiterally)
     ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
 
     std::vector<xstring> all;
-    for (const char* name : {"*.*", ".hidden", "A.txt", "README", "a.txt", "caf\xE9", "dangling", "fifo", "x\\y"})
+    for (const char* name :
+         {"*.*", ".hidden", "A.txt", "README", "a.txt", "caf\xE9", "dangling", "fifo", "x\\y"})
         all.push_back(path(name));
     std::vector<xstring> listed;
     for (const DirEntry& entry : ListDir(path(""))) {
@@ -33,7 +34,8 @@ TEST_F(FileSystem, AwkwardNamesAreListedOnceAndTakenLiterally)
     }
     EXPECT_EQ(listed, all);
     EXPECT_EQ(ResolveWildcards(path("*")), all);
-    EXPECT_THAT([&] { FileLoad(path("fifo")); }, FailsWith(ErrorCode::BadPathname, u"xfile::open : " + path("fifo")));
+    EXPECT_THAT([&] { FileLoad(path("fifo")); },
+                FailsWith(ErrorCode::BadPathname, u"xfile::open : " + path("fifo")));
     EXPECT_TRUE(PathExists(path("dangling")));
     EXPECT_FALSE(FileExists(path("dangling")));
     EXPECT_FALSE(PathExists(path("*.txt")));
@@ -69,10 +71,13 @@ TEST(Wildcards, PatternsAndMasks)
         const char *name, *pattern;
         bool as_pattern, as_mask;
     } cases[] = {
-        {"a", "a*", true, true}, {"", "*", true, true}, {"", "**", false, true}, {"x", "**", true, true},
-        {"abc", "A?C", true, true}, {"", "?", false, false}, {"readme", "*.*", false, true},
-        {"a.txt", "*", true, false}, {"Ä.TXT", "ä*.txt", true, true}, {"a.txt.bak", "*.txt", false, false},
-        {"abcabd", "*ab?", true, true}, {"😀.x", "?.x", true, true}, {"*ab", "*b", true, true},
+        {"a", "a*", true, true},         {"", "*", true, true},
+        {"", "**", false, true},         {"x", "**", true, true},
+        {"abc", "A?C", true, true},      {"", "?", false, false},
+        {"readme", "*.*", false, true},  {"a.txt", "*", true, false},
+        {"Ä.TXT", "ä*.txt", true, true}, {"a.txt.bak", "*.txt", false, false},
+        {"abcabd", "*ab?", true, true},  {"😀.x", "?.x", true, true},
+        {"*ab", "*b", true, true},
     };
     for (const auto& row : cases) {
         EXPECT_EQ(WildcardMatch(xstring(row.name), xstring(row.pattern)), row.as_pattern) << row.pattern;
@@ -124,7 +129,8 @@ TEST_F(FileSystem, UniqueFileNameNumbersTheNamePart)
 
 TEST_F(FileSystem, TemporaryNamesAreRandomAndWhatTheyNameIsPrivate)
 {
-    EXPECT_THAT(MakeTempName(path(""), 4, u"p", u".shr").native(), testing::MatchesRegex("p[A-Za-z0-9_-]{4}\\.shr"));
+    EXPECT_THAT(MakeTempName(path(""), 4, u"p", u".shr").native(),
+                testing::MatchesRegex("p[A-Za-z0-9_-]{4}\\.shr"));
     EXPECT_NE(MakeTempName(path(""), 16), MakeTempName(path(""), 16));
     EXPECT_EQ(MakeTempName(path(""), 200, xstring(100, u'é')).native().size(), 255u);
     test::WriteFile(dir / "taken", "");

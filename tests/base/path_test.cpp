@@ -18,9 +18,13 @@ TEST_F(Paths, PiecesLookOnlyAtTheNameAndALeadingDotStartsNoExtension)
         const char *path, *folder, *base, *extension;
         bool has_extension;
     } cases[] = {
-        {"/a.b/file", "/a.b/", "file", "", false}, {"x.tar.gz", "", "x.tar", "gz", true},
-        {"/d/.bashrc", "/d/", ".bashrc", "", false}, {".a.b", "", ".a", "b", true},
-        {"/d/", "/d/", "", "", false}, {"c:\\x\\y.", "", "c:\\x\\y", "", true}, {"", "", "", "", false},
+        {"/a.b/file", "/a.b/", "file", "", false},
+        {"x.tar.gz", "", "x.tar", "gz", true},
+        {"/d/.bashrc", "/d/", ".bashrc", "", false},
+        {".a.b", "", ".a", "b", true},
+        {"/d/", "/d/", "", "", false},
+        {"c:\\x\\y.", "", "c:\\x\\y", "", true},
+        {"", "", "", "", false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.path);
@@ -79,10 +83,12 @@ TEST_F(Paths, EveryAbsolutePathSplitsIntoATargetAndJoinsAgain)
                                                     "XDG_DESKTOP_DIR=\"$HOME/\"\n"
                                                     "XDG_VIDEOS_DIR=\"/srv/films\"\n");
     const std::pair<xstring, unsigned> cases[] = {
-        {path("My \"Docs\"/a"), 34}, {path("My \"Docs\"/Photos/"), 40}, {path("Desktop/a"), 32},
-        {path("Music/a/b"), 38}, {u"/srv/films/a", 50}, {path(".config/autostart/a"), 44},
-        {path(".config/a"), 29}, {path(".local/share/applications/a"), 42}, {path(".local/share/a"), 31},
-        {path("music/a"), 3}, {path("Musical"), 3}, {u"/", 3},
+        {path("My \"Docs\"/a"), 34},  {path("My \"Docs\"/Photos/"), 40},
+        {path("Desktop/a"), 32},      {path("Music/a/b"), 38},
+        {u"/srv/films/a", 50},        {path(".config/autostart/a"), 44},
+        {path(".config/a"), 29},      {path(".local/share/applications/a"), 42},
+        {path(".local/share/a"), 31}, {path("music/a"), 3},
+        {path("Musical"), 3},         {u"/", 3},
     };
     for (const auto& [whole, number] : cases) {
         const auto split = SplitTargetPath(whole);

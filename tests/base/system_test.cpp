@@ -50,8 +50,15 @@ TEST(NumberText, SizesChangeTheirFormAtEachThreshold)
     constexpr std::uint64_t kMega = 1 << 20;
     constexpr std::uint64_t kGiga = 1 << 30;
     const std::pair<std::uint64_t, const char*> cases[] = {
-        {0, "0 kb"}, {1, "1 kb"}, {2047, "1 kb"}, {kMega - 1, "1023 kb"}, {kMega * 3 / 2, "1.5 Mb"},
-        {10 * kMega, "10 Mb"}, {kGiga * 3 / 2, "1.50 Gb"}, {10 * kGiga, "10.0 Gb"}, {100 * kGiga, "100 Gb"},
+        {0, "0 kb"},
+        {1, "1 kb"},
+        {2047, "1 kb"},
+        {kMega - 1, "1023 kb"},
+        {kMega * 3 / 2, "1.5 Mb"},
+        {10 * kMega, "10 Mb"},
+        {kGiga * 3 / 2, "1.50 Gb"},
+        {10 * kGiga, "10.0 Gb"},
+        {100 * kGiga, "100 Gb"},
     };
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(SizeToText(bytes), text);

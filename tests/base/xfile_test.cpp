@@ -51,7 +51,9 @@ TEST_F(Files, AFileThatAnotherProcessHoldsExclusivelyCannotBeRecreated)
     });
     ASSERT_TRUE(test::Eventually([&] { return test::Exists(dir / "ready"); }));
 
-    const auto recreate = [&] { xfile(path("f"), Access::Write, Disposition::CreateAlways, Share::Read).close(); };
+    const auto recreate = [&] {
+        xfile(path("f"), Access::Write, Disposition::CreateAlways, Share::Read).close();
+    };
     const auto in_use = FailsWith(ErrorCode{32}, u"xfile::open : " + path("f"));
     EXPECT_THAT(recreate, in_use);
     EXPECT_THAT([&] { FileSave(path("f"), AsBytes("new")); }, in_use);
@@ -136,10 +138,10 @@ TEST_F(Files, ASaveThatFailsOrIsKilledLeavesTheOldContentsOrTheNew)
             SCOPED_TRACE(nth);
             test::WriteFile(dir / "f", "old");
             const int outcome = test::Forked([&] {
-                const IoFault fault(Io::Any, nth, effect);
-                FileSave(path("f"), AsBytes("new"));
-                return fault.fired() ? 1 : 0;
-            }).wait();
+                                    const IoFault fault(Io::Any, nth, effect);
+                                    FileSave(path("f"), AsBytes("new"));
+                                    return fault.fired() ? 1 : 0;
+                                }).wait();
             fired = outcome != 0;
 
             const std::string contents = test::ReadFile(dir / "f");

@@ -37,13 +37,16 @@ TEST_F(TextFiles, AccentedLinesReadAlikeInEveryEncodingWhereverTheBufferEnds)
     for (const std::size_t padding : paddings) {
         // The first accent must lie in the sample that decides the encoding.
         const std::string pad(padding ? padding - 1 : 0, 'x');
-        const std::string latin = "\xA3" + pad + "\xFC\xE9\r\nGr\xF6\xDF" "e";
+        const std::string latin = "\xA3" + pad +
+                                  "\xFC\xE9\r\nGr\xF6\xDF"
+                                  "e";
         const std::string utf8 = "£" + pad + "üé\r\nGröße";
         const Lines expected{u"£" + xstring(pad.c_str()) + u"üé", u"Größe"};
 
         int form = 0;
-        for (const std::string& bytes : {latin, utf8, "\xEF\xBB\xBF" + utf8, "\xFF\xFE" + Widened(latin, false),
-                                         "\xFE\xFF" + Widened(latin, true), Widened(latin, false), Widened(latin, true)})
+        for (const std::string& bytes :
+             {latin, utf8, "\xEF\xBB\xBF" + utf8, "\xFF\xFE" + Widened(latin, false),
+              "\xFE\xFF" + Widened(latin, true), Widened(latin, false), Widened(latin, true)})
             EXPECT_TRUE(read(bytes) == expected) << "form " << form++ << ", padding " << padding;
     }
 }
@@ -56,7 +59,9 @@ TEST_F(TextFiles, EachKindOfLineEndEndsOneLine)
         {"a\rb", {u"a", u"b"}},
         {"a\n\nb\r\n", {u"a", u"", u"b"}},
         {"\r\r\n\n", {u"", u"", u""}},
-        {"\xFF\xFE" "a\0\x0A\x01\n\0?"s, {u"a\u010A"}},
+        {"\xFF\xFE"
+         "a\0\x0A\x01\n\0?"s,
+         {u"a\u010A"}},
         {"caf\xE9", {u"café"}},
     };
     for (const auto& [bytes, lines] : cases)

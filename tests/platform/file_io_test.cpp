@@ -56,15 +56,18 @@ TEST_F(FileIo, TwoOpenersAgreeExactlyWhenEachAllowsWhatTheOtherDoes)
         for (const Share share : {Share::None, Share::Read, Share::ReadWrite})
             openers.push_back({.access = access, .share = share});
     const auto allows = [](const OpenOptions& holder, const OpenOptions& other) {
-        return holder.share == Share::ReadWrite || (holder.share == Share::Read && other.access == Access::Read);
+        return holder.share == Share::ReadWrite ||
+               (holder.share == Share::Read && other.access == Access::Read);
     };
 
     for (std::size_t first = 0; first < openers.size(); ++first) {
         const auto held = OpenFile(file, openers[first]);
         ASSERT_TRUE(held);
         for (std::size_t second = 0; second < openers.size(); ++second) {
-            const bool agree = allows(openers[first], openers[second]) && allows(openers[second], openers[first]);
-            EXPECT_EQ(OpenFile(file, openers[second]).error(), agree ? 0 : EWOULDBLOCK) << first << ' ' << second;
+            const bool agree =
+                allows(openers[first], openers[second]) && allows(openers[second], openers[first]);
+            EXPECT_EQ(OpenFile(file, openers[second]).error(), agree ? 0 : EWOULDBLOCK)
+                << first << ' ' << second;
         }
     }
 }
@@ -145,7 +148,8 @@ TEST_F(FileIo, FindsHolesWithoutMovingThePosition)
         GTEST_SKIP() << "The file system keeps no holes.";
 
     ASSERT_TRUE(Seek(opened->get(), 7, SeekOrigin::Begin));
-    EXPECT_EQ(*FindHoles(opened->get(), 6 * kMega), (std::vector<Extent>{{0, 2 * kMega}, {3 * kMega, 3 * kMega}}));
+    EXPECT_EQ(*FindHoles(opened->get(), 6 * kMega),
+              (std::vector<Extent>{{0, 2 * kMega}, {3 * kMega, 3 * kMega}}));
     // What a file has lost since it was measured is no hole.
     EXPECT_EQ(FindHoles(opened->get(), 9 * kMega)->back(), (Extent{3 * kMega, 5 * kMega}));
     EXPECT_EQ(*Seek(opened->get(), 0, SeekOrigin::Current), 7u);
@@ -176,7 +180,9 @@ TEST_F(FileIo, FaultsStrikeTheNthCallOfTheirKindOnAnyThread)
         return static_cast<int>(write_digits().size());
     });
     EXPECT_EQ(killed.wait(), test::Forked::kKilled);
-    EXPECT_EQ(test::ReadFile(file), "13" "1" "12");
+    EXPECT_EQ(test::ReadFile(file), "13"
+                                    "1"
+                                    "12");
 }
 
 } // namespace

@@ -37,7 +37,9 @@ TEST_F(LocalSocket, DatagramsNameTheirSenderAndADeadOwnersNameIsFree)
         EXPECT_EQ(DatagramSocket::bind(path).error(), EADDRINUSE);
         EXPECT_EQ(socket->receive(2, 0).error(), ETIMEDOUT);
 
-        test::Forked sender([&] { return !SendDatagram(path, Message{1, 2, 3}) || !SendDatagram(path, Message{4, 5}); });
+        test::Forked sender([&] {
+            return !SendDatagram(path, Message{1, 2, 3}) || !SendDatagram(path, Message{4, 5});
+        });
         EXPECT_EQ(socket->receive(2, kPatienceMs).error(), EMSGSIZE);
         const auto received = socket->receive(2, kPatienceMs);
         EXPECT_EQ(received->bytes, (Message{4, 5}));

@@ -46,7 +46,8 @@ TEST(Mounts, AreDescribedFromTheTableAndSysfs)
     test::WriteFile(sysfs / "devices/pci0/ata1/block/sda/sda1/partition", "1\n");
     test::WriteFile(stick + "/removable", "1\n");
     test::WriteFile(stick + "/sdb1/partition", "1\n");
-    for (const char* folder : {"devices/virtual/block/dm-0/slaves", "devices/virtual/block/loop0", "dev/block", "class/block"})
+    for (const char* folder :
+         {"devices/virtual/block/dm-0/slaves", "devices/virtual/block/loop0", "dev/block", "class/block"})
         test::MakeDirs(sysfs / folder);
     for (const auto& [link, target] : {std::pair{"dev/block/8:1", sysfs / "devices/pci0/ata1/block/sda/sda1"},
                                        {"dev/block/8:17", stick + "/sdb1"},

@@ -12,8 +12,9 @@ TEST(Child, GetsItsArgumentsUntouchedAndReportsHowItEnded)
 {
     const test::TempDir dir;
     const std::string shell = *FindProgram("sh");
-    auto child = Child::spawn(shell, {"-c", R"(printf '[%s]' "$@" > out; exit 7)", "sh", "a \"b\"; $(c)", "", "\xFF*"},
-                              {.folder = dir.path()});
+    auto child =
+        Child::spawn(shell, {"-c", R"(printf '[%s]' "$@" > out; exit 7)", "sh", "a \"b\"; $(c)", "", "\xFF*"},
+                     {.folder = dir.path()});
     EXPECT_EQ(child->wait(), 7);
     EXPECT_EQ(test::ReadFile(dir / "out"), "[a \"b\"; $(c)][][\xFF*]");
 

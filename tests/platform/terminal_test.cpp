@@ -36,7 +36,8 @@ protected:
     {
         std::string shown;
         char letter = 0;
-        while (!shown.ends_with(end) && WaitReadable({keyboard.get()}, 60'000) && read(keyboard.get(), &letter, 1) == 1)
+        while (!shown.ends_with(end) && WaitReadable({keyboard.get()}, 60'000) &&
+               read(keyboard.get(), &letter, 1) == 1)
             shown += letter;
         return shown;
     }

@@ -1,0 +1,140 @@
+#include "keys/key_block.h"
+#include "keys/key_manager_access.h"
+#include "keys/key_prompts.h"
+#include "keys/request_key.h"
+#include "keys/server/client.h"
+#include "keys/yubikey/responders.h"
+
+#include <set>
+#include <utility>
+
+namespace velkarn {
+namespace {
+
+using namespace passwords;
+
+/// The search for the material that opens one stored key block.
+class KeySearch {
+public:
+    KeySearch(KeyRequest& request, key_server::Client& server)
+        : request_(request), server_(server), block_(request.block.parameters)
+    {
+        block_.LoadKey(request.block.stored_block);
+    }
+
+    std::uint8_t Run(const std::vector<xstring>& cached_passwords)
+    {
+        TryWhatIsAtHand(cached_passwords);
+        return AnswerOf([&] { return AskUser(); });
+    }
+
+private:
+    bool Misses(std::uint8_t kind) const { return block_.root().GetMissingKinds() & kind; }
+
+    /// A group that is open may still gain rights from another of its alternatives.
+    bool CouldUse(std::uint8_t kind) const
+    {
+        return Misses(kind) && !(block_.root().IsDefined() && block_.GetRights() == key_rights::kAll);
+    }
+
+    MatchResult OfferKeyFile(const Guid& identifier)
+    {
+        return block_.root().MatchBinaryKey(manager_->ReadKeyMaterial(identifier));
+    }
+
+    void TryWhatIsAtHand(const std::vector<xstring>& cached_passwords)
+    {
+        for (const xstring& password : cached_passwords) {
+            if (CouldUse(key_kind::kPassword))
+                block_.root().MatchPassword(password);
+        }
+        if (CouldUse(key_kind::kBinaryKey) && !request_.key_name.empty()) {
+            if (const Guid identifier = manager_->IdentifyKeyFile(request_.key_name); identifier != IDENT_INVALID_KEY)
+                OfferKeyFile(identifier);
+        }
+        if (CouldUse(key_kind::kBinaryKey) && !(flags_ & prompt_flag::kNoDriveScan)) {
+            for (const Guid& identifier : manager_->ScanForKeyFiles(flags_)) {
+                if (CouldUse(key_kind::kBinaryKey))
+                    OfferKeyFile(identifier);
+            }
+        }
+        if (CouldUse(key_kind::kYubikey) && yubikey::YubikeyPresent() == yubikey::YubikeyCode::Ok)
+            block_.root().MatchYubikey(yubikey::DeviceResponder());
+    }
+
+    std::uint8_t AskUser()
+    {
+        while (!block_.root().IsDefined()) {
+            if (Misses(key_kind::kPassword)) {
+                const KeyMaterial material = manager_->AskKey(DialogFlags(), request_.prompt_text);
+                if (material.kind != IDENT_CELLARIN_KEY && material.kind != IDENT_RETRY_REQUEST)
+                    Offer(material);
+                else if (const std::uint8_t answer = server_.MatchKey(request_.block); !(answer & key_answer::kFailed))
+                    return answer;
+            } else if (Misses(key_kind::kBinaryKey)) {
+                const Guid identifier = manager_->ChooseKeyFile(DialogFlags(), request_.prompt_text);
+                if (identifier.is_null())
+                    return key_answer::kCancelled;
+                Report(OfferKeyFile(identifier));
+            } else if (!OfferYubikey()) {
+                AskToInsertYubikey();
+            }
+        }
+        request_.block.cached_passwords.assign(typed_.begin(), typed_.end());
+        return block_.Answer(request_.block);
+    }
+
+    PromptFlags DialogFlags() const
+    {
+        return flags_ | prompt_flag::kNoProtectedKeys | (Misses(key_kind::kBinaryKey) ? 0 : prompt_flag::kNoBinaryKeys) |
+               (Misses(key_kind::kYubikey) ? 0 : prompt_flag::kNoYubikeys);
+    }
+
+    void Offer(const KeyMaterial& material)
+    {
+        if (IsPasswordIdent(material.kind)) {
+            typed_.insert(material.password);
+            Report(block_.root().MatchPassword(material.password));
+        } else if (material.kind == IDENT_YUBIKEY) {
+            if (yubikey::YubikeyPresent() != yubikey::YubikeyCode::Ok)
+                AskToInsertYubikey();
+            OfferYubikey();
+        } else if (material.kind != IDENT_PROTECTED_KEY) {
+            Report(block_.root().MatchBinaryKey(material.key));
+        }
+    }
+
+    /// False when there is no YubiKey, or a wrong one.
+    bool OfferYubikey()
+    {
+        return yubikey::YubikeyPresent() == yubikey::YubikeyCode::Ok &&
+               Report(block_.root().MatchYubikey(yubikey::DeviceResponder()));
+    }
+
+    static bool Report(MatchResult result)
+    {
+        if (result & kNoMatch)
+            ShowWrongKeyBox();
+        return !(result & kNoMatch);
+    }
+
+    KeyRequest& request_;
+    key_server::Client& server_;
+    CKeyBlock block_;
+    KeyManager manager_ = CreateKeyManager();
+    PromptFlags flags_ = GetKeyPromptFlags(false) | prompt_flag::kKeyBlock | prompt_flag::kCellarinKeys;
+    std::set<xstring> typed_;
+};
+
+} // namespace
+
+std::uint8_t AskKeyMaterial(KeyRequest& request, const KeyRequestContext& context)
+{
+    const std::vector<xstring> cached_passwords = std::exchange(request.block.cached_passwords, {});
+    key_server::Client& server = context.server ? *context.server : key_server::ProgramClient();
+    if (const std::uint8_t answer = server.MatchKey(request.block); !(answer & key_answer::kFailed))
+        return answer;
+    return KeySearch(request, server).Run(cached_passwords);
+}
+
+} // namespace velkarn

@@ -1,5 +1,6 @@
 #include "cli/console.h"
 
+#include "cli/terminal_key_prompts.h"
 #include "cli/terminal_prompts.h"
 #include "suite/catalogue.h"
 
@@ -26,6 +27,8 @@ int RunConsoleProgram(const std::function<int()>& body)
 {
     TerminalPrompts prompts;
     const ScopedPrompts installed(prompts);
+    TerminalKeyPrompts key_prompts;
+    const ScopedKeyPrompts installed_key_prompts(key_prompts);
     try {
         return body();
     } catch (const std::exception& error) {

@@ -1,6 +1,7 @@
 #include "engines/engines.h"
 
 #include "engines/crypto/crypto_engines.h"
+#include "engines/key_manager/key_manager_engine.h"
 #include "suite/installation.h"
 
 #include <mutex>
@@ -14,6 +15,7 @@ void RegisterEngines()
         RegisterInstalledProduct();
         // One line for each family of components.
         RegisterCryptoEngines();
+        RegisterKeyManager();
     });
 }
 

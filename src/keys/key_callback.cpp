@@ -36,17 +36,12 @@ KeyCallback MakeKeyCallback(KeyPolicy policy)
     const auto state = std::make_shared<key_callback::State>();
     state->policy = std::move(policy);
     return [state](KeyRequest& request) {
-        const auto& show_working_box = state->policy.show_working_box;
         if (!state->policy.prompt_text.empty())
             request.prompt_text = state->policy.prompt_text;
-        if (show_working_box)
-            show_working_box(false);
         if (IsIndexedKeyIdent(request.identifier))
             AnswerKeyBlockRequest(*state, request);
         else
             AnswerMaterialRequest(*state, request);
-        if (show_working_box)
-            show_working_box(true);
     };
 }
 

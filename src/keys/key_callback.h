@@ -38,8 +38,6 @@ struct KeyPolicy {
     std::vector<KeyCache*> caches{};
     /// The key chosen for the first new file serves all that this callback and its copies create.
     bool one_new_key = false;
-    /// Called with false before anything may be asked, and with true once the key is there.
-    std::function<void(bool)> show_working_box{};
     /// A preset that cannot be what the file wants is an error, where otherwise the user would be asked.
     bool strict_preset = false;
     /// Whether an older engine may have the first bytes of any file as its key.

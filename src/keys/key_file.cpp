@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/path.h"
 #include "base/xfile.h"
 #include "components/class_ids.h"
 #include "components/key_identifiers.h"
@@ -18,17 +19,6 @@ constexpr std::size_t kFixedPartSize = 2 * Guid::kSize + kBinaryKeySize;
 constexpr std::uint64_t kMaxFileSize = 0x21000;
 
 } // namespace
-
-KeyFile GenerateKeyFile(const xstring& name)
-{
-    KeyFile key{.identifier = {},
-                .material = SecretBytes(kBinaryKeySize),
-                .attribute = static_cast<std::uint64_t>(std::time(nullptr)),
-                .name = name};
-    FillRandomBytes(key.identifier.bytes);
-    FillRandomBytes(key.material);
-    return key;
-}
 
 SecretBytes SerializeKeyFile(const KeyFile& key)
 {
@@ -88,6 +78,17 @@ void SaveKeyFile(const xstring& path, const KeyFile& key)
         xfile::delete_file(path);
         throw;
     }
+}
+
+void CreateKeyFile(const xstring& path)
+{
+    KeyFile key{.identifier = {},
+                .material = SecretBytes(kBinaryKeySize),
+                .attribute = static_cast<std::uint64_t>(std::time(nullptr)),
+                .name = GetFileBaseName(path)};
+    FillRandomBytes(key.identifier.bytes);
+    FillRandomBytes(key.material);
+    SaveKeyFile(path, key);
 }
 
 } // namespace velkarn

@@ -21,9 +21,6 @@ struct KeyFile {
     xstring name;
 };
 
-/// A new random key.
-KeyFile GenerateKeyFile(const xstring& name);
-
 SecretBytes SerializeKeyFile(const KeyFile& key);
 /// Nothing when the bytes are not a whole key file.
 std::optional<KeyFile> ParseKeyFile(ByteView bytes);
@@ -33,5 +30,7 @@ std::optional<KeyFile> LoadKeyFile(const xstring& path);
 /// Private to the user and on disk when this returns. Never replaces a file: that might be the only key to
 /// something.
 void SaveKeyFile(const xstring& path, const KeyFile& key);
+/// Saves a new random key, named after the file.
+void CreateKeyFile(const xstring& path);
 
 } // namespace velkarn

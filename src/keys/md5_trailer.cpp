@@ -11,13 +11,9 @@ SecretBytes AppendMd5(ByteWriter contents)
 
 std::optional<ByteView> StripMd5(ByteView file)
 {
-    constexpr std::size_t kDigestSize = sizeof(md5_digest);
-    if (file.size() < kDigestSize)
+    if (!EndsWithItsDigest(file))
         return std::nullopt;
-    const ByteView contents = file.first(file.size() - kDigestSize);
-    if (!SameBytes(MD5Digest(contents), file.last(kDigestSize)))
-        return std::nullopt;
-    return contents;
+    return file.first(file.size() - sizeof(md5_digest));
 }
 
 } // namespace velkarn

@@ -28,7 +28,7 @@ std::optional<Value> MatchChoice(const std::vector<Choice<Value>>& choices, cons
         if (!typed.empty() && label.starts_with(typed))
             begun.push_back(choices[i].value);
     }
-    return begun.size() == 1 ? std::optional(begun.front()) : std::nullopt;
+    return begun.size() == 1 ? std::optional<Value>(begun.front()) : std::nullopt;
 }
 
 template <class Value>

@@ -31,7 +31,8 @@ std::optional<xstring> AskPassword(const KeyQuestion& question, bool may_skip)
 
 void OfferToCreate(const xstring& path)
 {
-    const std::vector<Choice<bool>> choices = {{true, LookupMessage("COMMON.YES")}, {false, LookupMessage("COMMON.NO")}};
+    const std::vector<Choice<bool>> choices = {{true, LookupMessage("COMMON.YES")},
+                                               {false, LookupMessage("COMMON.NO")}};
     if (!Choose(GetMessageText("KM.TERMINAL_CREATE_KEY_FILE", path), choices, false))
         return;
     try {
@@ -45,8 +46,8 @@ void OfferToCreate(const xstring& path)
 std::optional<xstring> AskFile(const KeyQuestion& question, KeySource source)
 {
     const xstring suggestion = question.key_files.empty() ? xstring() : question.key_files.front();
-    const xstring prompt =
-        suggestion.empty() ? LookupMessage("KM.KEY_FILE") : GetMessageText("KM.TERMINAL_KEY_FILE_OR", suggestion);
+    const xstring prompt = suggestion.empty() ? LookupMessage("KM.KEY_FILE")
+                                              : GetMessageText("KM.TERMINAL_KEY_FILE_OR", suggestion);
     while (std::optional<xstring> path = AskLine(prompt + u' ')) {
         if (path->empty())
             path = suggestion;

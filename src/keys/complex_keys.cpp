@@ -43,16 +43,11 @@ KeyPtr LoadStoredKey(CKeyBlock& block, ByteReader& stored, int outer_level)
     if (NestingLevel(code) >= outer_level)
         stored.fail();
     switch (code) {
-    case KeyCode::Password:
-        return std::make_unique<CPassword>(block, stored);
-    case KeyCode::BinaryKey:
-        return std::make_unique<CBinaryKey>(block, stored);
-    case KeyCode::Yubikey:
-        return std::make_unique<CYubikey>(block, stored);
-    case KeyCode::Composite:
-        return std::make_unique<CCompositeKey>(block, stored);
-    case KeyCode::Group:
-        return std::make_unique<CGroupKey>(block, stored);
+    case KeyCode::Password: return std::make_unique<CPassword>(block, stored);
+    case KeyCode::BinaryKey: return std::make_unique<CBinaryKey>(block, stored);
+    case KeyCode::Yubikey: return std::make_unique<CYubikey>(block, stored);
+    case KeyCode::Composite: return std::make_unique<CCompositeKey>(block, stored);
+    case KeyCode::Group: return std::make_unique<CGroupKey>(block, stored);
     }
     stored.fail();
 }
@@ -133,10 +128,12 @@ void CComplexKey::CombineSubkeys()
     key_bytes_ = std::move(combined);
 }
 
-CCompositeKey::CCompositeKey(CKeyBlock& block, std::uint8_t rights) : CComplexKey(block, KeyCode::Composite, rights)
+CCompositeKey::CCompositeKey(CKeyBlock& block, std::uint8_t rights)
+    : CComplexKey(block, KeyCode::Composite, rights)
 {}
 
-CCompositeKey::CCompositeKey(CKeyBlock& block, ByteReader& stored) : CComplexKey(block, KeyCode::Composite, stored)
+CCompositeKey::CCompositeKey(CKeyBlock& block, ByteReader& stored)
+    : CComplexKey(block, KeyCode::Composite, stored)
 {
     for (std::size_t left = ReadCount(stored); left > 0; --left)
         LoadSubkey(stored);

@@ -155,7 +155,9 @@ const SecretBytes& CKeyBlock::StretchPassword(const xstring& password)
 {
     auto found = stretched_.find(password);
     if (found == stretched_.end())
-        found = stretched_.emplace(password, hash_->As<IPasswordHash>().PasswordToKey(password, random_bytes_)).first;
+        found =
+            stretched_.emplace(password, hash_->As<IPasswordHash>().PasswordToKey(password, random_bytes_))
+                .first;
     return found->second;
 }
 

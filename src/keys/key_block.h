@@ -22,7 +22,8 @@ public:
     const Salt& random_bytes() const { return random_bytes_; }
     /// What a YubiKey is asked: the random bytes, then zeros.
     YubikeyChallenge Challenge() const;
-    /// Takes the random bytes from a challenge that a YubiKey has already answered. Only before any key is made.
+    /// Takes the random bytes from a challenge that a YubiKey has already answered. Only before any key is
+    /// made.
     void AdoptChallenge(const YubikeyChallenge& challenge);
 
     bool has_root() const { return root_ != nullptr; }

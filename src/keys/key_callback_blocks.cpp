@@ -47,7 +47,8 @@ std::uint8_t CreateFromPreset(const KeyPreset& preset, KeyRequest& request)
             block.AddKey(std::move(key));
         }
     } else if (!preset.key_file.empty()) {
-        KeyPtr key = std::make_unique<CBinaryKey>(block, ReadKeyFileMaterial(*CreateKeyManager(), preset.key_file).key);
+        KeyPtr key = std::make_unique<CBinaryKey>(
+            block, ReadKeyFileMaterial(*CreateKeyManager(), preset.key_file).key);
         if (!preset.password.empty())
             key = WithPassword(block, std::move(key), preset.password);
         block.AddKey(std::move(key));
@@ -97,7 +98,8 @@ std::uint8_t MatchWithYubikey(const KeyPolicy& policy, KeyRequest& request)
     }
 
     if (!preset.yubikey_file.empty()) {
-        for (const SecretBytes& response : yubikey::ResponsesFromFile(preset.yubikey_file, block.Challenge())) {
+        for (const SecretBytes& response :
+             yubikey::ResponsesFromFile(preset.yubikey_file, block.Challenge())) {
             if (!root.IsDefined())
                 root.MatchYubikey([&](const YubikeyChallenge&) { return response; });
         }

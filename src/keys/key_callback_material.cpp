@@ -94,7 +94,8 @@ private:
 
     KeyMaterial AskForAnyKey()
     {
-        const PromptFlags flags = GetKeyPromptFlags(true) | (request_.accepts_yubikeys ? 0 : prompt_flag::kNoYubikeys) |
+        const PromptFlags flags = GetKeyPromptFlags(true) |
+                                  (request_.accepts_yubikeys ? 0 : prompt_flag::kNoYubikeys) |
                                   (request_.accepts_protected_keys ? 0 : prompt_flag::kNoProtectedKeys);
         KeyMaterial material = manager_.AskKey(flags, request_.prompt_text);
         state_.CachePassword(material.password);

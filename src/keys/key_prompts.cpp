@@ -77,24 +77,20 @@ xstring KeyQuestionText(const KeyQuestion& question)
 xstring KeySourceText(KeySource source)
 {
     switch (source) {
-    case KeySource::Password:
-        return LookupMessage("KM.SOURCE_PASSWORD");
+    case KeySource::Password: return LookupMessage("KM.SOURCE_PASSWORD");
     case KeySource::KeyFile:
-    case KeySource::AnyFile:
-        return LookupMessage("KM.SOURCE_KEY_FILE");
-    case KeySource::PasswordAndKeyFile:
-        return LookupMessage("KM.SOURCE_PASSWORD_AND_KEY_FILE");
-    case KeySource::Yubikey:
-        return LookupMessage("KM.SOURCE_YUBIKEY");
-    case KeySource::PasswordAndYubikey:
-        return LookupMessage("KM.SOURCE_PASSWORD_AND_YUBIKEY");
+    case KeySource::AnyFile: return LookupMessage("KM.SOURCE_KEY_FILE");
+    case KeySource::PasswordAndKeyFile: return LookupMessage("KM.SOURCE_PASSWORD_AND_KEY_FILE");
+    case KeySource::Yubikey: return LookupMessage("KM.SOURCE_YUBIKEY");
+    case KeySource::PasswordAndYubikey: return LookupMessage("KM.SOURCE_PASSWORD_AND_YUBIKEY");
     }
     return {};
 }
 
 void ShowWrongKeyBox()
 {
-    GetPrompts().ShowMessage(LookupMessage("KM.TITLE"), LookupMessage("ERR.WRONG_PASSWORD_KEY"), Severity::Error);
+    GetPrompts().ShowMessage(LookupMessage("KM.TITLE"), LookupMessage("ERR.WRONG_PASSWORD_KEY"),
+                             Severity::Error);
 }
 
 void AskToInsertYubikey()
@@ -102,9 +98,11 @@ void AskToInsertYubikey()
     using yubikey::YubikeyCode;
     xstring text = LookupMessage("KM.YUBIKEY_INSERT_KEY");
     // Plugging a key in does not help against these, so the user has to hear of them.
-    if (const YubikeyCode code = yubikey::YubikeyPresent(); code != YubikeyCode::Ok && code != YubikeyCode::NoDevice)
+    if (const YubikeyCode code = yubikey::YubikeyPresent();
+        code != YubikeyCode::Ok && code != YubikeyCode::NoDevice)
         text += "\n\n" + yubikey::YubikeyErrorText(code);
-    if (GetPrompts().AskQuestion(LookupMessage("KM.TITLE"), text, Choices::OkCancel, Severity::Information) != Answer::Ok)
+    if (GetPrompts().AskQuestion(LookupMessage("KM.TITLE"), text, Choices::OkCancel, Severity::Information) !=
+        Answer::Ok)
         throw user_abort();
 }
 

@@ -28,7 +28,8 @@ constexpr bool NeedsPassword(KeySource source)
 
 constexpr bool NeedsFile(KeySource source)
 {
-    return source == KeySource::KeyFile || source == KeySource::PasswordAndKeyFile || source == KeySource::AnyFile;
+    return source == KeySource::KeyFile || source == KeySource::PasswordAndKeyFile ||
+           source == KeySource::AnyFile;
 }
 
 constexpr bool NeedsYubikey(KeySource source)

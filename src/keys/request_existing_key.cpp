@@ -49,7 +49,8 @@ private:
                 block_.root().MatchPassword(password);
         }
         if (CouldUse(key_kind::kBinaryKey) && !request_.key_name.empty()) {
-            if (const Guid identifier = manager_->IdentifyKeyFile(request_.key_name); identifier != IDENT_INVALID_KEY)
+            if (const Guid identifier = manager_->IdentifyKeyFile(request_.key_name);
+                identifier != IDENT_INVALID_KEY)
                 OfferKeyFile(identifier);
         }
         if (CouldUse(key_kind::kBinaryKey) && !(flags_ & prompt_flag::kNoDriveScan)) {
@@ -69,7 +70,8 @@ private:
                 const KeyMaterial material = manager_->AskKey(DialogFlags(), request_.prompt_text);
                 if (material.kind != IDENT_CELLARIN_KEY && material.kind != IDENT_RETRY_REQUEST)
                     Offer(material);
-                else if (const std::uint8_t answer = server_.MatchKey(request_.block); !(answer & key_answer::kFailed))
+                else if (const std::uint8_t answer = server_.MatchKey(request_.block);
+                         !(answer & key_answer::kFailed))
                     return answer;
             } else if (Misses(key_kind::kBinaryKey)) {
                 const Guid identifier = manager_->ChooseKeyFile(DialogFlags(), request_.prompt_text);
@@ -86,7 +88,8 @@ private:
 
     PromptFlags DialogFlags() const
     {
-        return flags_ | prompt_flag::kNoProtectedKeys | (Misses(key_kind::kBinaryKey) ? 0 : prompt_flag::kNoBinaryKeys) |
+        return flags_ | prompt_flag::kNoProtectedKeys |
+               (Misses(key_kind::kBinaryKey) ? 0 : prompt_flag::kNoBinaryKeys) |
                (Misses(key_kind::kYubikey) ? 0 : prompt_flag::kNoYubikeys);
     }
 

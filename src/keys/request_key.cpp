@@ -16,12 +16,9 @@ std::uint8_t RequestKeyMaterial(KeyRequest& request, const KeyRequestContext& co
 void ThrowKeyRequestError(std::uint8_t answer)
 {
     switch (answer) {
-    case key_answer::kServerUnreachable:
-        throw velkarn_error("ERR.KEY_COMM");
-    case key_answer::kServerRefused:
-        throw velkarn_error("ERR.KEY_ERROR");
-    case key_answer::kMayNotCreate:
-        throw velkarn_error("ERR.KEY_RIGHTS");
+    case key_answer::kServerUnreachable: throw velkarn_error("ERR.KEY_COMM");
+    case key_answer::kServerRefused: throw velkarn_error("ERR.KEY_ERROR");
+    case key_answer::kMayNotCreate: throw velkarn_error("ERR.KEY_RIGHTS");
     default:
         if (answer & key_answer::kFailed)
             throw velkarn_error("ERR.KEY_CELLARIN");

@@ -20,8 +20,8 @@ struct KeyRequestContext {
 
 /// Fills the record, and returns the answer (key_answer, or the kind bits) that it also writes into the
 /// identifier. Cached passwords and the key file in `key_name` are used before anybody is asked; a new key is
-/// made of them, so clear the passwords that an earlier request left. Throws for a damaged key block, a missing
-/// component and when there is nobody to ask; other failures are answers.
+/// made of them, so clear the passwords that an earlier request left. Throws for a damaged key block, a
+/// missing component and when there is nobody to ask; other failures are answers.
 std::uint8_t RequestKeyMaterial(KeyRequest& request, const KeyRequestContext& context = {});
 
 /// The two halves of RequestKeyMaterial: for an existing key block and for a new one.

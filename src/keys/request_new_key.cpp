@@ -40,7 +40,8 @@ KeyMaterial AskForMaterial(IKeyManager& manager, PromptFlags flags, const xstrin
     return material;
 }
 
-KeyMaterial GivenMaterial(IKeyManager& manager, const std::vector<xstring>& given_passwords, const xstring& key_file)
+KeyMaterial GivenMaterial(IKeyManager& manager, const std::vector<xstring>& given_passwords,
+                          const xstring& key_file)
 {
     KeyMaterial material;
     if (!key_file.empty())

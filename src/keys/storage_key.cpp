@@ -50,8 +50,8 @@ KeyBlockRecord CreateStorageKey(const KeyCallback& callback, const KeyParameters
     return ObtainKey(callback, key_request::kCreateAny, parameters, {}, prompt_text);
 }
 
-KeyBlockRecord MatchStorageKey(const KeyCallback& callback, const KeyParameters& parameters, ByteView stored_block,
-                               const xstring& prompt_text)
+KeyBlockRecord MatchStorageKey(const KeyCallback& callback, const KeyParameters& parameters,
+                               ByteView stored_block, const xstring& prompt_text)
 {
     return ObtainKey(callback, key_request::kMatch, parameters, stored_block, prompt_text);
 }

@@ -16,7 +16,7 @@ KeyBlockRecord CreateStorageKey(const KeyCallback& callback, const KeyParameters
                                 const xstring& prompt_text);
 
 /// The answer holds the key, its kind and its rights.
-KeyBlockRecord MatchStorageKey(const KeyCallback& callback, const KeyParameters& parameters, ByteView stored_block,
-                               const xstring& prompt_text);
+KeyBlockRecord MatchStorageKey(const KeyCallback& callback, const KeyParameters& parameters,
+                               ByteView stored_block, const xstring& prompt_text);
 
 } // namespace velkarn

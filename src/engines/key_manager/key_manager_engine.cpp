@@ -115,7 +115,8 @@ public:
     {
         if (HasKey(identifier))
             return;
-        const KeyQuestion question = Question((flags | kExistingKey) & ~kCellarinKeys, {}, {KeySource::KeyFile});
+        const KeyQuestion question =
+            Question((flags | kExistingKey) & ~kCellarinKeys, {}, {KeySource::KeyFile});
         for (const xstring& path : question.key_files) {
             if (IdentifyKeyFile(path) == identifier)
                 return;
@@ -126,7 +127,8 @@ public:
 
     SecretBytes AnswerFileKeyRequest() override
     {
-        xfile file(Ask({.sources = {KeySource::AnyFile}}).file, Access::Read, Disposition::OpenExisting, Share::Read);
+        xfile file(Ask({.sources = {KeySource::AnyFile}}).file, Access::Read, Disposition::OpenExisting,
+                   Share::Read);
         if (!legacy_file_keys_)
             return DigestOf(file);
         SecretBytes key(kFileBasedKeySize);
@@ -160,8 +162,14 @@ public:
     }
 
     bool HasKey(const Guid& identifier) const override { return known_.contains(identifier); }
-    SecretBytes ReadKeyMaterial(const Guid& identifier) const override { return Find(identifier).key.material; }
-    std::uint64_t GetKeyAttribute(const Guid& identifier) const override { return Find(identifier).key.attribute; }
+    SecretBytes ReadKeyMaterial(const Guid& identifier) const override
+    {
+        return Find(identifier).key.material;
+    }
+    std::uint64_t GetKeyAttribute(const Guid& identifier) const override
+    {
+        return Find(identifier).key.attribute;
+    }
     xstring GetKeyName(const Guid& identifier) const override { return Find(identifier).path; }
 
     xstring GetSuggestedName(const Guid& identifier) const override

@@ -29,14 +29,16 @@ Client& ProgramClient()
 
 std::uint8_t Client::MatchKey(KeyBlockRecord& record)
 {
-    return Request({.code = RequestCode::Match, .parameters = record.parameters, .stored_block = record.stored_block},
-                   record);
+    return Request(
+        {.code = RequestCode::Match, .parameters = record.parameters, .stored_block = record.stored_block},
+        record);
 }
 
 std::uint8_t Client::FetchKeyByReference(KeyBlockRecord& record, const ItemReference& reference)
 {
-    return Request({.code = RequestCode::FetchByReference, .parameters = record.parameters, .reference = reference},
-                   record);
+    return Request(
+        {.code = RequestCode::FetchByReference, .parameters = record.parameters, .reference = reference},
+        record);
 }
 
 std::uint8_t Client::FetchKeyByName(KeyBlockRecord& record, const xstring& name)
@@ -92,8 +94,10 @@ bool Client::IsCellarinConnected()
 void Client::ConnectCellarin()
 {
     handshake_ = Handshake::Start();
-    const auto window = Check(platform::DatagramSocket::bind(handshake_.WindowPath()), u"Unable to communicate.");
-    Check(platform::SendDatagram(AuthorizerPath(), handshake_.request, kHandshakeTimeoutMs), u"Error writing to mailslot.");
+    const auto window =
+        Check(platform::DatagramSocket::bind(handshake_.WindowPath()), u"Unable to communicate.");
+    Check(platform::SendDatagram(AuthorizerPath(), handshake_.request, kHandshakeTimeoutMs),
+          u"Error writing to mailslot.");
 
     platform::Datagram answer =
         Check(window.receive(handshake_.answer.size(), kHandshakeTimeoutMs), u"Unable to communicate.");
@@ -102,10 +106,12 @@ void Client::ConnectCellarin()
     std::ranges::copy(answer.bytes, handshake_.answer.begin());
     Wipe(answer.bytes);
 
-    auto pipe = Check(platform::PacketSocket::connect(handshake_.PipePath(), kConnectTimeoutMs), u"Failed to open pipe.");
+    auto pipe = Check(platform::PacketSocket::connect(handshake_.PipePath(), kConnectTimeoutMs),
+                      u"Failed to open pipe.");
     // Whoever answers here chooses the key of a new file.
     const platform::Peer& server = pipe.peer();
-    if (server.uid != platform::UserId() || !platform::RunsExecutable(server.pid, server_executable_.native()))
+    if (server.uid != platform::UserId() ||
+        !platform::RunsExecutable(server.pid, server_executable_.native()))
         throw app_error("The key server is not Cellarin.");
     pipe_.emplace(std::move(pipe));
 }

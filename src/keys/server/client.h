@@ -11,7 +11,8 @@ namespace velkarn::key_server {
 bool IsCellarinRunning();
 
 /// Fetches keys from the key server. No request throws: each fills the record and answers with the key's kind
-/// bits, or answers a key_answer failure. A reply is awaited without limit, as the server may be showing a box.
+/// bits, or answers a key_answer failure. A reply is awaited without limit, as the server may be showing a
+/// box.
 class Client {
 public:
     /// Only a process of this user that runs `server_executable` is believed.
@@ -21,7 +22,8 @@ public:
     std::uint8_t MatchKey(KeyBlockRecord& record);
     /// Also fails with kMayNotCreate.
     std::uint8_t FetchKeyByReference(KeyBlockRecord& record, const ItemReference& reference);
-    /// Fails with plain kFailed. A key that may not create is no failure: the caller tests the record's rights.
+    /// Fails with plain kFailed. A key that may not create is no failure: the caller tests the record's
+    /// rights.
     std::uint8_t FetchKeyByName(KeyBlockRecord& record, const xstring& name);
 
 private:

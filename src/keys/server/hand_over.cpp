@@ -39,7 +39,8 @@ void SendItemToPasswordControls(const ItemReference& reference)
 std::optional<ItemReference> ParseSentItem(ByteView payload)
 {
     ByteReader reader(payload);
-    if (payload.size() != sizeof kItemReferenceTag + ItemReference::kSize || reader.u32() != kItemReferenceTag)
+    if (payload.size() != sizeof kItemReferenceTag + ItemReference::kSize ||
+        reader.u32() != kItemReferenceTag)
         return std::nullopt;
     return ItemReference::Parse(reader.rest());
 }

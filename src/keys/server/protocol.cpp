@@ -89,15 +89,9 @@ std::optional<SecretBytes> KeyServerRequest::Serialize() const
     ByteWriter out;
     out.u8(static_cast<std::uint8_t>(code)).bytes(parameters.Serialize());
     switch (code) {
-    case RequestCode::FetchByReference:
-        out.bytes(reference.Serialize());
-        break;
-    case RequestCode::Match:
-        out.bytes(stored_block);
-        break;
-    case RequestCode::FetchByName:
-        out.u16(static_cast<std::uint16_t>(name.length())).utf16(name);
-        break;
+    case RequestCode::FetchByReference: out.bytes(reference.Serialize()); break;
+    case RequestCode::Match: out.bytes(stored_block); break;
+    case RequestCode::FetchByName: out.u16(static_cast<std::uint16_t>(name.length())).utf16(name); break;
     }
     if (out.size() > kMaxMessageSize)
         return std::nullopt;
@@ -107,17 +101,14 @@ std::optional<SecretBytes> KeyServerRequest::Serialize() const
 KeyServerRequest KeyServerRequest::Parse(ByteView message)
 {
     ByteReader reader(message);
-    KeyServerRequest request{.code = static_cast<RequestCode>(reader.u8()), .parameters = KeyParameters::Read(reader)};
+    KeyServerRequest request{.code = static_cast<RequestCode>(reader.u8()),
+                             .parameters = KeyParameters::Read(reader)};
     switch (request.code) {
     case RequestCode::FetchByReference:
         request.reference = ItemReference::Parse(reader.bytes(ItemReference::kSize));
         return request;
-    case RequestCode::Match:
-        request.stored_block = ToBytes(reader.rest());
-        return request;
-    case RequestCode::FetchByName:
-        request.name = reader.utf16(reader.u16());
-        return request;
+    case RequestCode::Match: request.stored_block = ToBytes(reader.rest()); return request;
+    case RequestCode::FetchByName: request.name = reader.utf16(reader.u16()); return request;
     }
     throw app_error("Unknown request");
 }
@@ -125,7 +116,10 @@ KeyServerRequest KeyServerRequest::Parse(ByteView message)
 SecretBytes KeyServerReply::Serialize(const KeyServerRequest& request, const Handshake& handshake) const
 {
     ByteWriter out;
-    out.u8(kStatusAccepted | kStatusMasked).bytes(ApplyMask(key, request.parameters, handshake)).u8(kind).u8(rights);
+    out.u8(kStatusAccepted | kStatusMasked)
+        .bytes(ApplyMask(key, request.parameters, handshake))
+        .u8(kind)
+        .u8(rights);
     if (request.code != RequestCode::Match)
         out.u16(static_cast<std::uint16_t>(stored_block.size())).bytes(stored_block);
     if (stored_block.size() > kMaxStoredBlockSize || out.size() > kMaxMessageSize)
@@ -133,7 +127,8 @@ SecretBytes KeyServerReply::Serialize(const KeyServerRequest& request, const Han
     return out.take();
 }
 
-KeyServerReply KeyServerReply::Parse(ByteView message, const KeyServerRequest& request, const Handshake& handshake)
+KeyServerReply KeyServerReply::Parse(ByteView message, const KeyServerRequest& request,
+                                     const Handshake& handshake)
 {
     ByteReader reader(message);
     const std::uint8_t status = reader.u8();

@@ -7,9 +7,9 @@
 
 /// What the key server and its clients agree on.
 ///
-/// A client binds the datagram socket WindowPath(), sends its 16-byte request to AuthorizerPath() and receives
-/// the server's 8-byte answer. It then connects to the packet socket PipePath(), where each request gets one
-/// reply.
+/// A client binds the datagram socket WindowPath(), sends its 16-byte request to AuthorizerPath() and
+/// receives the server's 8-byte answer. It then connects to the packet socket PipePath(), where each request
+/// gets one reply.
 namespace velkarn::key_server {
 
 /// The named mutex that the server holds while it runs.
@@ -68,7 +68,8 @@ struct KeyServerReply {
     /// Throws when the stored block is too large for a message.
     SecretBytes Serialize(const KeyServerRequest& request, const Handshake& handshake) const;
     /// Throws for a refusal or a message that is cut short.
-    static KeyServerReply Parse(ByteView message, const KeyServerRequest& request, const Handshake& handshake);
+    static KeyServerReply Parse(ByteView message, const KeyServerRequest& request,
+                                const Handshake& handshake);
 };
 
 SecretBytes ComputeReplyMask(const KeyParameters& parameters, const Handshake& handshake);

@@ -51,14 +51,12 @@ YubikeyCode MapYubikeyError()
 {
     library_error_text.clear();
     switch (const int error = *library->errno_location()) {
-    case kTimeoutError:
-        return YubikeyCode::Timeout;
-    case kNoKeyError:
-        return YubikeyCode::NoDevice;
-    case kMoreThanOneError:
-        return YubikeyCode::MoreThanOne;
+    case kTimeoutError: return YubikeyCode::Timeout;
+    case kNoKeyError: return YubikeyCode::NoDevice;
+    case kMoreThanOneError: return YubikeyCode::MoreThanOne;
     default:
-        library_error_text = LibraryText(error == kUsbError ? library->usb_strerror() : library->strerror(error));
+        library_error_text =
+            LibraryText(error == kUsbError ? library->usb_strerror() : library->strerror(error));
         return YubikeyCode::LibraryError;
     }
 }
@@ -95,9 +93,10 @@ YubikeyCode LoadYubikeyLibraries()
 
     Library found{};
     const bool complete =
-        module->bind("_yk_errno_location", found.errno_location) && module->bind("yk_strerror", found.strerror) &&
-        module->bind("yk_usb_strerror", found.usb_strerror) && module->bind("yk_init", found.init) &&
-        module->bind("yk_release", found.release) && module->bind("yk_open_first_key", found.open_first_key) &&
+        module->bind("_yk_errno_location", found.errno_location) &&
+        module->bind("yk_strerror", found.strerror) && module->bind("yk_usb_strerror", found.usb_strerror) &&
+        module->bind("yk_init", found.init) && module->bind("yk_release", found.release) &&
+        module->bind("yk_open_first_key", found.open_first_key) &&
         module->bind("yk_close_key", found.close_key) && module->bind("yk_get_serial", found.get_serial) &&
         module->bind("yk_challenge_response", found.challenge_response);
     if (!complete)
@@ -114,7 +113,8 @@ YubikeyCode YubikeyPresent()
 YubikeySerial YubikeyGetSerial()
 {
     unsigned number = 0;
-    const YubikeyCode code = WithDevice([&](Device* device) { return library->get_serial(device, 0, 0, &number); });
+    const YubikeyCode code =
+        WithDevice([&](Device* device) { return library->get_serial(device, 0, 0, &number); });
     return {code, code == YubikeyCode::Ok ? number : 0};
 }
 
@@ -135,33 +135,24 @@ YubikeyResponse YubikeyChallengeResponse(const YubikeyChallenge& challenge, int 
 YubikeyResponse YubikeyPromptCallback(const YubikeyChallenge& challenge)
 {
     YubikeyResponse response = YubikeyChallengeResponse(challenge, 2);
-    return response.code == YubikeyCode::Timeout ? YubikeyChallengeResponse(challenge, 1) : std::move(response);
+    return response.code == YubikeyCode::Timeout ? YubikeyChallengeResponse(challenge, 1)
+                                                 : std::move(response);
 }
 
 xstring YubikeyErrorText(YubikeyCode code)
 {
     const std::scoped_lock lock(device_mutex);
     switch (code) {
-    case YubikeyCode::Ok:
-        return "Unexpected error code YUBIKEY_RETCODE_OK";
-    case YubikeyCode::NoDevice:
-        return LookupMessage("KM.YKERR_NO_DEVICE");
-    case YubikeyCode::MoreThanOne:
-        return LookupMessage("KM.YKERR_MORE_THAN_ONE");
-    case YubikeyCode::Timeout:
-        return LookupMessage("KM.YKERR_TIMEOUT");
-    case YubikeyCode::NoLibrary:
-        return LookupMessage("KM.YKERR_NO_DLL");
-    case YubikeyCode::NoFunction:
-        return LookupMessage("KM.YKERR_NO_FUNCTION");
-    case YubikeyCode::InvalidArgument:
-        return "Yubikey DLL interface: Invalid argument.";
-    case YubikeyCode::NotProgrammed:
-        return LookupMessage("KM.YKERR_NOT_PROGRAMMED");
-    case YubikeyCode::WrongKey:
-        return LookupMessage("KM.YKERR_WRONG_KEY");
-    case YubikeyCode::GenericFailure:
-        return LookupMessage("KM.YKERR_GENERIC_FAILURE") + "\n" + failure_text;
+    case YubikeyCode::Ok: return "Unexpected error code YUBIKEY_RETCODE_OK";
+    case YubikeyCode::NoDevice: return LookupMessage("KM.YKERR_NO_DEVICE");
+    case YubikeyCode::MoreThanOne: return LookupMessage("KM.YKERR_MORE_THAN_ONE");
+    case YubikeyCode::Timeout: return LookupMessage("KM.YKERR_TIMEOUT");
+    case YubikeyCode::NoLibrary: return LookupMessage("KM.YKERR_NO_DLL");
+    case YubikeyCode::NoFunction: return LookupMessage("KM.YKERR_NO_FUNCTION");
+    case YubikeyCode::InvalidArgument: return "Yubikey DLL interface: Invalid argument.";
+    case YubikeyCode::NotProgrammed: return LookupMessage("KM.YKERR_NOT_PROGRAMMED");
+    case YubikeyCode::WrongKey: return LookupMessage("KM.YKERR_WRONG_KEY");
+    case YubikeyCode::GenericFailure: return LookupMessage("KM.YKERR_GENERIC_FAILURE") + "\n" + failure_text;
     case YubikeyCode::LibraryError:
         return LookupMessage("KM.YKERR_YUBIKEY_ERROR") + "\n" + library_error_text;
     }

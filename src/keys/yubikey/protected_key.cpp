@@ -81,14 +81,16 @@ UnlockedKey MatchYubikeyKeySet(const YubikeyKeyRequest& request, const yubikey_k
     const std::vector<KeyCopy> copies = ReadCopies(request);
     for (const KeyCopy& copy : copies) {
         if (const std::optional<SecretBytes> response = keys.find_response(copy.challenge)) {
-            if (UnlockedKey result = DecryptYubikeyKey(request, copy, *response); result.code == YubikeyCode::Ok)
+            if (UnlockedKey result = DecryptYubikeyKey(request, copy, *response);
+                result.code == YubikeyCode::Ok)
                 return result;
         }
     }
     const std::vector<Guid> secrets = keys.get_secret_keys();
     for (const KeyCopy& copy : copies) {
         for (const Guid& identifier : secrets) {
-            UnlockedKey result = DecryptYubikeyKey(request, copy, keys.get_response(identifier, copy.challenge));
+            UnlockedKey result =
+                DecryptYubikeyKey(request, copy, keys.get_response(identifier, copy.challenge));
             if (result.code == YubikeyCode::Ok)
                 return result;
         }

@@ -33,7 +33,8 @@ std::vector<ChallengePair> ReadTable(ByteReader& reader)
 {
     std::vector<ChallengePair> table;
     for (int left = reader.u16(); left > 0; --left)
-        table.push_back({reader.array<kYubikeyChallengeSize>(), ToSecretBytes(reader.bytes(kYubikeyResponseSize))});
+        table.push_back(
+            {reader.array<kYubikeyChallengeSize>(), ToSecretBytes(reader.bytes(kYubikeyResponseSize))});
     if (table.empty())
         reader.fail();
     return table;

@@ -10,7 +10,8 @@ namespace velkarn::yubikey {
 /// question may need a touch.
 passwords::YubikeyResponder DeviceResponder();
 
-/// The answers of all the YubiKeys that a personalization log or a dump describes. Throws when there are none.
+/// The answers of all the YubiKeys that a personalization log or a dump describes. Throws when there are
+/// none.
 std::vector<SecretBytes> ResponsesFromFile(const xstring& path, const YubikeyChallenge& challenge);
 
 } // namespace velkarn::yubikey

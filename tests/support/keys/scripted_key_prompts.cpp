@@ -26,7 +26,8 @@ std::optional<KeyChoice> ScriptedKeyPrompts::AskKey(const KeyQuestion& question)
     std::optional<KeyChoice> answer = std::move(answers.front());
     answers.pop_front();
     if (answer) {
-        EXPECT_THAT(question.sources, testing::Contains(answer->source)) << "That kind of key was not offered.";
+        EXPECT_THAT(question.sources, testing::Contains(answer->source))
+            << "That kind of key was not offered.";
     }
     return answer;
 }

@@ -6,8 +6,8 @@
 
 namespace test {
 
-/// A user who answers the key prompt from a script; an empty entry cancels. It is the form in use for as long as
-/// it lives. A question for which no answer is left throws nobody_to_ask.
+/// A user who answers the key prompt from a script; an empty entry cancels. It is the form in use for as long
+/// as it lives. A question for which no answer is left throws nobody_to_ask.
 class ScriptedKeyPrompts : public velkarn::KeyPrompts {
 public:
     std::deque<std::optional<velkarn::KeyChoice>> answers;

@@ -78,8 +78,8 @@ int yk_get_serial(State* key, std::uint8_t, unsigned, unsigned* serial)
     return 1;
 }
 
-int yk_challenge_response(State* key, std::uint8_t command, int, unsigned challenge_size, std::uint8_t* challenge,
-                          unsigned response_size, std::uint8_t* response)
+int yk_challenge_response(State* key, std::uint8_t command, int, unsigned challenge_size,
+                          std::uint8_t* challenge, unsigned response_size, std::uint8_t* response)
 {
     Require((command == kChallengeSlot1 || command == kChallengeSlot2) && response_size >= kSecretSize);
     const int slot = command == kChallengeSlot1 ? 0 : 1;
@@ -89,7 +89,8 @@ int yk_challenge_response(State* key, std::uint8_t command, int, unsigned challe
     }
     ++key->challenges;
     SaveState(*key);
-    const gcry_buffer_t parts[] = {{0, 0, kSecretSize, key->secrets[slot]}, {0, 0, challenge_size, challenge}};
+    const gcry_buffer_t parts[] = {{0, 0, kSecretSize, key->secrets[slot]},
+                                   {0, 0, challenge_size, challenge}};
     return gcry_md_hash_buffers(GCRY_MD_SHA1, GCRY_MD_FLAG_HMAC, response, parts, 2) == 0;
 }
 

@@ -55,6 +55,8 @@ public:
 
     static int ReportNoDisplay(const GuiProgram& program)
     {
+        if (program.without_display)
+            return program.without_display();
         std::fprintf(stderr, "%s\n", qUtf8Printable(Text("UI.ERR_NO_DISPLAY", xstring(program.title))));
         return program.failure_exit_code;
     }

@@ -1,9 +1,9 @@
 #include "platform/io_faults.h"
 #include "shred/shredder.h"
 #include "shred_fixture.h"
+#include "support/core/forked.h"
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace velkarn {
@@ -247,18 +247,16 @@ TEST_F(Engine, RunKilledAtAnyStepIsFinishedByTheNext)
     for (std::uint64_t nth = 1;; ++nth) {
         Make({{"tree/sub/first", "1"}, {"tree/second", "2"}});
         AsyncShredder().Enqueue(Path("tree"));
-        const pid_t child = fork();
-        if (child == 0) {
+        test::Forked run([&] {
             const platform::IoFault fault(Io::Changes, nth, platform::FaultEffect::Kill);
-            _exit(DrainShredderQueues() ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
+            return DrainShredderQueues() ? 0 : 1;
+        });
+        const bool killed = run.wait() == test::Forked::kKilled;
         EXPECT_TRUE(DrainShredderQueues());
         ASSERT_THAT(Left(), IsEmpty()) << "killed at call " << nth;
         for (const auto& [name, contents] : test::Snapshot(GetShredderQueueDir().native()))
             ASSERT_EQ(contents, "") << name << " after a kill at call " << nth;
-        if (!WIFSIGNALED(status))
+        if (!killed)
             break;
     }
 }

@@ -28,19 +28,25 @@ void ExpandObjectPath(const xstring& path, std::set<xstring>& objects)
         objects.insert(std::move(match));
 }
 
+/// A line that names an existing object byte for byte means that one: trimming it, or decoding a list that holds
+/// one name that is no UTF-8, would lead to another file or to none.
+xstring ListedPath(xstring line, TextEncoding encoding)
+{
+    const xstring literal = encoding == TextEncoding::Ansi ? xstring::from_native(line.ansi()) : line;
+    return !literal.empty() && PathExists(literal) ? literal : line.trim();
+}
+
 std::vector<xstring> CollectObjects(const Switches& switches)
 {
     std::set<xstring> objects;
     for (const xstring& path : switches.list("I"))
         ExpandObjectPath(path, objects);
     for (const xstring& list : switches.list("L")) {
-        for (xstring& line : LoadTextLines(list)) {
-            // Where the blanks are part of an existing name, the trimmed line would name another file.
-            if (line.empty() || !PathExists(line))
-                line.trim();
-            if (!line.empty())
-                ExpandObjectPath(line, objects);
-        }
+        xtextfile file;
+        file.open(list);
+        while (!file.eof())
+            if (const xstring path = ListedPath(file.read_line(), file.encoding()); !path.empty())
+                ExpandObjectPath(path, objects);
     }
     return {objects.begin(), objects.end()};
 }

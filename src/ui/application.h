@@ -11,8 +11,8 @@ struct GuiProgram {
     const char* icon;  ///< Of all its windows: "velkarn-browser".
     StartupOptions startup = {.per_user = true};
     int failure_exit_code = 1;
-    /// For a program that can also do without windows: runs in place of the failure when the display is missing or
-    /// out of reach, and gives the exit code. It must not throw.
+    /// For a program that can also do without windows: runs in place of the failure when the display is
+    /// missing or out of reach, and gives the exit code. It must not throw.
     int (*without_display)() = nullptr;
 };
 

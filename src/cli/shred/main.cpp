@@ -28,8 +28,8 @@ void ExpandObjectPath(const xstring& path, std::set<xstring>& objects)
         objects.insert(std::move(match));
 }
 
-/// A line that names an existing object byte for byte means that one: trimming it, or decoding a list that holds
-/// one name that is no UTF-8, would lead to another file or to none.
+/// A line that names an existing object byte for byte means that one: trimming it, or decoding a list that
+/// holds one name that is no UTF-8, would lead to another file or to none.
 xstring ListedPath(xstring line, TextEncoding encoding)
 {
     const xstring literal = encoding == TextEncoding::Ansi ? xstring::from_native(line.ansi()) : line;

@@ -40,7 +40,10 @@ bool ShredWithProgress(const std::vector<xstring>& paths)
 int RunWithWindows(const std::function<bool()>& job, int (*without_display)())
 {
     // The same start as without windows, so that both find the same queues.
-    return RunGuiProgram({.title = "Velkarn Shredder", .icon = "velkarn-shredder", .startup = {}, .without_display = without_display},
+    return RunGuiProgram({.title = "Velkarn Shredder",
+                          .icon = "velkarn-shredder",
+                          .startup = {},
+                          .without_display = without_display},
                          [&] { return job() ? EXIT_SUCCESS : EXIT_FAILURE; });
 }
 

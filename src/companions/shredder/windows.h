@@ -4,7 +4,8 @@
 
 #include <functional>
 
-/// The Shredder program's jobs where there is a display. Each tells whether it left nothing behind by failure.
+/// The Shredder program's jobs where there is a display. Each tells whether it left nothing behind by
+/// failure.
 namespace velkarn {
 
 /// Runs a job inside the application and gives the exit code; see GuiProgram for `without_display`.

@@ -20,7 +20,8 @@ TEST_F(ListedItems, GoOnlyAfterAYesAndTheListGoesEitherWay)
 
     for (const auto& [button, expected] : {std::pair{"no", before}, {"yes", after}}) {
         const xstring folder = xstring::from_native(dir / "");
-        const xstring list = WriteListFile(u"Shred", {folder + u"*", folder + u"folder", folder + u"missing"});
+        const xstring list =
+            WriteListFile(u"Shred", {folder + u"*", folder + u"folder", folder + u"missing"});
         ExpectMessage(QString::fromStdString(dir / "folder"), button);
         EXPECT_TRUE(ShredListedItems(list));
         EXPECT_EQ(test::Snapshot(dir.path()), expected);

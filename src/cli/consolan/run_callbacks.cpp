@@ -1,0 +1,42 @@
+#include "cli/consolan/run_callbacks.h"
+
+#include "cli/console.h"
+#include "cli/stop_request.h"
+#include "suite/catalogue.h"
+#include "suite/velkarn_error.h"
+
+namespace velkarn::consolan {
+namespace {
+
+ReplaceAnswer RefuseToReplace(NameConflict& conflict)
+{
+    throw velkarn_error("CONSOLAN.ERR_FILE_EXISTS", conflict.existing.path);
+}
+
+} // namespace
+
+KeyCallback MakeRunKeyCallback(const RunSettings& run, std::uint8_t required_rights)
+{
+    return MakeKeyCallback({.preset = run.key, .required_rights = required_rights, .strict_preset = true});
+}
+
+TransferCallbacks MakeTransferCallbacks(const RunSettings& run)
+{
+    return {
+        .replace = run.replace ? ReplaceCallback(zad::ReplaceCallbackClass(*run.replace)) : RefuseToReplace,
+        .error =
+            [handler = ErrorHandler(run.errors)](const xstring& object, const generic_error& error) mutable {
+                if (handler.policy() == ErrorPolicy::Ignore)
+                    PrintLine(GetMessageText("CONSOLAN.IGNORED", object, error.message()));
+                return handler(object, error);
+            },
+        .progress = GoOnUnlessStopped,
+    };
+}
+
+bool GoOnUnlessStopped(const xstring&, int, int)
+{
+    return !StopRequested();
+}
+
+} // namespace velkarn::consolan

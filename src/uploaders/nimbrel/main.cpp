@@ -1,0 +1,8 @@
+#include "uploaders/nimbrel/nimbrel_client.h"
+#include "uploaders/windows/uploader_main.h"
+
+int main(int argc, char** argv)
+{
+    using namespace velkarn::uploader;
+    return UploaderMain(argc, argv, "velkarn-nimbrel", ClientOf<NimbrelClient>);
+}

@@ -17,7 +17,8 @@ const Kind& Expect(const json_value::Payload& payload, const char16_t* descripti
 
 bool IsNested(const json_value& value)
 {
-    return std::holds_alternative<json_array>(value.payload()) || std::holds_alternative<json_object>(value.payload());
+    return std::holds_alternative<json_array>(value.payload()) ||
+           std::holds_alternative<json_object>(value.payload());
 }
 
 /// What stands before an item or a closing bracket.
@@ -60,7 +61,8 @@ xstring json_array::to_string(int step, int depth) const
     std::vector<xstring> items;
     bool after_nested = false;
     for (const json_value& value : values_) {
-        items.push_back(Gap(step, after_nested || IsNested(value), step + depth) + value.to_string(step, step + depth));
+        items.push_back(Gap(step, after_nested || IsNested(value), step + depth) +
+                        value.to_string(step, step + depth));
         after_nested = IsNested(value);
     }
     return u"[" + Join(items, u",") + Gap(step, after_nested, depth + 1) + u']';

@@ -43,7 +43,8 @@ private:
 
 class json_value {
 public:
-    using Payload = std::variant<std::monostate, bool, std::int64_t, double, xstring, json_array, json_object>;
+    using Payload =
+        std::variant<std::monostate, bool, std::int64_t, double, xstring, json_array, json_object>;
 
     json_value() = default;
     template <typename T>

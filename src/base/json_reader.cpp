@@ -29,7 +29,8 @@ public:
     {
         skip(kBlanks);
         if (!take(u"{"))
-            throw app_error(u"json_object parser : illegal object starting character (must be '{').\n" + rest());
+            throw app_error(u"json_object parser : illegal object starting character (must be '{').\n" +
+                            rest());
         json_object result;
         for (skip(kBlanks); !take(u"}"); skip(kSeparators)) {
             if (at_end())
@@ -88,7 +89,8 @@ private:
     json_array array(int depth)
     {
         if (!take(u"["))
-            throw app_error(u"json_array parser : illegal array starting character (must be '[').\n" + rest());
+            throw app_error(u"json_array parser : illegal array starting character (must be '[').\n" +
+                            rest());
         json_array result;
         for (skip(kBlanks); !take(u"]"); skip(kSeparators)) {
             if (at_end())

@@ -31,7 +31,8 @@ Result<> BindTo(int socket, const Address& address)
 
 Result<Descriptor> CreateTcpSocket(IpVersion version)
 {
-    return ResultOf<Descriptor>(socket(version == IpVersion::Four ? AF_INET : AF_INET6, SOCK_STREAM | kSocketFlags, 0));
+    return ResultOf<Descriptor>(
+        socket(version == IpVersion::Four ? AF_INET : AF_INET6, SOCK_STREAM | kSocketFlags, 0));
 }
 
 Result<> BindLoopback(int socket, IpVersion version, std::uint16_t port)

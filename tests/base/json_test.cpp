@@ -38,7 +38,8 @@ TEST(Json, NamesWhatIsWrong)
         {u"{\"a\":" + xstring(100000, u'['), "nested too deeply"},
     };
     for (const auto& entry : cases)
-        EXPECT_THAT([&] { json_object parsed(entry.first); }, testing::ThrowsMessage<app_error>(testing::HasSubstr(entry.second)));
+        EXPECT_THAT([&] { json_object parsed(entry.first); },
+                    testing::ThrowsMessage<app_error>(testing::HasSubstr(entry.second)));
 
     const json_object object(uR"({"a":1,"a":"x"})");
     EXPECT_THROW(object.get_element(u"A"), app_error);

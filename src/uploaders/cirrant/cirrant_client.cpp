@@ -58,14 +58,17 @@ void CirrantClient::Upload(UploadSource& file)
 {
     file.require_at_most(kLargestFile);
     json_object argument;
-    argument.add(u"path", u"/" + file.remote_name()).add(u"mode", u"add").add(u"autorename", true).add(u"mute", false);
-    const json_object answer =
-        https().ReadJSON({.host = content_host_,
-                          .path = u"/2/files/upload",
-                          .headers = {u"Content-Type: application/octet-stream", authorization_header(),
-                                      u"Cirrant-API-Arg: " + argument.to_string()},
-                          .file = &file},
-                         FailureTexts::of_upload(Format(u"Uploader: failed to connect to %s.", content_host_)));
+    argument.add(u"path", u"/" + file.remote_name())
+        .add(u"mode", u"add")
+        .add(u"autorename", true)
+        .add(u"mute", false);
+    const json_object answer = https().ReadJSON(
+        {.host = content_host_,
+         .path = u"/2/files/upload",
+         .headers = {u"Content-Type: application/octet-stream", authorization_header(),
+                     u"Cirrant-API-Arg: " + argument.to_string()},
+         .file = &file},
+        FailureTexts::of_upload(Format(u"Uploader: failed to connect to %s.", content_host_)));
     RequireMember(answer, u"path_display", u"Path element not found.");
 }
 

@@ -4,7 +4,8 @@
 
 namespace velkarn::uploader {
 
-/// Cirrant has no refresh tokens: the access token itself is saved, checked at each start and revoked at the end.
+/// Cirrant has no refresh tokens: the access token itself is saved, checked at each start and revoked at the
+/// end.
 class CirrantClient final : public CloudClient {
 public:
     explicit CirrantClient(const AbortSignal& abort);

@@ -25,22 +25,25 @@ xstring Page(const xstring& body)
 
 xstring SuccessPage(const SignIn& sign_in)
 {
-    return Page(Format(u"<h2>Authorization succeeded</h2>"
-                       u"<p>The Uploader has got permission to upload files to your %s.</p>"
-                       u"<p>Now you can close this window.</p><script type=\"text/javascript\">close();</script>",
-                       sign_in.service));
+    return Page(
+        Format(u"<h2>Authorization succeeded</h2>"
+               u"<p>The Uploader has got permission to upload files to your %s.</p>"
+               u"<p>Now you can close this window.</p><script type=\"text/javascript\">close();</script>",
+               sign_in.service));
 }
 
-xstring FailurePage(const SignIn& sign_in, const xstring& error, const xstring& description, const xstring& file)
+xstring FailurePage(const SignIn& sign_in, const xstring& error, const xstring& description,
+                    const xstring& file)
 {
     const auto quoted = [](const xstring& text) { return u"&quot;<b>" + HtmlEscape(text) + u"</b>&quot;"; };
-    xstring body = Format(u"<h2>Authorization failed</h2><p>%s has denied the Uploader permission to upload files.</p>"
-                          u"<p>Error code: %s</p>",
-                          sign_in.service, quoted(error));
+    xstring body =
+        Format(u"<h2>Authorization failed</h2><p>%s has denied the Uploader permission to upload files.</p>"
+               u"<p>Error code: %s</p>",
+               sign_in.service, quoted(error));
     if (sign_in.describes_errors)
         body += Format(u"<p>Error description: %s</p>", quoted(description));
-    return Page(body + Format(u"<p>Your parcel file %s is intact, you can find it at %s</p>", quoted(GetFileName(file)),
-                              quoted(GetFileDir(file))));
+    return Page(body + Format(u"<p>Your parcel file %s is intact, you can find it at %s</p>",
+                              quoted(GetFileName(file)), quoted(GetFileDir(file))));
 }
 
 xstring RandomState()
@@ -81,7 +84,8 @@ void Reply(http_socket& client, const xstring& status_code, const xstring& reaso
     }
 }
 
-[[noreturn]] void ReportRefusal(http_socket& client, const SignIn& sign_in, UrlQuery& query, const xstring& file)
+[[noreturn]] void ReportRefusal(http_socket& client, const SignIn& sign_in, UrlQuery& query,
+                                const xstring& file)
 {
     xstring error = query.parameters[u"error"];
     xstring description;

@@ -25,7 +25,8 @@ json_value WithoutTokens(const json_value& value)
     if (const auto* object = std::get_if<json_object>(&value.payload())) {
         json_object masked;
         for (const auto& [name, member] : object->elements())
-            masked.add(name, xstring_nocase(name).ends_with(u"token") ? json_value(u"***") : WithoutTokens(member));
+            masked.add(name,
+                       xstring_nocase(name).ends_with(u"token") ? json_value(u"***") : WithoutTokens(member));
         return masked;
     }
     if (const auto* array = std::get_if<json_array>(&value.payload())) {
@@ -62,9 +63,9 @@ bool CloudClient::UseRefreshToken()
     if (refresh_token_.empty())
         return false;
     try {
-        const json_object answer =
-            PostTokenForm(u"UseRefreshToken", {{u"grant_type", u"refresh_token"}, {u"refresh_token", refresh_token_}},
-                          service_.refresh_names_redirect);
+        const json_object answer = PostTokenForm(
+            u"UseRefreshToken", {{u"grant_type", u"refresh_token"}, {u"refresh_token", refresh_token_}},
+            service_.refresh_names_redirect);
         set_access_token(OptionalText(answer, u"access_token"));
     } catch (const app_error&) {
         // Whatever went wrong, signing in again is the way out.

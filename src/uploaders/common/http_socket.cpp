@@ -18,8 +18,9 @@ unsigned WinsockNumber(int error)
 {
     constexpr unsigned kBase = 10000;
     constexpr std::pair<int, unsigned> kNumbers[] = {
-        {EAGAIN, 35},       {EAFNOSUPPORT, 47}, {EADDRINUSE, 48}, {EADDRNOTAVAIL, 49}, {ENETDOWN, 50}, {ECONNABORTED, 53},
-        {ECONNRESET, 54},   {EPIPE, 54},        {ENOBUFS, 55},    {ENOMEM, 55},        {ENOTCONN, 57}, {ETIMEDOUT, 60}};
+        {EAGAIN, 35},   {EAFNOSUPPORT, 47}, {EADDRINUSE, 48}, {EADDRNOTAVAIL, 49},
+        {ENETDOWN, 50}, {ECONNABORTED, 53}, {ECONNRESET, 54}, {EPIPE, 54},
+        {ENOBUFS, 55},  {ENOMEM, 55},       {ENOTCONN, 57},   {ETIMEDOUT, 60}};
     for (const auto& [known, number] : kNumbers)
         if (known == error)
             return kBase + number;
@@ -44,7 +45,8 @@ bool HasIpVersionSix()
 
 platform::Descriptor OpenListener(IpVersion version, std::uint16_t port)
 {
-    auto socket = CheckSocket(platform::CreateTcpSocket(version), u"Failed to create socket, Winsock error %u.");
+    auto socket =
+        CheckSocket(platform::CreateTcpSocket(version), u"Failed to create socket, Winsock error %u.");
     CheckSocket(platform::BindLoopback(socket.get(), version, port), u"Bind failed, Winsock error %u.");
     CheckSocket(platform::Listen(socket.get()), u"Listening failed, Winsock error %u.");
     return socket;
@@ -55,11 +57,13 @@ platform::Descriptor OpenListener(IpVersion version, std::uint16_t port)
 std::size_t http_socket::receive()
 {
     constexpr const char16_t* kFailed = u"receive failed, Winsock error %u.";
-    const auto ready = WaitForSockets({socket_.get()}, SocketEvent::Readable, abort_.descriptor(), kReceiveTimeoutMs);
+    const auto ready =
+        WaitForSockets({socket_.get()}, SocketEvent::Readable, abort_.descriptor(), kReceiveTimeoutMs);
     if (ready.error() == ETIMEDOUT)
         throw app_error(u"Timeout receiving data.");
     SecretBytes buffer(kReceiveBufferSize);
-    const std::size_t count = CheckSocket(platform::ReceiveSome(CheckSocket(ready, kFailed), buffer), kFailed);
+    const std::size_t count =
+        CheckSocket(platform::ReceiveSome(CheckSocket(ready, kFailed), buffer), kFailed);
     pending_.write(ByteView(buffer).first(count));
     return count;
 }
@@ -67,7 +71,8 @@ std::size_t http_socket::receive()
 std::size_t http_socket::send(ByteView bytes)
 {
     constexpr const char16_t* kFailed = u"send failed, Winsock error %u.";
-    const auto ready = WaitForSockets({socket_.get()}, SocketEvent::Writable, abort_.descriptor(), kSendTimeoutMs);
+    const auto ready =
+        WaitForSockets({socket_.get()}, SocketEvent::Writable, abort_.descriptor(), kSendTimeoutMs);
     if (ready.error() == ETIMEDOUT)
         throw app_error(u"Timeout sending data.");
     return CheckSocket(platform::SendSome(CheckSocket(ready, kFailed), bytes), kFailed);
@@ -87,7 +92,8 @@ http_socket http_listener::accept()
     for (const auto& socket : sockets_)
         listeners.push_back(socket.get());
     for (;;) {
-        const auto ready = WaitForSockets(listeners, SocketEvent::Readable, abort_.descriptor(), platform::kForever);
+        const auto ready =
+            WaitForSockets(listeners, SocketEvent::Readable, abort_.descriptor(), platform::kForever);
         auto client = platform::Accept(CheckSocket(ready, kFailed));
         const bool gave_up_meanwhile = client.error() == EAGAIN || client.error() == ECONNABORTED;
         if (!gave_up_meanwhile)

@@ -10,7 +10,9 @@ namespace velkarn::uploader {
 /// One connection of the local listener. Failures are app_errors; an abort is a user_abort.
 class http_socket {
 public:
-    http_socket(platform::Descriptor socket, const AbortSignal& abort) : socket_(std::move(socket)), abort_(abort) {}
+    http_socket(platform::Descriptor socket, const AbortSignal& abort)
+        : socket_(std::move(socket)), abort_(abort)
+    {}
 
     /// Adds what arrives to the pending bytes; 0 when the peer has closed the connection.
     std::size_t receive();

@@ -23,7 +23,10 @@ public:
         : abort_(abort), file_(request.file), body_(request.body.utf8()), tail_(request.tail.utf8())
     {}
 
-    curl_off_t size() const { return static_cast<curl_off_t>(body_.size() + (file_ ? file_->size() : 0) + tail_.size()); }
+    curl_off_t size() const
+    {
+        return static_cast<curl_off_t>(body_.size() + (file_ ? file_->size() : 0) + tail_.size());
+    }
     xstring answer() const { return xstring::ConvertToUtf16(AsChars(answer_)); }
     void rethrow() const
     {
@@ -116,10 +119,11 @@ void SetConnectionOptions(CURL* curl)
         curl_easy_setopt(curl, CURLOPT_CAINFO, extra.native().c_str());
 }
 
-xstring FailureText(CURL* curl, CURLcode code, const HttpsRequest& request, curl_off_t size, const FailureTexts& texts)
+xstring FailureText(CURL* curl, CURLcode code, const HttpsRequest& request, curl_off_t size,
+                    const FailureTexts& texts)
 {
-    if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY || code == CURLE_COULDNT_CONNECT ||
-        code == CURLE_URL_MALFORMAT)
+    if (code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY ||
+        code == CURLE_COULDNT_CONNECT || code == CURLE_URL_MALFORMAT)
         return texts.connect;
     if (code == CURLE_WRITE_ERROR || code == CURLE_PARTIAL_FILE)
         return u"ReadJSON: Failed to read JSON data.";
@@ -147,7 +151,8 @@ FailureTexts FailureTexts::of_upload(const xstring& connect)
     return {connect, u"Send upload request failed.", u"Unable to get response."};
 }
 
-HttpsSession::HttpsSession(const AbortSignal& abort) : abort_(abort), handle_(curl_easy_init(), curl_easy_cleanup)
+HttpsSession::HttpsSession(const AbortSignal& abort)
+    : abort_(abort), handle_(curl_easy_init(), curl_easy_cleanup)
 {
     if (!handle_)
         throw app_error(u"The HTTPS library could not be started.");

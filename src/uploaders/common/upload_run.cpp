@@ -38,8 +38,9 @@ void UploadView::Upload(const xstring&, const xstring&, bool&, const Work& work,
 
 void UploadView::OpenSignInPage(const xstring&)
 {
-    throw app_error(u"Signing in needs a web browser, and there is no display. Run one upload from the desktop "
-                    u"with \"Keep signed in\" ticked; the backup file has been kept.");
+    throw app_error(
+        u"Signing in needs a web browser, and there is no display. Run one upload from the desktop "
+        u"with \"Keep signed in\" ticked; the backup file has been kept.");
 }
 
 void UploadView::ShowProgress(int) {}
@@ -57,7 +58,9 @@ void RunUpload(const std::vector<xstring>& arguments, MakeClient make_client, Up
     bool keep_signed_in = GetBooleanOption(BooleanOption::KeepSignedIn);
     std::optional<UploadSource> file;
     std::exception_ptr failure;
-    const auto work = [&] { client->Upload(file.emplace(path, [&](int percent) { view.ShowProgress(percent); })); };
+    const auto work = [&] {
+        client->Upload(file.emplace(path, [&](int percent) { view.ShowProgress(percent); }));
+    };
     try {
         view.Upload(client->sign_in().service, GetFileName(path), keep_signed_in, work, abort);
         if (!abort.raised())

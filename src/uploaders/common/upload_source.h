@@ -6,7 +6,8 @@
 
 namespace velkarn::uploader {
 
-/// The file on its way to a service. It stays open, and closed to the suite's writers, until this object goes.
+/// The file on its way to a service. It stays open, and closed to the suite's writers, until this object
+/// goes.
 class UploadSource {
 public:
     /// Called on the reading thread with each new whole percentage.

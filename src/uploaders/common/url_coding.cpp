@@ -37,8 +37,8 @@ xstring Decode(const xstring& text, bool (*wanted)(char))
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char* digits = bytes.data() + i + 1;
         std::uint8_t byte = 0;
-        const bool is_code =
-            bytes[i] == '%' && i + 2 < bytes.size() && std::from_chars(digits, digits + 2, byte, 16).ptr == digits + 2;
+        const bool is_code = bytes[i] == '%' && i + 2 < bytes.size() &&
+                             std::from_chars(digits, digits + 2, byte, 16).ptr == digits + 2;
         if (is_code && wanted(static_cast<char>(byte))) {
             decoded += static_cast<char>(byte);
             i += 2;

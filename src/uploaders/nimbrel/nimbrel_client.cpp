@@ -44,7 +44,9 @@ xstring ClosingDelimiter()
 
 json_object Metadata(const xstring& title, const xstring& parent)
 {
-    return json_object().add(u"title", title).add(u"parents", json_array().add(json_object().add(u"id", parent)));
+    return json_object()
+        .add(u"title", title)
+        .add(u"parents", json_array().add(json_object().add(u"id", parent)));
 }
 
 } // namespace
@@ -53,12 +55,14 @@ NimbrelClient::NimbrelClient(const AbortSignal& abort) : CloudClient(Describe(),
 
 xstring NimbrelClient::CheckFolder()
 {
-    const xstring query = Format(u"title = '%s' and mimeType = '%s' and not trashed", kFolderTitle, kFolderType);
-    const json_object answer = https().ReadJSON({.method = "GET",
-                                                 .host = host(),
-                                                 .path = u"/drive/v2/files/root/children?q=" + UrlEscapeComponent(query),
-                                                 .headers = {authorization_header()}},
-                                                FailureTexts::of(u"CheckFolder", host()));
+    const xstring query =
+        Format(u"title = '%s' and mimeType = '%s' and not trashed", kFolderTitle, kFolderType);
+    const json_object answer =
+        https().ReadJSON({.method = "GET",
+                          .host = host(),
+                          .path = u"/drive/v2/files/root/children?q=" + UrlEscapeComponent(query),
+                          .headers = {authorization_header()}},
+                         FailureTexts::of(u"CheckFolder", host()));
     if (answer.has_element(u"error")) {
         const json_object& error = answer.get_element(u"error").as_object();
         throw app_error(u"CheckFolder: Nimbrel error.\n" +
@@ -71,25 +75,27 @@ xstring NimbrelClient::CheckFolder()
 xstring NimbrelClient::CreateFolder()
 {
     const xstring metadata = Metadata(kFolderTitle, u"root").add(u"mimeType", kFolderType).to_string();
-    const json_object answer = https().ReadJSON({.host = host(),
-                                                 .path = u"/upload/drive/v2/files",
-                                                 .headers = {MultipartHeader(u"mixed"), authorization_header()},
-                                                 .body = PartStart(u"application/json") + metadata + ClosingDelimiter()},
-                                                FailureTexts::of(u"CheckFolder", host()));
+    const json_object answer =
+        https().ReadJSON({.host = host(),
+                          .path = u"/upload/drive/v2/files",
+                          .headers = {MultipartHeader(u"mixed"), authorization_header()},
+                          .body = PartStart(u"application/json") + metadata + ClosingDelimiter()},
+                         FailureTexts::of(u"CheckFolder", host()));
     return RequireMember(answer, u"id", u"CheckFolder: create folder failed.");
 }
 
 void NimbrelClient::Upload(UploadSource& file)
 {
     const xstring metadata = Metadata(file.remote_name(), CheckFolder()).to_string();
-    const json_object answer = https().ReadJSON(
-        {.host = host(),
-         .path = u"/upload/drive/v2/files?uploadType=multipart",
-         .headers = {MultipartHeader(u"related"), authorization_header()},
-         .body = PartStart(u"application/json; charset=UTF-8") + metadata + PartStart(u"application/octet-stream"),
-         .file = &file,
-         .tail = ClosingDelimiter()},
-        FailureTexts::of_upload(u"Error opening upload request."));
+    const json_object answer =
+        https().ReadJSON({.host = host(),
+                          .path = u"/upload/drive/v2/files?uploadType=multipart",
+                          .headers = {MultipartHeader(u"related"), authorization_header()},
+                          .body = PartStart(u"application/json; charset=UTF-8") + metadata +
+                                  PartStart(u"application/octet-stream"),
+                          .file = &file,
+                          .tail = ClosingDelimiter()},
+                         FailureTexts::of_upload(u"Error opening upload request."));
     RequireMember(answer, u"webContentLink", u"webContentLink not found.");
 }
 

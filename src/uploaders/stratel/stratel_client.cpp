@@ -47,7 +47,8 @@ void StratelClient::Upload(UploadSource& file)
                           .file = &file},
                          FailureTexts::of_upload(u"Failed to connect to " + api_host_));
     if (answer.has_element(u"error"))
-        throw app_error(u"Upload failed.\n" + answer.get_element(u"error").as_object().get_element(u"message").as_string());
+        throw app_error(u"Upload failed.\n" +
+                        answer.get_element(u"error").as_object().get_element(u"message").as_string());
     RequireMember(answer, u"webUrl", u"webUrl not found.");
 }
 

@@ -21,10 +21,13 @@ namespace {
 
 constexpr int kUploadDialogColumns = 70;
 
-/// Stays open for as long as its work runs. Abort, Esc and the close box all stop the work; Enter does nothing.
+/// Stays open for as long as its work runs. Abort, Esc and the close box all stop the work; Enter does
+/// nothing.
 class WorkDialog : public Dialog {
 public:
-    WorkDialog(const char* name, const QString& title, const AbortSignal& abort) : Dialog(name, title), abort_(abort) {}
+    WorkDialog(const char* name, const QString& title, const AbortSignal& abort)
+        : Dialog(name, title), abort_(abort)
+    {}
 
     QPushButton* NewAbortButton()
     {
@@ -60,7 +63,8 @@ void UploadDialogs::Authorize(const xstring& service, const Work& work, const Ab
     WorkDialog dialog("authorizeDialog", "Authorizing...", abort);
     auto* layout = new QVBoxLayout(&dialog);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    layout->addWidget(PlainLabel(ToQt(Format(u"Connecting to %s Authorization server...", service)), "status"));
+    layout->addWidget(
+        PlainLabel(ToQt(Format(u"Connecting to %s Authorization server...", service)), "status"));
     auto* busy = new QProgressBar;
     busy->setRange(0, 0);
     layout->addWidget(busy);
@@ -68,8 +72,8 @@ void UploadDialogs::Authorize(const xstring& service, const Work& work, const Ab
     dialog.Run(work);
 }
 
-void UploadDialogs::Upload(const xstring& service, const xstring& name, bool& keep_signed_in, const Work& work,
-                           const AbortSignal& abort)
+void UploadDialogs::Upload(const xstring& service, const xstring& name, bool& keep_signed_in,
+                           const Work& work, const AbortSignal& abort)
 {
     WorkDialog dialog("uploadDialog", ToQt(Format(u"%s for %s", kUploaderName, service)), abort);
     auto* file_name = Named(new QLineEdit(ToQt(name)), "fileName");
@@ -80,7 +84,8 @@ void UploadDialogs::Upload(const xstring& service, const xstring& name, bool& ke
     bar_->setValue(0);
     auto* keep = Named(new QCheckBox("Keep signed in"), "keepSignedIn");
     keep->setChecked(keep_signed_in);
-    QObject::connect(keep, &QCheckBox::toggled, [&keep_signed_in](bool checked) { keep_signed_in = checked; });
+    QObject::connect(keep, &QCheckBox::toggled,
+                     [&keep_signed_in](bool checked) { keep_signed_in = checked; });
 
     auto* last_row = new QHBoxLayout;
     last_row->addWidget(keep, 1);
@@ -95,7 +100,8 @@ void UploadDialogs::Upload(const xstring& service, const xstring& name, bool& ke
 void UploadDialogs::OpenSignInPage(const xstring& url)
 {
     if (!OpenUrl(url))
-        throw app_error(u"The web browser could not be started to sign in. Check that xdg-open is installed.");
+        throw app_error(
+            u"The web browser could not be started to sign in. Check that xdg-open is installed.");
 }
 
 void UploadDialogs::ShowProgress(int percent)

@@ -4,7 +4,8 @@
 
 namespace velkarn::uploader {
 
-/// The whole of an uploader's main(). Without a display it shows nothing and writes its error to standard error.
+/// The whole of an uploader's main(). Without a display it shows nothing and writes its error to standard
+/// error.
 int UploaderMain(int argc, char** argv, const char* icon, MakeClient make_client);
 
 } // namespace velkarn::uploader

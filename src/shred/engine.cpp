@@ -50,7 +50,9 @@ bool ShreddingEngine::Run()
             throw;
         }
     } catch (const generic_error& error) {
-        reporter_.Failure(LookupMessage("COMMON.SHRED_ABORTED") + u"\n" + error.message(), report_);
+        const xstring detail =
+            error.is_user_abort() ? LookupMessage("COMMON.SHRED_CANCELLED") : error.message();
+        reporter_.Failure(LookupMessage("COMMON.SHRED_ABORTED") + u"\n" + detail, report_);
         finished = false;
     }
     restorer_.Finish();

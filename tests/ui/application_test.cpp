@@ -1,0 +1,99 @@
+#include "ui/application.h"
+
+#include "suite/prompts.h"
+#include "support/core/process.h"
+#include "support/gui/gui_test.h"
+#include "ui/guard.h"
+#include "ui/message_box.h"
+#include "ui/runner.h"
+#include "ui/single_instance.h"
+#include "ui/termination.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <csignal>
+#include <iostream>
+
+namespace velkarn {
+namespace {
+
+using namespace test;
+using testing::ExitedWithCode;
+
+/// Each statement gets a fresh process, since a process has one application.
+class ApplicationDeathTest : public testing::Test {
+protected:
+    ApplicationDeathTest() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+    [[noreturn]] static void RunProgram(const char* qt_platform, const std::function<int()>& body)
+    {
+        setenv("QT_QPA_PLATFORM", qt_platform, 1);
+        std::_Exit(RunGuiProgram({"Velkarn Test", "velkarn", {}, 7}, body));
+    }
+};
+
+TEST_F(ApplicationDeathTest, NoDisplayIsAClearError)
+{
+    for (const char* qt_platform : {"", "xcb"})
+        EXPECT_EXIT(RunProgram(qt_platform, [] { return 0; }), ExitedWithCode(7), "Velkarn Test needs a graphical");
+}
+
+int WorkUntilTerminated()
+{
+    OnTermination(qApp, [] { std::cerr << (AskYesNo("Discard?") ? "discarded" : "saved"); });
+    PostToGui(qApp, [] {
+        RunLong([] {
+            const auto progress = GetPrompts().OpenProgressWindow(u"Working", false);
+            std::raise(SIGTERM);
+            if (ShowErrorBox(u"file", app_error(u"failed")) == ErrorAnswer::Abort &&
+                Eventually([&] { return progress->cancelled(); }))
+                std::cerr << "stopped, ";
+        });
+    });
+    return QApplication::exec();
+}
+
+TEST_F(ApplicationDeathTest, ASignalStopsTheWorkAndThenSaves)
+{
+    EXPECT_EXIT(RunProgram("offscreen", WorkUntilTerminated), ExitedWithCode(0), "stopped, .*saved");
+}
+
+int FailToStart()
+{
+    auto* reader = new QTimer(qApp);
+    QObject::connect(reader, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            std::cerr << qPrintable(box->windowTitle() + ": " + box->property("text").toString());
+            box->close();
+        }
+    });
+    reader->start();
+    throw app_error(u"no database");
+}
+
+TEST_F(ApplicationDeathTest, AStartupErrorIsShownUnderTheTitle)
+{
+    EXPECT_EXIT(RunProgram("offscreen", FailToStart), ExitedWithCode(7), "Velkarn Test: no database");
+}
+
+using Instances = GuiTest;
+
+TEST_F(Instances, ALaterCopyHandsOverEvenBeforeTheFirstIsReady)
+{
+    const xstring path = xstring::from_native("/home/a/\xff.edc");
+    std::optional<SingleInstance> first(std::in_place, "lock", "activate");
+    ASSERT_TRUE(first->ClaimOrHandOver());
+    // The lock excludes other threads as it does other processes.
+    RunLong([&] { EXPECT_FALSE(SingleInstance("lock", "activate").ClaimOrHandOver(path)); });
+    QCoreApplication::processEvents();
+
+    std::vector<xstring> received;
+    first->OnHandOver([&](const xstring& argument) { received.push_back(argument); });
+    RunLong([] { EXPECT_FALSE(SingleInstance("lock", "activate").ClaimOrHandOver()); });
+    ASSERT_TRUE(WaitUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(received, (std::vector<xstring>{path, u""}));
+}
+
+} // namespace
+} // namespace velkarn

@@ -12,6 +12,7 @@
 #include "ui/windows.h"
 
 #include <QApplication>
+#include <QSettings>
 
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,9 @@ int RunGuiProgram(const GuiProgram& program, const std::function<int()>& body)
     const Application application(count, arguments);
     connecting.reset();
 
+    // Qt's file dialog would keep a history of the user's folders in the home folder, even when we are
+    // portable.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, "/dev/null");
     SetProgramTitle(program.title);
     QApplication::setWindowIcon(Icon(program.icon));
     QtPrompts prompts;

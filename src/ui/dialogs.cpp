@@ -105,9 +105,12 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 QDialogButtonBox* DialogButtons(QDialog* dialog, QDialogButtonBox::StandardButtons buttons)
 {
     auto* box = new QDialogButtonBox(buttons, dialog);
-    for (const StandardButton& standard : kStandardButtons)
-        if (QPushButton* button = box->button(standard.kind))
+    for (const StandardButton& standard : kStandardButtons) {
+        if (QPushButton* button = box->button(standard.kind)) {
             Named(button, standard.name)->setText(Text(standard.text_key));
+            button->setIcon({}); // Our own buttons beside it have none.
+        }
+    }
     QObject::connect(box, &QDialogButtonBox::accepted, dialog, Guard([dialog] { dialog->accept(); }));
     QObject::connect(box, &QDialogButtonBox::rejected, dialog, Guard([dialog] { dialog->reject(); }));
     return box;

@@ -20,6 +20,12 @@ bool Exists(const QString& path)
     return static_cast<bool>(platform::Stat(FromQt(path).native()));
 }
 
+QString& LastFolder()
+{
+    static QString folder = ToQt(xstring::from_native(platform::HomeFolder()));
+    return folder;
+}
+
 class Chooser final : public QFileDialog {
 public:
     Chooser(const FileChoice& choice, FileMode mode, bool native = true)
@@ -38,13 +44,14 @@ public:
                 filters << filter.name + " (" + filter.patterns + ')';
             setNameFilters(filters << Text("COMMON.ALL_FILES") + " (*)");
         }
-        StartAt(ToQt(choice.start.empty() ? xstring::from_native(platform::HomeFolder()) : choice.start));
+        StartAt(choice.start.empty() ? LastFolder() : ToQt(choice.start));
     }
 
     std::optional<xstring> Run()
     {
         if (exec() != Accepted || selectedFiles().isEmpty())
             return std::nullopt;
+        LastFolder() = directory().path();
         // Not QFileDialog's default suffix, which would also change the name of a file that exists.
         QString path = selectedFiles().front();
         const bool bare = path.section('/', -1).lastIndexOf('.') <= 0;

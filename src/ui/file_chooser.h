@@ -19,7 +19,7 @@ struct FileChoice {
     QString title;
     /// "All files" always follows them.
     std::vector<FileFilter> filters;
-    /// A folder, or a file to propose.
+    /// A folder, or a file to propose; when empty, the folder of the last choice.
     xstring start;
     /// Without its dot. Added to a name that has no extension and does not exist.
     QString default_extension;

@@ -46,6 +46,7 @@ public:
         QPushButton* added = addButton(kind);
         added->setObjectName(name);
         added->setText(Text(text_key));
+        added->setIcon({});
         return added;
     }
 };

@@ -18,7 +18,8 @@ namespace {
 constexpr char kUsableWhileBusy[] = "usableWhileBusy";
 constexpr int kIdleRetryMs = 100;
 
-int running_calls = 0;
+class BusyScope;
+std::vector<const BusyScope*> running_calls;
 
 bool IsInput(QEvent::Type type)
 {
@@ -57,15 +58,20 @@ public:
             }
         }
         qApp->installEventFilter(this);
-        ++running_calls;
+        running_calls.push_back(this);
     }
 
     ~BusyScope() override
     {
-        --running_calls;
+        running_calls.pop_back();
         for (const auto& window : with_cursor_)
             if (window)
                 window->unsetCursor();
+    }
+
+    bool Blocks(const QWidget* window) const
+    {
+        return std::find(blocked_.begin(), blocked_.end(), window) != blocked_.end();
     }
 
 private:
@@ -74,7 +80,10 @@ private:
         if (!IsInput(event->type()) || !receiver->isWidgetType())
             return false;
         const QWidget* window = static_cast<QWidget*>(receiver)->window();
-        if (std::find(blocked_.begin(), blocked_.end(), window) == blocked_.end())
+        // A dialog that ends itself also goes through a close event, but not one from the desktop.
+        const bool ends_itself =
+            event->type() == QEvent::Close && !event->spontaneous() && window->inherits("QDialog");
+        if (!Blocks(window) || ends_itself)
             return false;
         // An accepted override turns a shortcut into a key press, which ends here too.
         event->setAccepted(event->type() == QEvent::ShortcutOverride);
@@ -151,7 +160,12 @@ void DeleteOnGuiThread(const QPointer<QWidget>& widget) noexcept
 
 bool IsBusy()
 {
-    return running_calls > 0;
+    return !running_calls.empty();
+}
+
+bool IsBusy(const QWidget* window)
+{
+    return std::ranges::any_of(running_calls, [&](const BusyScope* call) { return call->Blocks(window); });
 }
 
 void WhenIdle(QObject* context, std::function<void()> call)

@@ -60,6 +60,8 @@ void DeleteOnGuiThread(const QPointer<QWidget>& widget) noexcept;
 
 /// Whether the GUI thread is inside RunLong. Timers that would start work of their own ask this first.
 bool IsBusy();
+/// Whether a long call keeps input from this window.
+bool IsBusy(const QWidget* window);
 
 /// Like PostToGui, but also waits until no long call runs and no modal dialog is open.
 void WhenIdle(QObject* context, std::function<void()> call);

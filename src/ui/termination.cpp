@@ -37,7 +37,7 @@ void DismissDialogs()
         popup->close();
 
     const QPointer dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog)
+    if (!dialog || IsBusy(dialog))
         return;
     const bool notice = IsNotice(dialog);
     // What the handlers are saving must be allowed to finish.

@@ -36,7 +36,8 @@ protected:
 TEST_F(ApplicationDeathTest, NoDisplayIsAClearError)
 {
     for (const char* qt_platform : {"", "xcb"})
-        EXPECT_EXIT(RunProgram(qt_platform, [] { return 0; }), ExitedWithCode(7), "Velkarn Test needs a graphical");
+        EXPECT_EXIT(RunProgram(qt_platform, [] { return 0; }), ExitedWithCode(7),
+                    "Velkarn Test needs a graphical");
 }
 
 int WorkUntilTerminated()

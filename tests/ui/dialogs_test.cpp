@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "suite/folders.h"
 #include "suite/options.h"
 #include "support/core/files.h"
 #include "support/core/process.h"
@@ -8,7 +9,6 @@
 #include "ui/help.h"
 #include "ui/text.h"
 #include "ui/tip_dialog.h"
-#include "suite/folders.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -78,7 +78,8 @@ TEST_F(Dialogs, AboutBoxShowsTheProductAndAParsedDate)
     ExpectDialog("aboutBox", [](QWidget& box) {
         SaveScreenshot(box, "about");
         EXPECT_EQ(TextOf(box, "product"), "Velkarn");
-        EXPECT_THAT(TextOf(box, "releaseDate").toStdString(), testing::MatchesRegex("[A-Z][a-z]+ [0-9]+, 2..."));
+        EXPECT_THAT(TextOf(box, "releaseDate").toStdString(),
+                    testing::MatchesRegex("[A-Z][a-z]+ [0-9]+, 2..."));
         Click(box, "ok");
     });
     ShowAboutBox();
@@ -116,7 +117,9 @@ TEST_F(Dialogs, HelpAndLinksReachTheDesktopsOpener)
     chmod((folder_ / "xdg-open").c_str(), S_IRWXU);
     qputenv("PATH", QByteArray::fromStdString(folder_.path()) + ':' + qgetenv("PATH"));
     const auto opened = [&](const std::string& ending) {
-        return Eventually([&] { return Exists(folder_ / "opened") && ReadFile(folder_ / "opened").ends_with(ending + '\n'); });
+        return Eventually([&] {
+            return Exists(folder_ / "opened") && ReadFile(folder_ / "opened").ends_with(ending + '\n');
+        });
     };
 
     ShowHelp();

@@ -91,7 +91,8 @@ TEST_F(WindowPrompts, DismissingAQuestionNeverAgrees)
 TEST_F(WindowPrompts, ErrorBoxAbortsUnlessToldToIgnore)
 {
     const auto ask = [] {
-        return RunLong([] { return ShowErrorBox(u"/home/a/report.odt", win_error(ErrorCode::AccessDenied)); });
+        return RunLong(
+            [] { return ShowErrorBox(u"/home/a/report.odt", win_error(ErrorCode::AccessDenied)); });
     };
     for (const auto& [button, answer] : {std::pair{"ignore", ErrorAnswer::Ignore},
                                          {"ignoreAll", ErrorAnswer::IgnoreAll},

@@ -6,6 +6,7 @@
 #include "ui/message_box.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 
 #include <thread>
@@ -58,6 +59,14 @@ TEST_F(Runner, KeepsInputAndPutOffWorkFromWindowsUntilTheCallEnds)
     EXPECT_EQ(window.text(), "a");
     EXPECT_EQ(commands, 1);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Runner, ADialogCanEndItselfDuringItsOwnLongCall)
+{
+    QDialog dialog;
+    ShowWindow(dialog);
+    RunLong([&] { OnGuiThread([&] { dialog.accept(); }); });
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(Runner, GuardShowsEveryErrorButAnAbortAsPlainText)

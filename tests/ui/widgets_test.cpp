@@ -2,6 +2,7 @@
 #include "support/gui/gui_test.h"
 #include "ui/file_types.h"
 #include "ui/folder_tree.h"
+#include "ui/folder_watcher.h"
 #include "ui/icons.h"
 #include "ui/marks.h"
 #include "ui/property_grid.h"
@@ -104,6 +105,19 @@ TEST_F(Tree, AClickOnTheMarkChangesItAndOneOnTheNameDoesNot)
     EXPECT_EQ(chosen, std::set{Path("a10")});
     EXPECT_EQ(tree.currentItem()->data(0, kMarkRole).value<QIcon>().cacheKey(), Icon("dialog-ok").cacheKey());
     SaveScreenshot(tree, "tree");
+}
+
+TEST_F(Tree, AWatchedFolderReportsABurstOnceAndThenTheNextChange)
+{
+    const QWidget view;
+    int reports = 0;
+    FolderWatcher watcher(&view, [&] { ++reports; });
+    watcher.Watch(Path("bad\xff"));
+    for (const char* name : {"bad\xff/1", "bad\xff/2"})
+        WriteFile(folder_ / name, "new");
+    EXPECT_TRUE(WaitUntil([&] { return reports == 1; }));
+    WriteFile(folder_ / "bad\xff/1", "rewritten");
+    EXPECT_TRUE(WaitUntil([&] { return reports == 2; }));
 }
 
 using Widgets = GuiTest;

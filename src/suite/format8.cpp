@@ -76,21 +76,9 @@ void WriteParameters(ByteWriter& out, const ParameterRecord& record)
 ParameterRecord ReadParameters(ByteReader& in)
 {
     ParameterRecord record;
-    auto& [cipher, compressor, hash] = record.algorithms;
-    cipher.class_id = in.guid();
-    compressor.class_id = in.guid();
-    hash.class_id = in.guid();
-    cipher.key_size = in.u32();
-    cipher.block_size = in.u32();
-    cipher.rounds = in.u32();
-    cipher.scheme = in.u32();
-    cipher.mode = static_cast<ChainingMode>(in.u32());
-    compressor.scheme = in.u32();
-    hash.size = in.u32();
-    hash.passes = in.u32();
-    hash.scheme = in.u32();
+    record.algorithms = ReadAlgorithms(in);
     record.key_block = ToBytes(in.bytes(in.u16()));
-    record.key_block_tag = ToBytes(in.bytes(hash.size));
+    record.key_block_tag = ToBytes(in.bytes(record.algorithms.hash.size));
     return record;
 }
 
@@ -140,6 +128,25 @@ xstring FitPath(const xstring& path, std::size_t room)
 }
 
 } // namespace
+
+Algorithms ReadAlgorithms(ByteReader& in)
+{
+    Algorithms algorithms;
+    auto& [cipher, compressor, hash] = algorithms;
+    cipher.class_id = in.guid();
+    compressor.class_id = in.guid();
+    hash.class_id = in.guid();
+    cipher.key_size = in.u32();
+    cipher.block_size = in.u32();
+    cipher.rounds = in.u32();
+    cipher.scheme = in.u32();
+    cipher.mode = static_cast<ChainingMode>(in.u32());
+    compressor.scheme = in.u32();
+    hash.size = in.u32();
+    hash.passes = in.u32();
+    hash.scheme = in.u32();
+    return algorithms;
+}
 
 Bytes ParameterRecord::Encode() const
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/bytes.h"
+#include "base/byte_io.h"
 #include "components/algorithms.h"
 #include "platform/file_io.h"
 
@@ -22,6 +22,9 @@ inline constexpr std::size_t kMaxFileHeaderSize = 9216;
 
 /// MD5. That of an empty area is all zero.
 using Digest = std::array<std::uint8_t, 16>;
+
+/// The three classes and their nine parameters, which formats 6 and 7 store in the same way.
+Algorithms ReadAlgorithms(ByteReader& in);
 
 /// What it takes to get at the key. It stands in the head, and again behind every directory.
 struct ParameterRecord {

@@ -1,0 +1,208 @@
+#pragma once
+
+#include "browser/core/document_dialogs.h"
+#include "browser/core/document_observer.h"
+#include "browser/core/encrypted_folder.h"
+#include "components/transfer_reports.h"
+#include "suite/recognition.h"
+#include "suite/storage_access.h"
+
+namespace velkarn::browser {
+
+enum class CloseMode {
+    Ask,
+    Quiet, ///< Nobody is there: deletions are committed, and a document that saw errors is discarded.
+};
+
+/// What becomes of the sources of an add. A move is an add whose sources are shredded at the close.
+enum class Sources { Keep, Shred };
+
+/// The storage's file as it was at the open, and what the status bar shows of it.
+struct DocumentInfo {
+    StorageIds ids;
+    std::optional<std::int64_t> created; ///< Seconds since 1970.
+    std::optional<std::int64_t> modified;
+    std::optional<std::uint64_t> size;
+    AlgorithmNames algorithms;
+    xstring comment;     ///< Stored in the clear.
+    xstring description; ///< Stored encrypted.
+};
+
+/// An open container or backup. Each command asks its own questions, shows its own errors and tells the
+/// observers what changed; none throws. Call a command only while its Can function agrees. The const
+/// functions answer from memory, so they are safe during a long call.
+class CBrowserDoc {
+public:
+    CBrowserDoc(const CBrowserDoc&) = delete;
+    CBrowserDoc& operator=(const CBrowserDoc&) = delete;
+    /// Discards what was not committed.
+    virtual ~CBrowserDoc();
+
+    void AddObserver(DocumentObserver& observer);
+    void RemoveObserver(DocumentObserver& observer);
+
+    // Opening and closing
+
+    /// Opens the file, or creates it when it is missing. False after a failure, which has been shown.
+    bool OnOpenDocument(const xstring& path, const KeyCallback& key_callback, bool read_only = false);
+    /// Commits, verifies, and hands the sources of moves to the shredder.
+    void OnCloseDocument(CloseMode mode = CloseMode::Ask);
+    bool CanCompress() const { return Supports(storage_attribute::kCompress) && !read_only_; }
+    /// Closes the document too.
+    void OnFileCompress();
+    bool CanDiscard() const { return IsOpen() && modified_; }
+    void OnFileDiscard();
+
+    // State
+
+    bool IsOpen() const { return open_; }
+    /// A command is under way, perhaps waiting for the user; the document must not be closed under it.
+    bool IsBusy() const { return running_commands_ > 0; }
+    bool IsModified() const { return modified_; }
+    bool IsReadOnly() const { return read_only_; }
+    bool IsWritable() const { return IsOpen() && !read_only_; }
+    virtual bool IsBackup() const = 0;
+    bool IsContainer() const { return !IsBackup(); }
+    /// All of these storage_attribute bits.
+    bool Supports(std::uint64_t attributes) const { return (attributes_ & attributes) == attributes; }
+    const xstring& path() const { return path_; }
+    const DocumentInfo& info() const { return info_; }
+    virtual xstring GetKindText() const = 0;
+    ItemCounts GetStatistics() const;
+    /// For a drop on the list that names no effect.
+    virtual Sources GetDefaultDropEffect() const { return Sources::Keep; }
+    /// The engine itself; not during a long call.
+    IStorageAgent& storage() const { return *storage_; }
+
+    /// A container has one.
+    const std::vector<std::unique_ptr<CEncryptedTarget>>& targets() const { return targets_; }
+    /// Null only in a backup that holds nothing, and once closed.
+    CEncryptedFolder* current_folder() const { return current_; }
+    void SetCurrentFolder(CEncryptedFolder& folder);
+    bool CanGoToParent() const { return current_ && current_->parent(); }
+    void OnViewParentFolder();
+
+    // Adding and extracting
+
+    /// Edit > Encrypt, and a backup's Edit > Backup.
+    bool CanEncrypt() const { return IsWritable() && normal_mode_; }
+    virtual void OnEditEncrypt() = 0;
+    /// Paste and drop: into the current folder, or under their own targets in a backup that has none.
+    virtual void AddItems(const std::vector<xstring>& paths, Sources sources);
+    void EncryptItems(const std::vector<xstring>& paths, Sources sources);
+    /// Asks for a folder. Items land at their path below `base`, or without one below their target.
+    void DecryptItems(const Objects& objects, const CEncryptedFolder* base = nullptr);
+    /// For deleted files: each lands directly in the folder asked for.
+    void DecryptScatteredItems(const Objects& objects);
+
+    // Editing
+
+    bool CanCreateFolder() const { return IsWritable() && current_; }
+    void OnEditNewFolder();
+    /// Whether the object may be renamed, moved and deleted.
+    bool CanEdit(const CEncryptedObject& object) const { return IsWritable() && object.parent(); }
+    void RenameItem(CEncryptedObject& object);
+    /// Items of one folder. The current folder may be among them; its parent then takes its place.
+    void DeleteItems(const Objects& objects);
+    void MoveItems(const Objects& objects);
+    bool CanComment(const CEncryptedObject& object) const;
+    /// For a target, the storage's own descriptions.
+    void EditComment(CEncryptedObject& object);
+    void OnFileProperties();
+    void SetDescriptions(const xstring& comment, const xstring& description);
+
+    // The results window
+
+    bool CanFilter() const { return current_ != nullptr; }
+    void OnViewFilter();
+    void OnViewFindDuplicates();
+    bool CanShowDeleted() const { return current_ && has_deleted_files_; }
+    void OnViewShowDeleted();
+    const Files& results() const { return results_; }
+    /// Such results have no parent, and cannot be edited or located.
+    bool ResultsAreDeleted() const { return results_deleted_; }
+    bool IsShowingDeleted() const { return !normal_mode_ && results_deleted_; }
+    bool IsNormalMode() const { return normal_mode_; }
+    bool CanSwitchViewMode() const { return !results_.empty(); }
+    void SetNormalMode(bool normal);
+    /// Shows the object, selected, in the normal view.
+    void LocateItem(CEncryptedObject& object);
+    /// How many files carry a keyword; with an empty one, how many carry none.
+    std::size_t CountNamed(const xstring& keyword) const;
+
+protected:
+    explicit CBrowserDoc(DocumentDialogs& dialogs);
+
+    enum class Effect {
+        Reads,
+        Changes, ///< A failure makes the close ask before it commits.
+    };
+
+    /// Runs a command as a busy one and shows its error. Returns whether it ran to its end.
+    bool RunCommand(Effect effect, const std::function<void()>& command);
+    /// Runs a long change of the storage; whether it succeeds or not, the model and the views then follow.
+    void ChangeContents(const std::function<void()>& change);
+    AddReport RunAdd(IEncryptedDirectory& directory, const std::vector<xstring>& paths, Sources sources,
+                     const xstring& title, const ReplaceCallback& replace = {});
+    void RunExtraction(const std::function<void(const TransferCallbacks&)>& extract);
+    std::optional<ItemSelection> SelectSources(const xstring& title, bool shred);
+
+    /// The file is open and the targets are loaded.
+    virtual void OnOpened() {}
+    virtual CEncryptedFolder* ChooseFirstFolder() const;
+
+    DocumentDialogs& dialogs_;
+    bool read_only_ = false;
+
+private:
+    friend class CEncryptedObject;
+    friend class CEncryptedFile;
+
+    enum class Ending { Commit, Compress };
+
+    void OpenStorageFile(const KeyCallback& key_callback);
+    void ReadDocumentInfo(bool created);
+    void LoadNewTargets();
+    void Close(Ending ending, CloseMode mode);
+    void Commit(Ending ending, CloseMode mode);
+    void ShredSources(Ending ending, CloseMode mode);
+    void ReleaseModel();
+    void CloseStorage();
+
+    void RefreshModel();
+    void SetModified();
+    void SelectNames(const std::set<xstring>& names);
+    std::optional<xstring> AskItemName(const xstring& title, xstring name, const CEncryptedFolder& parent,
+                                       const xstring& present_name = {});
+    Files CollectFiltered(const FilterChoice& choice) const;
+    void ShowResults(Files results, bool deleted);
+    void SetResults(Files results, bool deleted);
+    void Notify(const std::function<void(DocumentObserver&)>& call);
+
+    std::vector<DocumentObserver*> observers_;
+    xstring path_;
+    StorageAgentPtr storage_;
+    DocumentInfo info_;
+    std::uint64_t attributes_ = 0;
+    bool open_ = false;
+    bool modified_ = false;
+    bool errors_seen_ = false;
+    bool items_deleted_ = false;
+    bool has_deleted_files_ = false;
+    bool hides_descriptions_file_ = false;
+    bool hides_keywords_file_ = false;
+    int running_commands_ = 0;
+    std::vector<AddReport> adds_to_shred_;
+
+    std::vector<std::unique_ptr<CEncryptedTarget>> targets_;
+    CEncryptedFolder* current_ = nullptr;
+    KeywordSet keywords_;
+
+    FilterCriteria criteria_;
+    std::vector<std::unique_ptr<CEncryptedFile>> deleted_files_;
+    Files results_;
+    bool results_deleted_ = false;
+    bool normal_mode_ = true;
+};
+
+} // namespace velkarn::browser

@@ -2,6 +2,7 @@
 
 #include "engines/crypto/crypto_engines.h"
 #include "engines/key_manager/key_manager_engine.h"
+#include "engines/storage/storage_engines.h"
 #include "suite/installation.h"
 
 #include <mutex>
@@ -16,6 +17,7 @@ void RegisterEngines()
         // One line for each family of components.
         RegisterCryptoEngines();
         RegisterKeyManager();
+        RegisterStorageEngines();
     });
 }
 

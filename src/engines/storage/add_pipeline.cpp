@@ -1,0 +1,219 @@
+#include "engines/storage/add_pipeline.h"
+
+#include "base/error.h"
+#include "engines/storage/ordered_work.h"
+#include "engines/storage/source_file.h"
+
+namespace velkarn::storage {
+namespace {
+
+constexpr std::size_t kMaxBatchJobs = 64;
+
+struct Batch {
+    std::vector<AddJob*> jobs;
+    std::uint64_t bytes = 0;
+    BlockPtr output;
+};
+
+struct LargeFile {
+    LargeFile(AddJob& owner, std::size_t block_size) : job(owner), source(owner, block_size) {}
+
+    AddJob& job;
+    const SourceFile source;
+    md5_context digest;
+};
+
+class Pipeline {
+public:
+    Pipeline(StorageFile& file, Dialogue& dialogue, std::vector<xstring>& failed)
+        : writer_(file.writer()), dialogue_(dialogue), failed_(failed),
+          block_size_(file.keys().algorithms().cipher.block_size), codec_(file.keys()), work_(file.keys())
+    {}
+
+    void Run(std::deque<AddJob>& jobs)
+    {
+        for (AddJob& job : jobs) {
+            const std::uint64_t size = job.has_content() ? job.source.size : 0;
+            if (batch_.bytes + size > kFrameSize || batch_.jobs.size() == kMaxBatchJobs)
+                SubmitBatch();
+            if (size > kFrameSize) {
+                SubmitLarge(job);
+            } else {
+                batch_.jobs.push_back(&job);
+                batch_.bytes += size;
+            }
+        }
+        SubmitBatch();
+        work_.Drain();
+        for (AddJob* job : outgrown_)
+            SubmitLarge(*job);
+        work_.Drain();
+    }
+
+private:
+    void SubmitBatch()
+    {
+        if (batch_.jobs.empty())
+            return;
+        const auto batch = std::make_shared<Batch>(std::exchange(batch_, {}));
+        batch->output = blocks_.Take();
+        work_.Submit([this, batch](Codec& codec) { EncodeBatch(*batch, codec); },
+                     [this, batch](std::exception_ptr failure) {
+                         if (failure)
+                             std::rethrow_exception(failure);
+                         FinishBatch(*batch);
+                     });
+    }
+
+    void EncodeBatch(Batch& batch, Codec& codec) const
+    {
+        for (AddJob* job : batch.jobs) {
+            if (!job->has_content())
+                continue;
+            Node& node = *job->node;
+            try {
+                const SourceFile source(*job, block_size_);
+                if (node.content.size > kFrameSize)
+                    continue;
+                source.ReadFrame(0, codec.plain);
+                job->changed = source.HasChanged();
+            } catch (const generic_error&) {
+                job->failure = std::current_exception();
+                continue;
+            }
+            codec.EncodeSmall(codec.plain.view(), policy_.LevelFor(node.name), node.content, *batch.output);
+            codec.EncodeHeader(node.content, node.Path(), *batch.output);
+        }
+    }
+
+    void FinishBatch(const Batch& batch)
+    {
+        const std::uint64_t offset = batch.output->size() > 0 ? writer_.Append(batch.output) : 0;
+        for (AddJob* job : batch.jobs) {
+            if (job->failure) {
+                dialogue_.ReportFailure(job->source.path, job->failure, failed_);
+            } else if (!job->has_content()) {
+                job->stored = true;
+            } else if (job->source.size > kFrameSize) {
+                outgrown_.push_back(job);
+            } else {
+                job->node->content.offset += offset;
+                job->stored = true;
+            }
+        }
+        dialogue_.ShowText(batch.jobs.back()->source.path);
+        dialogue_.Advance(batch.bytes, batch.jobs.size());
+    }
+
+    void SubmitLarge(AddJob& job)
+    {
+        std::shared_ptr<LargeFile> file;
+        try {
+            file = std::make_shared<LargeFile>(job, block_size_);
+        } catch (const generic_error&) {
+            job.failure = std::current_exception();
+            work_.Submit(
+                {}, [this, &job](auto) { dialogue_.ReportFailure(job.source.path, job.failure, failed_); });
+            return;
+        }
+        const std::uint32_t level = policy_.LevelFor(job.node->name);
+        const std::size_t count = job.node->content.frame_count();
+        for (std::size_t index = 0; index < count && !job.failure; ++index) {
+            const BlockPtr plain = blocks_.Take(), frame = blocks_.Take();
+            work_.Submit(
+                [=](Codec& codec) {
+                    file->source.ReadFrame(index, *plain);
+                    codec.CompressFrame(plain->view(), level, *frame);
+                },
+                [=, this](std::exception_ptr failure) {
+                    if (file->job.failure)
+                        return;
+                    if (failure)
+                        AbandonLarge(file->job, failure);
+                    else
+                        FinishFrame(file, plain, *frame, index + 1 == count);
+                });
+        }
+    }
+
+    /// What has been written of it stays behind as unused space.
+    void AbandonLarge(AddJob& job, std::exception_ptr failure)
+    {
+        job.failure = failure;
+        tag_lane_.Wait();
+        dialogue_.ReportFailure(job.source.path, failure, failed_);
+    }
+
+    void FinishFrame(const std::shared_ptr<LargeFile>& file, const BlockPtr& plain, const Block& frame,
+                     bool last)
+    {
+        Content& content = file->job.node->content;
+        if (content.frames.empty()) {
+            dialogue_.ShowText(file->job.source.path);
+            content.offset = writer_.position();
+            codec_.StartEncrypting(content, ciphertext_sink_);
+        }
+        content.frames.push_back(static_cast<std::uint32_t>(frame.size()));
+        digest_lane_.Post([file, plain] { MD5Update(file->digest, plain->view()); });
+
+        ciphertext_ = blocks_.Take();
+        codec_.cipher().Write(frame.view());
+        if (last)
+            codec_.cipher().Done();
+        content.stored_size += ciphertext_->size();
+        tag_lane_.Post([this, block = ciphertext_] { codec_.tag().Update(block->view()); });
+        writer_.Append(std::move(ciphertext_));
+
+        if (last)
+            FinishLarge(*file);
+        const std::uint64_t holes = last ? content.size - content.plain_size() : 0;
+        dialogue_.Advance(plain->size() + holes, last, content.frames.size(), content.frame_count());
+    }
+
+    void FinishLarge(LargeFile& file)
+    {
+        Node& node = *file.job.node;
+        digest_lane_.Wait();
+        tag_lane_.Wait();
+        node.content.digest = MD5Final(file.digest);
+        node.content.tag = codec_.FinishTag();
+
+        const BlockPtr header = blocks_.Take();
+        codec_.EncodeHeader(node.content, node.Path(), *header);
+        writer_.Append(header);
+        file.job.changed = file.source.HasChanged();
+        file.job.stored = true;
+    }
+
+    SegmentWriter& writer_;
+    Dialogue& dialogue_;
+    std::vector<xstring>& failed_;
+    const std::size_t block_size_;
+    const CompressionPolicy policy_;
+    BlockPool blocks_;
+    Batch batch_;
+    std::vector<AddJob*> outgrown_; ///< Small when they were planned, but large when they were opened.
+
+    // For the large file at hand, whose cipher and digests each have to run in order.
+    Codec codec_;
+    BlockPtr ciphertext_;
+    FunctionSink ciphertext_sink_{[this](ByteView bytes) { ciphertext_->Write(bytes); }};
+
+    // Last, so that their threads end before anything that they use.
+    Lane digest_lane_, tag_lane_;
+    OrderedWork work_;
+};
+
+} // namespace
+
+void StoreContents(StorageFile& file, std::deque<AddJob>& jobs, Dialogue& dialogue,
+                   std::vector<xstring>& failed)
+{
+    std::uint64_t total = 0;
+    for (const AddJob& job : jobs)
+        total += job.has_content() ? job.source.size : 0;
+    dialogue.SetTotal(total, jobs.size());
+    Pipeline(file, dialogue, failed).Run(jobs);
+}
+
+} // namespace velkarn::storage

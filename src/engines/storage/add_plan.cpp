@@ -1,0 +1,264 @@
+#include "engines/storage/add_plan.h"
+
+#include "base/check.h"
+#include "base/file_system.h"
+#include "base/path.h"
+#include "base/targets.h"
+#include "platform/mounts.h"
+#include "suite/velkarn_error.h"
+
+namespace velkarn::storage {
+namespace {
+
+/// Resolves the links above the last component.
+xstring WithRealParent(const xstring& path)
+{
+    const xstring normal = WithoutTrailingSlash(NormalPath(path));
+    if (normal.empty() || IsRootDir(normal))
+        return normal;
+    return JoinPath(RealPath(ParentDir(normal)), GetFileName(normal));
+}
+
+xstring FolderOfTarget(TargetNumber target)
+{
+    return WithoutTrailingSlash(GetTargetPath(static_cast<TARGETS>(target)));
+}
+
+class Planner {
+public:
+    Planner(Archive& archive, Dialogue& dialogue, AddReport& report)
+        : archive_(archive), dialogue_(dialogue), report_(report)
+    {}
+
+    void AddSource(Node& folder, const xstring& given)
+    {
+        Guard(given, [&] {
+            const xstring path = report_.sources.emplace_back(WithRealParent(given));
+            const FileStatus status = Check(platform::Stat(path.native()), path);
+            if (IsPassedOver(path, status))
+                return;
+            if (archive_.IsAllTargets(folder))
+                AddUnderTarget(path, status);
+            else
+                AddObject(folder, IsRootDir(path) ? xstring(u"File System") : GetFileName(path), path,
+                          status);
+        });
+    }
+
+    std::deque<AddJob> jobs;
+
+private:
+    template <class Step>
+    void Guard(const xstring& path, Step step)
+    {
+        try {
+            step();
+        } catch (const generic_error&) {
+            dialogue_.ReportFailure(path, std::current_exception(), report_.failed);
+        }
+    }
+
+    bool IsPassedOver(const xstring& path, const FileStatus& status)
+    {
+        if (archive_.file().Is(status.id))
+            return true;
+        const auto [device, is_new] = pseudo_devices_.try_emplace(status.id.device);
+        if (is_new)
+            device->second = platform::IsPseudoFileSystem(
+                (status.kind == FileKind::Folder ? path : ParentDir(path)).native());
+        if (!device->second && status.kind != FileKind::Special)
+            return false;
+        report_.passed_over.push_back(path);
+        return true;
+    }
+
+    void AddUnderTarget(const xstring& path, const FileStatus& status)
+    {
+        const TargetPath split = ChooseTarget(path, status.kind == FileKind::Folder);
+        const auto target = static_cast<TargetNumber>(split.target);
+        Node* folder = &archive_.Root(target);
+        std::vector<xstring> names = split.rest.split(u"/");
+        if (names.empty())
+            return MergeFolder(*folder, path, status);
+
+        names.pop_back();
+        xstring on_disk = FolderOfTarget(target);
+        for (const xstring& name : names) {
+            on_disk = JoinPath(on_disk, name);
+            folder = &ImpliedFolder(*folder, name, on_disk);
+        }
+        AddObject(*folder, GetFileName(path), path, status);
+    }
+
+    /// A path that the backup already holds stays with that target, even if an inner one has come to fit.
+    TargetPath ChooseTarget(const xstring& path, bool is_folder) const
+    {
+        for (const auto& [target, root] : archive_.catalog().roots()) {
+            const xstring base = FolderOfTarget(target);
+            if (!IsAbsolutePath(base) || !IsPathWithin(path, base) || path == base)
+                continue;
+            const xstring rest = path.substring(base.length());
+            const Node* node = root;
+            for (const xstring& name : rest.split(u"/"))
+                node = node ? Find(*node, name) : nullptr;
+            if (node && !node->implied)
+                return {static_cast<TARGETS>(target), rest};
+        }
+        if (is_folder)
+            return SplitTargetPath(path).value();
+        TargetPath split = SplitTargetPath(ParentDir(path)).value();
+        split.rest = JoinPath(split.rest, GetFileName(path));
+        return split;
+    }
+
+    Node& ImpliedFolder(Node& parent, const xstring& name, const xstring& on_disk)
+    {
+        if (Node* existing = Find(parent, name)) {
+            if (!existing->is_folder())
+                throw velkarn_error("STORAGE.ERR_NAME_TAKEN", existing->Path());
+            return *existing;
+        }
+        Node& folder = Plan(parent, name, {}, GetFileStatus(on_disk, Links::Follow));
+        folder.implied = true;
+        return folder;
+    }
+
+    void AddObject(Node& parent, const xstring& wanted, const xstring& path, const FileStatus& status)
+    {
+        // Sources may overlap.
+        if (const AddJob* job = FindPlanned(parent, wanted); job && job->source.path == path)
+            return;
+
+        const bool is_folder = status.kind == FileKind::Folder;
+        const std::optional<xstring> name = dialogue_.SettleName(
+            wanted,
+            [&] {
+                return ConflictingFile{path, status.modified, is_folder ? 0 : status.size};
+            },
+            [&](const xstring& candidate) -> std::optional<ConflictingFile> {
+                const Node* holder = Find(parent, candidate);
+                if (!holder || (is_folder && holder->is_folder() && candidate == wanted))
+                    return std::nullopt;
+                return ConflictingFile{holder->Path(), holder->modified, holder->content.size};
+            });
+        if (!name) {
+            report_.skipped.push_back(path);
+        } else if (status.kind == FileKind::Link) {
+            xstring target = xstring::from_native(Check(platform::ReadLink(path.native()), path));
+            Plan(parent, *name, path, status).link_target = std::move(target);
+        } else if (!is_folder) {
+            Plan(parent, *name, path, status).content.size = status.size;
+        } else if (Node* existing = Find(parent, *name);
+                   existing && existing->is_folder() && *name == wanted) {
+            MergeFolder(*existing, path, status);
+        } else {
+            const Listing listing = List(path);
+            AddEntries(Plan(parent, *name, path, status), path, listing);
+        }
+    }
+
+    /// The names with what each one is. The folder is not kept open, so that depth costs no descriptors.
+    using Listing = std::vector<std::pair<std::string, platform::Result<FileStatus>>>;
+
+    Listing List(const xstring& path)
+    {
+        dialogue_.ShowText(path);
+        const platform::Descriptor folder = Check(platform::OpenFolder(path.native()), path);
+        std::vector<platform::FolderEntry> entries = Check(platform::ListFolder(folder.get()), path);
+        Listing listing;
+        listing.reserve(entries.size());
+        for (platform::FolderEntry& entry : entries) {
+            auto status = platform::Stat({folder.get(), entry.name});
+            listing.emplace_back(std::move(entry.name), std::move(status));
+        }
+        return listing;
+    }
+
+    void MergeFolder(Node& folder, const xstring& path, const FileStatus& status)
+    {
+        const Listing listing = List(path);
+        AddJob& job = NewJob(path, status);
+        job.folder = &folder;
+        job.folder_mode = static_cast<std::uint16_t>(status.mode);
+        AddEntries(folder, path, listing);
+    }
+
+    void AddEntries(Node& folder, const xstring& folder_path, const Listing& listing)
+    {
+        for (const auto& entry : listing) {
+            const xstring name = xstring::from_native(entry.first);
+            const xstring path = JoinPath(folder_path, name);
+            Guard(path, [&] {
+                const FileStatus status = Check(entry.second, path);
+                if (!IsPassedOver(path, status))
+                    AddObject(folder, name, path, status);
+            });
+        }
+    }
+
+    AddJob& NewJob(const xstring& path, const FileStatus& status)
+    {
+        AddJob& job = jobs.emplace_back();
+        job.source.path = path;
+        NoteStatus(status, job.source);
+        return job;
+    }
+
+    Node& Plan(Node& parent, const xstring& name, const xstring& path, const FileStatus& status)
+    {
+        RequireValidName(name);
+        RequireDepth(parent.Depth() + 1, name);
+        AddJob& job = NewJob(path, status);
+        Node& node = *(job.node = std::make_unique<Node>());
+        node.kind = status.kind == FileKind::Folder ? NodeKind::Folder
+                    : status.kind == FileKind::Link ? NodeKind::Link
+                                                    : NodeKind::File;
+        node.parent = &parent;
+        node.name = name;
+        node.mode = static_cast<std::uint16_t>(status.mode);
+        node.modified = status.modified;
+        planned_[{&parent, node.name.view()}] = &job;
+        return node;
+    }
+
+    const AddJob* FindPlanned(const Node& parent, const xstring& name) const
+    {
+        const auto found = planned_.find({&parent, name.view()});
+        return found == planned_.end() ? nullptr : found->second;
+    }
+
+    /// What will have the name once the jobs so far are done.
+    Node* Find(const Node& parent, const xstring& name) const
+    {
+        const AddJob* job = FindPlanned(parent, name);
+        return job ? job->node.get() : parent.Find(name);
+    }
+
+    Archive& archive_;
+    Dialogue& dialogue_;
+    AddReport& report_;
+    std::map<std::pair<const Node*, std::u16string_view>, const AddJob*> planned_;
+    std::map<std::uint64_t, bool> pseudo_devices_;
+};
+
+} // namespace
+
+std::deque<AddJob> PlanAdd(Archive& archive, Node& folder, const std::vector<xstring>& paths,
+                           Dialogue& dialogue, AddReport& report)
+{
+    Planner planner(archive, dialogue, report);
+    for (const xstring& path : paths)
+        planner.AddSource(folder, path);
+    return std::move(planner.jobs);
+}
+
+void NoteStatus(const platform::FileStatus& status, StoredSource& source)
+{
+    source.kind = status.kind;
+    source.id = status.id;
+    source.size = status.size;
+    source.modified = status.modified;
+    source.changed = status.changed;
+}
+
+} // namespace velkarn::storage

@@ -1,0 +1,73 @@
+#include "engines/storage/adding.h"
+
+#include "engines/storage/add_pipeline.h"
+
+namespace velkarn::storage {
+namespace {
+
+Node& MergeInto(const AddJob& job, Catalog& catalog)
+{
+    Node& folder = *job.folder;
+    if (folder.implied || folder.mode != job.folder_mode || folder.modified != job.source.modified) {
+        folder.implied = false;
+        folder.mode = job.folder_mode;
+        folder.modified = job.source.modified;
+        catalog.Touch(folder);
+    }
+    return folder;
+}
+
+/// Enters what has been stored into the tree and into the report.
+void Apply(std::deque<AddJob>& jobs, Catalog& catalog, AddReport& report)
+{
+    for (AddJob& job : jobs) {
+        if (job.stored)
+            job.source.item_number =
+                (job.node ? catalog.Attach(std::move(job.node)) : MergeInto(job, catalog)).number;
+    }
+    report.stored.reserve(jobs.size());
+    for (AddJob& job : jobs) {
+        if (!job.stored || job.source.path.empty())
+            continue;
+        if (catalog.nodes()[job.source.item_number]->deleted)
+            report.skipped.push_back(job.source.path); // a later source took its name
+        else if (job.changed)
+            report.changed.push_back(job.source.path);
+        else
+            report.stored.push_back(std::move(job.source));
+    }
+}
+
+} // namespace
+
+AddReport Add(Archive& archive, Node& folder, const std::vector<xstring>& paths,
+              const TransferCallbacks& callbacks)
+{
+    AddReport report{.receipt = archive.receipt()};
+    Dialogue dialogue(callbacks);
+    dialogue.ShowText(paths.empty() ? xstring() : paths.front());
+    std::deque<AddJob> jobs = PlanAdd(archive, folder, paths, dialogue, report);
+
+    SegmentWriter& writer = archive.file().writer();
+    const SegmentWriter::Checkpoint checkpoint = writer.Mark();
+    std::exception_ptr ending;
+    try {
+        StoreContents(archive.file(), jobs, dialogue, report.failed);
+    } catch (...) {
+        ending = std::current_exception();
+    }
+    try {
+        writer.Flush();
+    } catch (...) {
+        writer.Rewind(checkpoint);
+        throw;
+    }
+
+    Apply(jobs, archive.catalog(), report);
+    if (ending)
+        std::rethrow_exception(ending);
+    dialogue.Finish();
+    return report;
+}
+
+} // namespace velkarn::storage

@@ -1,0 +1,190 @@
+// The directory of a container or backup, as docs/format.md describes it.
+
+#include "base/byte_io.h"
+#include "engines/storage/catalog.h"
+#include "suite/velkarn_error.h"
+
+namespace velkarn::storage {
+namespace {
+
+constexpr std::uint32_t kNoParent = 0xFFFFFFFF;
+constexpr std::uint8_t kDeletedFlag = 0x1;
+constexpr std::uint8_t kImpliedFlag = 0x2;
+constexpr std::uint8_t kThumbnailsFlag = 0x4;
+constexpr std::uint32_t kMaxStoredFrame = 2 * kFrameSize;
+
+[[noreturn]] void ThrowCorrupted()
+{
+    throw velkarn_error("ERR.DIRECTORY_CORRUPTED");
+}
+
+void Require(bool condition)
+{
+    if (!condition)
+        ThrowCorrupted();
+}
+
+void WriteText(ByteWriter& out, const xstring& text)
+{
+    out.i32(text.length());
+    if (!text.empty())
+        out.utf16(text);
+}
+
+xstring ReadText(ByteReader& in)
+{
+    return in.utf16(in.u32());
+}
+
+void WriteContent(ByteWriter& out, const Content& content)
+{
+    out.u64(content.size).u64(content.offset).u64(content.stored_size).u16(content.header_size);
+    out.bytes(content.iv).bytes(content.tag).bytes(content.digest);
+    out.u16(static_cast<std::uint16_t>(content.runs.size()));
+    for (const platform::Extent& run : content.runs)
+        out.u64(run.offset).u64(run.size);
+    for (const std::uint32_t frame : content.frames)
+        out.u32(frame);
+}
+
+Content ReadContent(ByteReader& in, std::size_t block_size)
+{
+    Content content;
+    content.size = in.u64();
+    content.offset = in.u64();
+    content.stored_size = in.u64();
+    content.header_size = in.u16();
+    Require(content.size < kMaxFileSize && content.offset < kMaxFileSize);
+    content.iv = ToBytes(in.bytes(block_size));
+    in.copy_to(content.tag);
+    in.copy_to(content.digest);
+
+    std::uint64_t position = 0;
+    for (std::size_t left = in.u16(); left > 0; --left) {
+        const platform::Extent run{in.u64(), in.u64()};
+        Require(run.offset >= position && run.offset <= content.size &&
+                run.size <= content.size - run.offset);
+        position = run.offset + run.size;
+        content.runs.push_back(run);
+    }
+
+    std::uint64_t compressed = 0;
+    for (std::size_t left = content.frame_count(); left > 0; --left) {
+        compressed += content.frames.emplace_back(in.u32());
+        Require(content.frames.back() <= kMaxStoredFrame);
+    }
+    Require(compressed <= content.stored_size && content.stored_size <= compressed + block_size);
+    return content;
+}
+
+void WriteNode(ByteWriter& out, const Node& node)
+{
+    out.u32(node.number).u32(node.parent ? node.parent->number : kNoParent);
+    if (!node.parent)
+        out.u32(node.target);
+    out.u8(static_cast<std::uint8_t>(node.kind));
+    out.u8((node.deleted ? kDeletedFlag : 0) | (node.implied ? kImpliedFlag : 0) |
+           (node.thumbnails ? kThumbnailsFlag : 0));
+    out.u16(node.mode).i64(node.modified.seconds).u32(node.modified.nanoseconds);
+    for (const xstring* text : {&node.name, &node.description, &node.keywords})
+        WriteText(out, *text);
+    if (node.kind == NodeKind::Link)
+        WriteText(out, node.link_target);
+    if (node.kind == NodeKind::File)
+        WriteContent(out, node.content);
+    if (node.thumbnails)
+        WriteContent(out, *node.thumbnails);
+}
+
+/// From the kind on.
+void ReadNode(ByteReader& in, std::size_t block_size, Node& node)
+{
+    node.kind = static_cast<NodeKind>(in.u8());
+    const std::uint8_t flags = in.u8();
+    node.deleted = (flags & kDeletedFlag) != 0;
+    node.implied = (flags & kImpliedFlag) != 0;
+    node.mode = in.u16();
+    node.modified = {in.i64(), in.u32()};
+    Require(node.kind <= NodeKind::Link && node.mode <= item_attribute::kPermissions &&
+            node.modified.nanoseconds < 1'000'000'000);
+    for (xstring* text : {&node.name, &node.description, &node.keywords})
+        *text = ReadText(in);
+    if (node.kind == NodeKind::Link)
+        node.link_target = ReadText(in);
+    if (node.kind == NodeKind::File)
+        node.content = ReadContent(in, block_size);
+    if (flags & kThumbnailsFlag) {
+        node.thumbnails = std::make_unique<Content>(ReadContent(in, block_size));
+        Require(node.thumbnails->size <= kFrameSize);
+    }
+}
+
+std::size_t CountReachable(const Node& node, std::size_t depth)
+{
+    Require(depth <= kMaxDepth);
+    std::size_t count = 1;
+    for (const auto& [name, child] : node.children)
+        count += CountReachable(*child, depth + 1);
+    for (const Node* child : node.deleted_children)
+        count += CountReachable(*child, depth + 1);
+    return count;
+}
+
+} // namespace
+
+SecretBytes Catalog::EncodeChanges() const
+{
+    ByteWriter out;
+    for (const auto& node : nodes_) {
+        if (node->dirty)
+            WriteNode(out, *node);
+    }
+    return out.take();
+}
+
+void CatalogLoader::Apply(ByteView directory)
+{
+    auto& nodes = catalog_.nodes_;
+    for (ByteReader in(directory, ThrowCorrupted); !in.at_end();) {
+        auto node = std::make_unique<Node>();
+        const std::uint32_t number = node->number = in.u32();
+        Require(number <= nodes.size());
+        if (number == nodes.size()) {
+            nodes.emplace_back();
+            parents_.emplace_back();
+        }
+        parents_[number] = in.u32();
+        if (parents_[number] == kNoParent)
+            node->target = in.u32();
+        ReadNode(in, block_size_, *node);
+        nodes[number] = std::move(node);
+    }
+}
+
+Catalog CatalogLoader::Finish()
+{
+    const auto& nodes = catalog_.nodes_;
+    for (const auto& node : nodes) {
+        const std::uint32_t parent_number = parents_[node->number];
+        if (parent_number == kNoParent) {
+            Require(node->is_folder() && !node->deleted);
+            Require(catalog_.roots_.emplace(node->target, node.get()).second);
+            continue;
+        }
+        Require(parent_number < nodes.size() && nodes[parent_number]->is_folder());
+        Node& parent = *(node->parent = nodes[parent_number].get());
+        if (node->deleted)
+            parent.deleted_children.push_back(node.get());
+        else
+            Require(!parent.deleted && parent.children.emplace(node->name.view(), node.get()).second);
+    }
+
+    // Nodes that form a ring hang from no root.
+    std::size_t reachable = 0;
+    for (const auto& [target, root] : catalog_.roots_)
+        reachable += CountReachable(*root, 0);
+    Require(reachable == nodes.size());
+    return std::move(catalog_);
+}
+
+} // namespace velkarn::storage

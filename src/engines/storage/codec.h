@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engines/storage/block.h"
+#include "engines/storage/content.h"
+#include "engines/storage/keyring.h"
+
+namespace velkarn::storage {
+
+/// One thread's components for turning the contents of files into their stored form and back.
+class Codec {
+public:
+    explicit Codec(const Keyring& keys);
+
+    /// Gives `content` a fresh IV, and starts the cipher and the tag with it.
+    void StartEncrypting(Content& content, IDataSink& ciphertext);
+    void StartDecrypting(const Content& content, IDataSink& frames);
+    ICipherStream& cipher() { return cipher_; }
+    /// Is to be fed the ciphertext. Another thread may do that while this one uses the rest.
+    IHashFunction& tag() { return tag_; }
+    void StartTag(const Content& content);
+    FileTag FinishTag();
+
+    /// Both replace what `output` holds.
+    void CompressFrame(ByteView input, std::uint32_t level, Block& output);
+    /// Throws when the frame does not give exactly `size` bytes.
+    void ExpandFrame(ByteView input, std::size_t size, Block& output);
+
+    /// Appends the ciphertext of contents that fit one frame, and fills in all that follows from the bytes.
+    void EncodeSmall(ByteView input, std::uint32_t level, Content& content, Block& output);
+    /// Appends the encrypted file header, and records its size.
+    void EncodeHeader(Content& content, const xstring& path, Block& output);
+
+    /// Working memory for the thread's task.
+    Block plain, frame, ciphertext;
+
+private:
+    ComponentPtr cipher_component_, header_cipher_, tag_component_, compressor_component_;
+    ICipherParameters& cipher_parameters_;
+    ICipherStream& cipher_;
+    IHashFunction& tag_;
+    ICompressorParameters& compressor_parameters_;
+    IBlockCompressor& compressor_;
+};
+
+/// For contents that fail their tag or do not decode.
+[[noreturn]] void ThrowDamagedContent();
+
+} // namespace velkarn::storage

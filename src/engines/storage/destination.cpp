@@ -1,0 +1,179 @@
+#include "engines/storage/destination.h"
+
+#include "base/check.h"
+#include "base/file_system.h"
+#include "base/path.h"
+#include "engines/storage/catalog.h"
+#include "platform/random.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace velkarn::storage {
+namespace {
+
+using platform::At;
+using platform::Existing;
+
+constexpr unsigned kRestoredModeBits = 01777;
+constexpr std::size_t kPageSize = 4096;
+
+At Entry(const OutputFolder& folder, const xstring& name)
+{
+    RequireValidName(name);
+    return {folder.descriptor(), name.native()};
+}
+
+std::string TemporaryName()
+{
+    std::uint64_t number = 0;
+    platform::FillRandom(&number, sizeof number);
+    char name[32];
+    std::snprintf(name, sizeof name, ".velkarn-%016" PRIx64, number);
+    return name;
+}
+
+/// Not every file system keeps modes and times, and the contents matter more.
+void CheckAttribute(platform::Result<> result, const xstring& path)
+{
+    if (result.error() != EPERM && result.error() != EOPNOTSUPP && result.error() != ENOSYS)
+        Check(result, path);
+}
+
+void SetAttributes(int object, unsigned mode, Timestamp modified, const xstring& path)
+{
+    CheckAttribute(platform::SetTimes(object, modified), path);
+    CheckAttribute(platform::SetMode(object, mode & kRestoredModeBits), path);
+}
+
+} // namespace
+
+OutputFolder::OutputFolder(const xstring& path, unsigned mode) : path_(WithoutTrailingSlash(NormalPath(path)))
+{
+    DirCreate(path_, mode);
+    folder_ = Check(platform::OpenFolder(path_.native(), Links::Follow), path_);
+}
+
+xstring OutputFolder::PathOf(const xstring& name) const
+{
+    return JoinPath(path_, name);
+}
+
+std::optional<FileStatus> OutputFolder::Find(const xstring& name) const
+{
+    const auto status = platform::Stat(Entry(*this, name));
+    if (status.error() == ENOENT)
+        return std::nullopt;
+    return Check(status, PathOf(name));
+}
+
+bool OutputFolder::CreateFolder(const xstring& name) const
+{
+    const auto made = platform::MakeFolder(Entry(*this, name), kPrivateFolderMode);
+    if (!made && made.error() != EEXIST)
+        ThrowErrno(made.error(), PathOf(name));
+    return static_cast<bool>(made);
+}
+
+OutputFolder OutputFolder::Enter(const xstring& name) const
+{
+    const xstring path = PathOf(name);
+    return {Check(platform::OpenFolder(Entry(*this, name), Links::NoFollow), path), path};
+}
+
+OutputFolder OutputFolder::EnterPath(const xstring& relative_path) const
+{
+    OutputFolder folder(Check(folder_.duplicate(), path_), path_);
+    for (const xstring& name : relative_path.split(u"/")) {
+        folder.CreateFolder(name);
+        folder = folder.Enter(name);
+    }
+    return folder;
+}
+
+void OutputFolder::Remove(const xstring& name) const
+{
+    Check(platform::RemoveFile(Entry(*this, name)), PathOf(name));
+}
+
+void OutputFolder::CreateLink(const xstring& name, const xstring& target, Timestamp modified,
+                              Existing existing) const
+{
+    const xstring path = PathOf(name);
+    const At entry = Entry(*this, name);
+    const At temporary(descriptor(), TemporaryName());
+    Check(platform::MakeLink(temporary, target.native()), path);
+    try {
+        CheckAttribute(platform::SetTimes(temporary, modified), path);
+        Check(platform::Rename(temporary, entry, existing), path);
+    } catch (...) {
+        (void)platform::RemoveFile(temporary);
+        throw;
+    }
+}
+
+void OutputFolder::SetModeAndTime(unsigned mode, Timestamp modified) const
+{
+    SetAttributes(descriptor(), mode, modified, path_);
+}
+
+OutputFile::OutputFile(const OutputFolder& folder, const xstring& name)
+    : folder_(folder), path_(folder.PathOf(name)), temporary_(TemporaryName())
+{
+    const platform::OpenOptions options{.access = platform::Access::Write,
+                                        .disposition = platform::Disposition::CreateNew,
+                                        .links = Links::NoFollow,
+                                        .mode = kPrivateFileMode};
+    file_ = Check(platform::OpenFile({folder.descriptor(), temporary_}, options), path_);
+}
+
+OutputFile::~OutputFile()
+{
+    if (!temporary_.empty())
+        (void)platform::RemoveFile({folder_.descriptor(), temporary_});
+}
+
+void OutputFile::WriteAt(std::uint64_t offset, ByteView bytes) const
+{
+    if (!bytes.empty())
+        Check(platform::WriteAt(file_.get(), bytes.data(), bytes.size(), offset), path_);
+}
+
+void OutputFile::WriteSparseAt(std::uint64_t offset, ByteView bytes) const
+{
+    std::size_t start = 0;
+    for (std::size_t position = 0; position < bytes.size();) {
+        const std::size_t count =
+            std::min(kPageSize - (offset + position) % kPageSize, bytes.size() - position);
+        if (IsAllZero(bytes.subspan(position, count))) {
+            WriteAt(offset + start, bytes.subspan(start, position - start));
+            start = position + count;
+        }
+        position += count;
+    }
+    WriteAt(offset + start, bytes.subspan(start));
+}
+
+void OutputFile::SetSize(std::uint64_t size) const
+{
+    Check(platform::Truncate(file_.get(), size), path_);
+}
+
+void OutputFile::SetModeAndTime(unsigned mode, Timestamp modified) const
+{
+    SetAttributes(file_.get(), mode, modified, path_);
+}
+
+void OutputFile::Publish(const OutputFolder& folder, const xstring& name, Existing existing)
+{
+    const At entry = Entry(folder, name);
+    if (file_) {
+        if (existing == Existing::Replace)
+            Check(platform::Sync(file_.get()), path_);
+        Check(file_.close(), path_);
+    }
+    Check(platform::Rename({folder_.descriptor(), temporary_}, entry, existing), path_);
+    temporary_.clear();
+}
+
+} // namespace velkarn::storage

@@ -1,0 +1,186 @@
+#include "engines/storage/extract_pipeline.h"
+
+#include "base/error.h"
+#include "engines/storage/content_reader.h"
+
+namespace velkarn::storage {
+namespace {
+
+constexpr std::size_t kMaxBatchFiles = 64;
+// A batch keeps its folders open, and descriptors are few.
+constexpr std::size_t kMaxBatchFolders = 8;
+
+/// Marks a failure to write a file's bytes, which ends the run whatever its cause.
+struct WriteFailure {
+    std::exception_ptr cause;
+};
+
+void WriteFrame(const OutputFile& file, const Content& content, std::size_t index, ByteView plain)
+{
+    try {
+        for (const platform::Extent& place : content.PlacesOfFrame(index)) {
+            if (content.sparse())
+                file.WriteSparseAt(place.offset, plain.first(place.size));
+            else
+                file.WriteAt(place.offset, plain.first(place.size));
+            plain = plain.subspan(place.size);
+        }
+    } catch (const generic_error&) {
+        throw WriteFailure{std::current_exception()};
+    }
+}
+
+void Publish(OutputFile& file, const OutputFolder& folder, const Output& output)
+{
+    const Node& node = *output.node;
+    if (node.content.sparse())
+        file.SetSize(node.content.size);
+    file.SetModeAndTime(node.mode, node.modified);
+    file.Publish(folder, output.name,
+                 output.replaces ? platform::Existing::Replace : platform::Existing::Keep);
+}
+
+} // namespace
+
+struct ExtractPipeline::LargeFile {
+    FolderPtr folder;
+    const Output* output;
+    std::optional<OutputFile> file;
+    std::exception_ptr failure;
+};
+
+ExtractPipeline::ExtractPipeline(const StorageFile& file, Dialogue& dialogue, ExtractReport& report)
+    : file_(file), dialogue_(dialogue), report_(report), codec_(file.keys()), work_(file.keys())
+{}
+
+void ExtractPipeline::Submit(const FolderPtr& folder, const Output& output)
+{
+    const Content& content = output.node->content;
+    if (content.frames.size() > 1) {
+        SubmitBatch();
+        SubmitLarge(folder, output);
+        return;
+    }
+    batch_folders_ += batch_.empty() || batch_.back().folder != folder;
+    batch_bytes_ += content.plain_size();
+    batch_.push_back({folder, &output});
+    if (batch_.size() == kMaxBatchFiles || batch_folders_ == kMaxBatchFolders || batch_bytes_ >= kFrameSize)
+        SubmitBatch();
+}
+
+void ExtractPipeline::Drain()
+{
+    SubmitBatch();
+    work_.Drain();
+}
+
+void ExtractPipeline::ReportFailure(const xstring& path, std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const WriteFailure& write) {
+        std::rethrow_exception(write.cause);
+    } catch (const win_error& error) {
+        if (error.code() == ErrorCode::DiskFull || error.code() == ErrorCode::HandleDiskFull)
+            throw;
+    } catch (const generic_error&) {
+    }
+    dialogue_.ReportFailure(path, failure, report_.failed);
+}
+
+void ExtractPipeline::SubmitBatch()
+{
+    if (batch_.empty())
+        return;
+    const auto batch = std::make_shared<std::vector<SmallFile>>(std::exchange(batch_, {}));
+    batch_bytes_ = 0;
+    batch_folders_ = 0;
+    work_.Submit(
+        [this, batch](Codec& codec) {
+            for (SmallFile& small : *batch) {
+                try {
+                    const Content& content = small.output->node->content;
+                    const ByteView plain = ReadSmallContent(file_, content, codec);
+                    OutputFile file(*small.folder, small.output->name);
+                    WriteFrame(file, content, 0, plain);
+                    Publish(file, *small.folder, *small.output);
+                } catch (...) {
+                    small.failure = std::current_exception();
+                }
+            }
+        },
+        [this, batch](auto) { FinishBatch(*batch); });
+}
+
+void ExtractPipeline::FinishBatch(const std::vector<SmallFile>& batch)
+{
+    std::uint64_t bytes = 0;
+    xstring path;
+    for (const SmallFile& small : batch) {
+        path = small.folder->PathOf(small.output->name);
+        bytes += small.output->node->content.plain_size();
+        if (small.failure)
+            ReportFailure(path, small.failure);
+        else
+            report_.extracted.push_back(path);
+    }
+    dialogue_.ShowText(path);
+    dialogue_.Advance(bytes, batch.size());
+}
+
+/// This thread decrypts, since cipher and tag run in order; the others expand and write.
+void ExtractPipeline::SubmitLarge(const FolderPtr& folder, const Output& output)
+{
+    const Content& content = output.node->content;
+    const std::shared_ptr<LargeFile> large(new LargeFile{folder, &output});
+    FrameReader reader(file_, content, codec_);
+    for (std::size_t index = 0; index < content.frames.size() && !large->failure; ++index) {
+        const BlockPtr frame = blocks_.Take();
+        try {
+            if (!large->file)
+                large->file.emplace(*folder, output.name);
+            reader.Next(*frame);
+        } catch (const generic_error&) {
+            large->failure = std::current_exception();
+            break;
+        }
+        SubmitFrame(large, index, frame);
+    }
+    work_.Submit({}, [this, large](auto) { FinishLarge(*large); });
+}
+
+void ExtractPipeline::SubmitFrame(const std::shared_ptr<LargeFile>& large, std::size_t index,
+                                  const BlockPtr& frame)
+{
+    const Content& content = large->output->node->content;
+    work_.Submit(
+        [large, index, frame, &content](Codec& codec) {
+            codec.ExpandFrame(frame->view(), content.PlainFrameSize(index), codec.plain);
+            WriteFrame(*large->file, content, index, codec.plain.view());
+        },
+        [this, large, index, &content](std::exception_ptr failure) {
+            if (!large->failure)
+                large->failure = failure;
+            if (index == 0)
+                dialogue_.ShowText(large->folder->PathOf(large->output->name));
+            dialogue_.Advance(content.PlainFrameSize(index), index == 0, index + 1, content.frames.size());
+        });
+}
+
+void ExtractPipeline::FinishLarge(LargeFile& large)
+{
+    try {
+        if (!large.failure)
+            Publish(*large.file, *large.folder, *large.output);
+    } catch (const generic_error&) {
+        large.failure = std::current_exception();
+    }
+    large.file.reset();
+    const xstring path = large.folder->PathOf(large.output->name);
+    if (large.failure)
+        ReportFailure(path, large.failure);
+    else
+        report_.extracted.push_back(path);
+}
+
+} // namespace velkarn::storage

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engines/storage/destination.h"
+#include "engines/storage/dialogue.h"
+#include "engines/storage/extraction.h"
+#include "engines/storage/ordered_work.h"
+
+namespace velkarn::storage {
+
+using FolderPtr = std::shared_ptr<const OutputFolder>;
+
+/// Decrypts files whose names have been settled, on all cores, and enters the outcomes in the report in
+/// order.
+class ExtractPipeline {
+public:
+    ExtractPipeline(const StorageFile& file, Dialogue& dialogue, ExtractReport& report);
+
+    void Submit(const FolderPtr& folder, const Output& output);
+    /// Returns when all that was submitted is on disk or has failed.
+    void Drain();
+    /// Throws when the failure ends the run: a write error, or one that the caller does not pass over.
+    void ReportFailure(const xstring& path, std::exception_ptr failure);
+
+private:
+    struct SmallFile {
+        FolderPtr folder;
+        const Output* output;
+        std::exception_ptr failure;
+    };
+    struct LargeFile;
+
+    void SubmitBatch();
+    void FinishBatch(const std::vector<SmallFile>& batch);
+    void SubmitLarge(const FolderPtr& folder, const Output& output);
+    void SubmitFrame(const std::shared_ptr<LargeFile>& large, std::size_t index, const BlockPtr& frame);
+    void FinishLarge(LargeFile& large);
+
+    const StorageFile& file_;
+    Dialogue& dialogue_;
+    ExtractReport& report_;
+    std::vector<SmallFile> batch_;
+    std::uint64_t batch_bytes_ = 0;
+    std::size_t batch_folders_ = 0;
+    BlockPool blocks_;
+    Codec codec_;
+    OrderedWork work_; ///< Last, so that its threads end before anything that they use.
+};
+
+} // namespace velkarn::storage

@@ -1,0 +1,148 @@
+#include "engines/storage/keyring.h"
+
+#include "base/path.h"
+#include "keys/storage_key.h"
+#include "platform/random.h"
+#include "suite/velkarn_error.h"
+
+namespace velkarn::storage {
+namespace {
+
+struct AreaLabels {
+    std::string_view cipher, tag;
+};
+
+constexpr std::string_view kFileTagLabel = "Velkarn 8 file tag";
+
+constexpr AreaLabels LabelsOf(Area area)
+{
+    if (area == Area::AgentData)
+        return {"Velkarn 8 agent data cipher", "Velkarn 8 agent data tag"};
+    return {"Velkarn 8 directory cipher", "Velkarn 8 directory tag"};
+}
+
+ComponentPtr Installed(ComponentPtr component, const char* message_key)
+{
+    if (!component)
+        throw velkarn_error(message_key);
+    return component;
+}
+
+ComponentPtr CreateKeyedCipher(CipherSettings settings, ChainingMode mode, ByteView key)
+{
+    settings.mode = mode;
+    ComponentPtr cipher = CreateCipher(settings);
+    cipher->As<ICipherParameters>().SetKey(key);
+    return cipher;
+}
+
+} // namespace
+
+Algorithms CheckAlgorithms(const Algorithms& algorithms)
+{
+    const auto& [cipher, compressor, hash] = algorithms;
+    return {GetCipherSettings(*Installed(CreateCipher(cipher), "ERR.CIPHER_NOT_INSTALLED")),
+            GetCompressorSettings(*Installed(CreateCompressor(compressor), "ERR.COMPRESSOR_NOT_INSTALLED")),
+            GetHashSettings(*Installed(CreateHashFunction(hash), "ERR.HASH_FUNCTION_NOT_INSTALLED"))};
+}
+
+Keyring::Keyring(format8::ParameterRecord parameters, KeyBlockRecord answer)
+    : parameters_(std::move(parameters)), key_(std::move(answer.key)), rights_(answer.rights),
+      kind_(answer.kind)
+{}
+
+Keyring Keyring::Create(const Algorithms& algorithms, const KeyCallback& callback, const xstring& path)
+{
+    KeyBlockRecord answer =
+        CreateStorageKey(callback, MakeKeyParameters(algorithms.hash, algorithms.cipher), GetFileName(path));
+    if (!(answer.rights & key_rights::kCreate))
+        throw velkarn_error("ERR.KEY_RIGHTS");
+    format8::ParameterRecord parameters{
+        algorithms, answer.stored_block,
+        format8::ComputeKeyBlockTag(algorithms.hash.class_id, answer.key, answer.stored_block)};
+    return {std::move(parameters), std::move(answer)};
+}
+
+Keyring Keyring::Match(const format8::ParameterRecord& parameters, const KeyCallback& callback,
+                       const xstring& path)
+{
+    const auto& [algorithms, key_block, tag] = parameters;
+    if (CheckAlgorithms(algorithms) != algorithms)
+        throw velkarn_error("ERR.CORRUPTED_CONTAINER", path);
+    KeyBlockRecord answer = MatchStorageKey(callback, MakeKeyParameters(algorithms.hash, algorithms.cipher),
+                                            key_block, GetFileName(path));
+    if (!SameBytes(format8::ComputeKeyBlockTag(algorithms.hash.class_id, answer.key, key_block), tag))
+        throw velkarn_error("VR.KEY_FORGED", path);
+    return {parameters, std::move(answer)};
+}
+
+ComponentPtr Keyring::CreateFileCipher(ChainingMode mode) const
+{
+    return CreateKeyedCipher(algorithms().cipher, mode, key_);
+}
+
+ComponentPtr Keyring::CreateFileHmac() const
+{
+    return CreateHmac(class_id::kSha256, Derive(kFileTagLabel));
+}
+
+Bytes Keyring::Seal(Area area, ByteView plain) const
+{
+    BufferSink<> sealed;
+    sealed.bytes.resize(algorithms().cipher.block_size);
+    platform::FillRandom(sealed.bytes.data(), sealed.bytes.size());
+
+    const ComponentPtr cipher = CreateAreaCipher(area, sealed.bytes);
+    const ComponentPtr compressor = CreateCompressor(algorithms().compressor);
+    auto& encrypt = cipher->As<ICipherStream>();
+    auto& compress = compressor->As<ICompressorStream>();
+    encrypt.Init(CipherDirection::Encrypt, sealed);
+    compress.Init(CompressorDirection::Compress, encrypt);
+    compress.Write(plain);
+    compress.Done();
+    return std::move(sealed.bytes);
+}
+
+SecretBytes Keyring::Unseal(Area area, ByteView sealed) const
+{
+    const std::size_t iv_size = algorithms().cipher.block_size;
+    if (sealed.size() < iv_size)
+        throw velkarn_error("ERR.CORRUPTED_CONTAINER");
+
+    const ComponentPtr cipher = CreateAreaCipher(area, sealed.first(iv_size));
+    const ComponentPtr compressor = CreateCompressor(algorithms().compressor);
+    auto& decrypt = cipher->As<ICipherStream>();
+    auto& expand = compressor->As<ICompressorStream>();
+    BufferSink<SecretBytes> plain;
+    expand.Init(CompressorDirection::Decompress, plain);
+    decrypt.Init(CipherDirection::Decrypt, expand);
+    decrypt.Write(sealed.subspan(iv_size));
+    decrypt.Done();
+    return std::move(plain.bytes);
+}
+
+Bytes Keyring::Tag(Area area, std::initializer_list<ByteView> pieces) const
+{
+    const ComponentPtr component = CreateHmac(algorithms().hash.class_id, Derive(LabelsOf(area).tag));
+    auto& hmac = component->As<IHashFunction>();
+    hmac.Init();
+    for (const ByteView piece : pieces)
+        hmac.Update(piece);
+    return ToBytes(hmac.Final());
+}
+
+SecretBytes Keyring::Derive(std::string_view label) const
+{
+    return CreateHmac(algorithms().hash.class_id, key_)->As<IHmac>().Compute(AsBytes(label));
+}
+
+ComponentPtr Keyring::CreateAreaCipher(Area area, ByteView iv) const
+{
+    // Whatever mode the files use: ECB would show which entries repeat.
+    ComponentPtr cipher =
+        CreateKeyedCipher(algorithms().cipher, ChainingMode::Ctr, Derive(LabelsOf(area).cipher));
+    cipher->As<ICipherParameters>().SetIV(iv);
+    return cipher;
+}
+
+} // namespace velkarn::storage

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <thread>
+
+namespace velkarn::storage {
+
+/// A thread for one step that must see its input in order, such as a digest. After a task has thrown, the
+/// rest are dropped and every call throws the same until Reset.
+class Lane {
+public:
+    /// Drops the tasks that have not begun.
+    ~Lane();
+
+    /// Waits while the lane is far behind, which bounds the memory in flight.
+    void Post(std::function<void()> task);
+    void Wait();
+    /// Waits, and forgets a failure.
+    void Reset();
+
+private:
+    void Run();
+
+    std::mutex mutex_;
+    std::condition_variable posted_, finished_;
+    std::deque<std::function<void()>> tasks_;
+    std::size_t unfinished_ = 0;
+    std::exception_ptr failure_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace velkarn::storage

@@ -1,0 +1,135 @@
+#include "engines/storage/segment_writer.h"
+
+#include "base/byte_io.h"
+#include "base/check.h"
+
+namespace velkarn::storage {
+namespace {
+
+constexpr std::uint64_t kWritebackStep = 16 << 20;
+
+format8::Digest AreaDigest(ByteView area)
+{
+    return area.empty() ? format8::Digest{} : MD5Digest(area);
+}
+
+} // namespace
+
+SegmentWriter::SegmentWriter(int file, const xstring& path, const Layout& layout)
+    : file_(file), path_(path), layout_(layout), position_(layout.next_data_offset()),
+      written_back_(position_)
+{}
+
+std::uint64_t SegmentWriter::Append(BlockPtr block)
+{
+    Start();
+    const std::uint64_t offset = position_;
+    write_lane_.Post([this, block, offset] {
+        WriteAt(offset, block->view());
+        if (offset >= written_back_ + kWritebackStep) {
+            platform::StartWriteback(file_, written_back_, offset - written_back_);
+            written_back_ = offset;
+        }
+    });
+    digest_lane_.Post([this, block] { MD5Update(digest_, block->view()); });
+    position_ += block->size();
+    return offset;
+}
+
+void SegmentWriter::Flush()
+{
+    digest_lane_.Wait();
+    write_lane_.Wait();
+}
+
+SegmentWriter::Checkpoint SegmentWriter::Mark()
+{
+    Flush();
+    return {position_, digest_};
+}
+
+void SegmentWriter::Rewind(const Checkpoint& checkpoint) noexcept
+{
+    digest_lane_.Reset();
+    write_lane_.Reset();
+    position_ = checkpoint.position;
+    digest_ = checkpoint.digest;
+    // Gives a full disk its space back. Should it fail, Commit cuts the file anyway.
+    if (started_)
+        (void)platform::Truncate(file_, position_);
+}
+
+void SegmentWriter::Commit(const Keyring& keys, const AgentData* agent_data, ByteView directory)
+{
+    const Bytes agent_area = agent_data ? EncodeAgentData(keys, *agent_data) : Bytes();
+    const Bytes directory_area = keys.Seal(Area::Directory, directory);
+    const Bytes trailer = layout_.parameters.Encode();
+    const PlacedSegment* previous = layout_.segments.empty() ? nullptr : &layout_.segments.back();
+
+    PlacedSegment segment;
+    segment.start = layout_.next_segment_start();
+    segment.agent_data_offset = position_;
+    segment.agent_data_size = static_cast<std::uint32_t>(agent_area.size());
+    segment.directory_size = directory_area.size();
+    segment.agent_data_tag = AgentDataTag(keys, segment, agent_area);
+    segment.directory_tag = DirectoryTag(keys, layout_.agent_class, previous, segment, directory_area);
+    segment.agent_data_digest = AreaDigest(agent_area);
+    segment.directory_digest = AreaDigest(directory_area);
+
+    Start();
+    Flush();
+    if (digest_.count > 0)
+        segment.data_digest = MD5Final(digest_);
+    WriteAt(segment.agent_data_offset, agent_area);
+    WriteAt(segment.directory_offset(), directory_area);
+    WriteAt(segment.directory_end(), trailer);
+    Check(platform::Truncate(file_, segment.directory_end() + trailer.size()), path_);
+    Publish(segment);
+}
+
+void SegmentWriter::Abandon() noexcept
+{
+    digest_lane_.Reset();
+    write_lane_.Reset();
+    // What stays behind if this fails lies past the marker, and the next update cuts it off.
+    if (started_)
+        (void)platform::Truncate(file_, layout_.end());
+}
+
+void SegmentWriter::Start()
+{
+    // The marker is on disk before anything behind it, so a crash leaves the old state readable.
+    if (!started_ && !layout_.segments.empty()) {
+        Check(platform::Truncate(file_, layout_.end()), path_);
+        WriteAt(layout_.next_segment_start(), ByteWriter().u32(format8::kNoSegmentSignature).view());
+        Sync();
+    }
+    started_ = true;
+}
+
+void SegmentWriter::WriteAt(std::uint64_t offset, ByteView bytes) const
+{
+    Check(platform::WriteAt(file_, bytes.data(), bytes.size(), offset), path_);
+}
+
+void SegmentWriter::Sync() const
+{
+    Check(platform::Sync(file_), path_);
+}
+
+/// The signature goes last and alone: a write of four bytes cannot be torn.
+void SegmentWriter::Publish(const PlacedSegment& segment) const
+{
+    const Bytes record =
+        layout_.segments.empty()
+            ? format8::Head{class_id::kFormat8Handler, layout_.agent_class, layout_.parameters, segment}
+                  .Encode()
+            : segment.EncodeRecord();
+    constexpr std::size_t kSignatureSize = sizeof format8::kSegmentSignature;
+    WriteAt(segment.start + kSignatureSize, ByteView(record).subspan(kSignatureSize));
+    Sync();
+    WriteAt(segment.start, ByteView(record).first(kSignatureSize));
+    Sync();
+}
+
+} // namespace velkarn::storage

@@ -1,0 +1,67 @@
+#include "engines/storage/source_file.h"
+
+#include "base/check.h"
+#include "base/path.h"
+#include "suite/options.h"
+#include "suite/velkarn_error.h"
+
+namespace velkarn::storage {
+
+SourceFile::SourceFile(AddJob& job, std::size_t block_size) : source_(job.source), content_(job.node->content)
+{
+    const xstring& path = source_.path;
+    file_ = Check(platform::OpenFile(path.native(), {.links = platform::Links::NoFollow}), path);
+    const platform::FileStatus status = Check(platform::Stat(file_.get()), path);
+    if (status.size >= kMaxFileSize)
+        throw win_error(ErrorCode::FileTooLarge, path);
+    NoteStatus(status, job.source);
+
+    Node& node = *job.node;
+    node.mode = static_cast<std::uint16_t>(status.mode);
+    node.modified = status.modified;
+    node.content = {.size = status.size};
+    if (status.allocated < status.size)
+        node.content.runs =
+            RunsBetween(Check(platform::FindHoles(file_.get(), status.size), path), status.size,
+                        format8::FileHeader::MaxRuns(block_size, node.Path().view().size()));
+}
+
+void SourceFile::ReadFrame(std::size_t index, Block& plain) const
+{
+    plain.Cut(0);
+    for (const platform::Extent& place : content_.PlacesOfFrame(index)) {
+        const MutableBytes bytes = plain.Extend(place.size);
+        if (Check(platform::ReadAt(file_.get(), bytes.data(), bytes.size(), place.offset), source_.path) !=
+            bytes.size())
+            throw velkarn_error("STORAGE.ERR_SOURCE_SHRANK", source_.path);
+    }
+}
+
+bool SourceFile::HasChanged() const
+{
+    const auto now = platform::Stat(file_.get());
+    return !now || now->size != source_.size || now->modified != source_.modified ||
+           now->changed != source_.changed;
+}
+
+CompressionPolicy::CompressionPolicy()
+    : level_(static_cast<std::uint32_t>(GetIntegerOption(IntegerOption::CompressionLevel)))
+{
+    for (xstring extension : GetStringOption(StringOption::DontCompressExtensions).split(u";")) {
+        if (extension.trim_left().starts_with(u'.'))
+            extension.erase(0, 1);
+        if (!extension.trim_and_collapse().empty())
+            stored_extensions_.emplace_back(std::move(extension));
+    }
+}
+
+std::uint32_t CompressionPolicy::LevelFor(const xstring& name) const
+{
+    if (stored_extensions_.empty())
+        return level_;
+    const xstring extension = GetFileExt(name);
+    const auto matches = [&](const xstring_nocase& listed) { return listed.compare(extension) == 0; };
+    return std::ranges::any_of(stored_extensions_, matches) ? compression_level::kStore : level_;
+}
+
+} // namespace velkarn::storage

@@ -1,0 +1,164 @@
+#include "engines/storage/storage_file.h"
+
+#include "base/check.h"
+#include "base/file_system.h"
+#include "base/path.h"
+#include "platform/share_lock.h"
+#include "suite/velkarn_error.h"
+
+namespace velkarn::storage {
+namespace {
+
+using platform::Access;
+using platform::Share;
+
+// Readers need not keep a writer out: it only appends, or puts a new file in this one's place.
+const platform::OpenOptions kReading{.access = Access::Read, .share = Share::ReadWrite};
+const platform::OpenOptions kWriting{.access = Access::ReadWrite, .share = Share::Read};
+
+bool IsWriteProtected(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+[[noreturn]] void ThrowInUse(const xstring& path)
+{
+    throw win_error(ErrorCode::SharingViolation, path);
+}
+
+} // namespace
+
+StorageFile::StorageFile(const xstring& path, const Guid& agent_class, Keyring keys, IfExists if_exists,
+                         unsigned mode)
+    : path_(NormalPath(path)), layout_{agent_class, keys.parameters(), {}}, keys_(std::move(keys))
+{
+    if (if_exists == IfExists::Replace) {
+        LockReplacedFile();
+        CreateSibling(mode);
+        return;
+    }
+    platform::OpenOptions options = kWriting;
+    options.disposition = platform::Disposition::CreateNew;
+    options.mode = mode;
+    descriptor_ = Check(platform::OpenFile(path_.native(), options), path_);
+    file_ = descriptor_.get();
+    const auto status = platform::Stat(file_);
+    if (!status)
+        Release();
+    id_ = Check(status, path_).id;
+}
+
+StorageFile::StorageFile(const xstring& path, OpenMode mode) : path_(NormalPath(path)), mode_(mode)
+{
+    OpenAndLock(mode);
+    layout_ = reader_.emplace(file_, path_).layout();
+}
+
+StorageFile::StorageFile(const StorageFile& predecessor, unsigned mode)
+    : path_(predecessor.path_), layout_{predecessor.layout_.agent_class, predecessor.layout_.parameters, {}},
+      keys_(predecessor.keys_)
+{
+    CreateSibling(mode);
+}
+
+AgentData StorageFile::Unlock(const KeyCallback& key_callback,
+                              const std::function<void(ByteView)>& on_directory)
+{
+    keys_ = Keyring::Match(layout_.parameters, key_callback, path_);
+    if (writable_ && !keys_->permits(key_rights::kModify)) {
+        if (mode_ == OpenMode::Update)
+            throw velkarn_error("ERR.KEY_RIGHTS");
+        writable_ = false;
+    }
+    return reader_->ReadContents(*keys_, on_directory);
+}
+
+std::unique_ptr<StorageFile> StorageFile::CreateSuccessor() const
+{
+    RequireWritable();
+    return std::unique_ptr<StorageFile>(new StorageFile(*this, Check(platform::Stat(file_), path_).mode));
+}
+
+bool StorageFile::ReadAt(std::uint64_t offset, MutableBytes buffer) const
+{
+    return Check(platform::ReadAt(file_, buffer.data(), buffer.size(), offset), path_) == buffer.size();
+}
+
+void StorageFile::RequireWritable() const
+{
+    if (!writable_)
+        throw velkarn_error("STORAGE.ERR_READ_ONLY", path_);
+}
+
+SegmentWriter& StorageFile::writer()
+{
+    RequireWritable();
+    return writer_ ? *writer_ : writer_.emplace(file_, path_, layout_);
+}
+
+void StorageFile::Commit(const AgentData* agent_data, ByteView directory)
+{
+    // A file that lost its name meanwhile would take the commit, and its sources would then be shredded.
+    if (!sibling_ && GetFileStatus(path_, Links::Follow).id != id_)
+        throw velkarn_error("STORAGE.ERR_FILE_REPLACED", path_);
+    writer().Commit(*keys_, agent_data, directory);
+    if (sibling_) {
+        // The sibling may have its new name even when this throws, so it must stay whole.
+        writer_.reset();
+        sibling_->commit();
+    } else if (is_new()) {
+        SyncParentDir(path_);
+    }
+    committed_ = true;
+}
+
+void StorageFile::Release() noexcept
+{
+    if (std::exchange(released_, true))
+        return;
+    if (!committed_ && writer_)
+        writer_->Abandon();
+    if (!committed_ && is_new() && !sibling_) {
+        const auto named = platform::Stat(path_.native());
+        if (!named || id_ == platform::FileId() || named->id == id_)
+            (void)platform::RemoveFile(path_.native());
+    }
+    platform::UnlockShare(file_);
+    if (replaced_)
+        platform::UnlockShare(replaced_.get());
+}
+
+void StorageFile::OpenAndLock(OpenMode mode)
+{
+    writable_ = mode != OpenMode::ReadOnly;
+    auto opened = platform::OpenFile(path_.native(), writable_ ? kWriting : kReading);
+    if (mode == OpenMode::ReadWrite && IsWriteProtected(opened.error())) {
+        writable_ = false;
+        opened = platform::OpenFile(path_.native(), kReading);
+    }
+    descriptor_ = Check(std::move(opened), path_);
+    file_ = descriptor_.get();
+    id_ = Check(platform::Stat(file_), path_).id;
+    // The writer before us may have renamed a new file into place between our open and our lock.
+    if (writable_ && GetFileStatus(path_, Links::Follow).id != id_)
+        ThrowInUse(path_);
+}
+
+void StorageFile::LockReplacedFile()
+{
+    if (const auto status = FindFileStatus(path_, Links::Follow))
+        replaced_id_ = status->id;
+    auto opened = platform::OpenFile(path_.native(), kWriting);
+    if (opened)
+        replaced_ = *std::move(opened);
+    else if (opened.error() == EWOULDBLOCK)
+        ThrowInUse(path_);
+}
+
+void StorageFile::CreateSibling(unsigned mode)
+{
+    file_ = sibling_.emplace(path_, mode).file().descriptor();
+    id_ = Check(platform::Stat(file_), path_).id;
+}
+
+} // namespace velkarn::storage

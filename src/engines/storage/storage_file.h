@@ -1,0 +1,71 @@
+#pragma once
+
+#include "base/replacement_file.h"
+#include "components/storage_modes.h"
+#include "engines/storage/segment_writer.h"
+
+namespace velkarn::storage {
+
+/// An open format-8 file with its key and its lock: all that containers, backups and object trees share.
+/// It takes one commit. Without one, destruction leaves the disk as it was found.
+class StorageFile {
+public:
+    /// A new file, which nothing can open before the commit.
+    StorageFile(const xstring& path, const Guid& agent_class, Keyring keys, IfExists if_exists,
+                unsigned mode);
+    /// An existing file. Until Unlock, only its layout and its comment are known.
+    StorageFile(const xstring& path, OpenMode mode);
+    ~StorageFile() { Release(); }
+
+    /// Asks for the key, checks every tag and hands over the directories in order.
+    AgentData Unlock(const KeyCallback& key_callback, const std::function<void(ByteView)>& on_directory);
+    /// An empty file with the same key, which takes this one's place at its commit.
+    std::unique_ptr<StorageFile> CreateSuccessor() const;
+
+    const xstring& path() const { return path_; }
+    const Layout& layout() const { return layout_; }
+    xstring ReadComment() const { return reader_ ? reader_->ReadComment() : xstring(); }
+    const Keyring& keys() const { return *keys_; }
+    bool is_new() const { return layout_.segments.empty(); }
+    bool writable() const { return writable_; }
+    /// This file, or the one that it is going to replace.
+    bool Is(const platform::FileId& id) const { return id == id_ || id == replaced_id_; }
+
+    /// From any thread. False when the file ends too early.
+    bool ReadAt(std::uint64_t offset, MutableBytes buffer) const;
+    /// Throws when the file is read-only.
+    void RequireWritable() const;
+    SegmentWriter& writer();
+    /// Past the last byte that counts or is about to.
+    std::uint64_t size() const { return writer_ && writer_->started() ? writer_->position() : layout_.end(); }
+
+    void Commit(const AgentData* agent_data, ByteView directory);
+    /// Undoes what was not committed and frees the lock, though readers may still hold the object.
+    void Release() noexcept;
+
+private:
+    StorageFile(const StorageFile& predecessor, unsigned mode);
+
+    void OpenAndLock(OpenMode mode);
+    void LockReplacedFile();
+    void CreateSibling(unsigned mode);
+
+    xstring path_;
+    OpenMode mode_ = OpenMode::Update;
+    platform::Descriptor descriptor_;
+    std::optional<ReplacementFile> sibling_;
+    platform::Descriptor replaced_;
+    int file_ = -1; ///< That of `descriptor_` or of `sibling_`.
+    platform::FileId id_;
+    std::optional<platform::FileId> replaced_id_;
+
+    std::optional<LayoutReader> reader_;
+    Layout layout_;
+    std::optional<Keyring> keys_;
+    std::optional<SegmentWriter> writer_;
+    bool writable_ = true;
+    bool committed_ = false;
+    bool released_ = false;
+};
+
+} // namespace velkarn::storage

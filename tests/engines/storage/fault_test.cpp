@@ -1,0 +1,220 @@
+#include "fixture.h"
+
+#include "components/encrypted_storage.h"
+#include "platform/io_faults.h"
+
+#include <sys/wait.h>
+
+namespace velkarn {
+namespace {
+
+using platform::FaultEffect;
+using platform::Io;
+using platform::IoFault;
+
+enum class Outcome { Undisturbed, Succeeded, Failed, Killed };
+
+/// Runs the operation in a child process, with a fault at its n-th I/O call.
+Outcome RunWithFault(std::uint64_t nth, FaultEffect effect, const std::function<void()>& operation)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const IoFault fault(Io::Any, nth, effect);
+        try {
+            operation();
+        } catch (const generic_error&) {
+            _exit(static_cast<int>(fault.fired() ? Outcome::Failed : Outcome::Killed));
+        }
+        _exit(static_cast<int>(fault.fired() ? Outcome::Succeeded : Outcome::Undisturbed));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) < static_cast<int>(Outcome::Killed))
+        return static_cast<Outcome>(WEXITSTATUS(status));
+    EXPECT_TRUE(effect == FaultEffect::Kill && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    return effect == FaultEffect::Kill ? Outcome::Killed : Outcome::Undisturbed;
+}
+
+bool Succeeded(Outcome outcome)
+{
+    return outcome == Outcome::Succeeded || outcome == Outcome::Undisturbed;
+}
+
+class Faults : public StorageTest, public testing::WithParamInterface<FaultEffect> {
+protected:
+    Faults()
+    {
+        Source("new/small", "small");
+        Source("new/large", std::string(2'200'000, 'L'));
+        Store(box, {Source("old", "old")});
+        before = StoredTree(box);
+        after = Snapshot(in);
+    }
+
+    /// Each round starts from the same file.
+    void AtEveryCall(const std::function<void()>& operation, const std::function<void(Outcome)>& check) const
+    {
+        const std::string intact = Exists(box) ? ReadFile(box) : "";
+        Outcome outcome = Outcome::Failed;
+        std::uint64_t nth = 0;
+        while (outcome != Outcome::Undisturbed && !HasFailure()) {
+            SCOPED_TRACE(++nth);
+            unlink(box.c_str());
+            if (!intact.empty())
+                WriteFile(box, intact);
+            outcome = RunWithFault(nth, GetParam(), operation);
+            check(outcome);
+        }
+        EXPECT_GT(nth, 10U);
+    }
+
+    void ExpectOldOrNew(Outcome outcome) const
+    {
+        VerifyStorageFile(Path(box));
+        const Tree tree = StoredTree(box);
+        EXPECT_TRUE(tree == after || (tree == before && !Succeeded(outcome)));
+    }
+
+    Tree before, after;
+};
+
+TEST_P(Faults, AnUpdateLeavesTheOldStateOrTheNewAndTheNextOneWorks)
+{
+    AtEveryCall([&] { Store(box, {in + "/new"}); },
+                [&](Outcome outcome) {
+                    ExpectOldOrNew(outcome);
+                    Store(box, {in + "/old"});
+                    ExpectOldOrNew(outcome);
+                });
+}
+
+TEST_P(Faults, ACreationLeavesNothingThatOpensOrEverything)
+{
+    unlink(box.c_str());
+    AtEveryCall(
+        [&] {
+            Store(box, {in + "/new", in + "/old"});
+        },
+        [&](Outcome outcome) {
+            if (outcome == Outcome::Failed && GetParam() == FaultEffect::FailOnce) {
+                EXPECT_FALSE(Exists(box));
+            }
+            try {
+                Reopen(box);
+            } catch (const generic_error&) {
+                EXPECT_FALSE(Succeeded(outcome));
+                return;
+            }
+            ExpectOldOrNew(Outcome::Succeeded);
+        });
+}
+
+TEST_P(Faults, CompressLosesNothing)
+{
+    Store(box, {in + "/new", in + "/old"});
+    AtEveryCall([&] { Reopen(box, OpenMode::Update)->Compress(); },
+                [&](Outcome) { ExpectOldOrNew(Outcome::Succeeded); });
+}
+
+TEST_P(Faults, AReplacementKeepsTheOldFileUntilTheNewOneIsWhole)
+{
+    AtEveryCall(
+        [&] {
+            const auto storage = CreateStorage(Path(box), StorageKind::Container, PasswordKey(),
+                                               IfExists::Replace, QuickAlgorithms());
+            storage->GetRoot().RunAdd({Path(in + "/new"), Path(in + "/old")}, {});
+            storage->Close();
+        },
+        [&](Outcome outcome) { ExpectOldOrNew(outcome); });
+}
+
+TEST_P(Faults, AnExtractionLeavesOnlyWholeFilesUnderRealNames)
+{
+    Store(box, {in + "/new"});
+    int round = 0;
+    const auto target = [&] { return out + std::to_string(round); };
+    AtEveryCall([&] { Reopen(box)->GetRoot().ExtractAll(Path(target()), {}); },
+                [&](Outcome outcome) {
+                    Tree tree = Exists(target()) ? Snapshot(target()) : Tree();
+                    if (GetParam() != FaultEffect::FailOnce)
+                        std::erase_if(tree, [](auto& entry) {
+                            return entry.first.find(".velkarn-") != std::string::npos;
+                        });
+                    EXPECT_THAT(tree, testing::IsSubsetOf(after));
+                    EXPECT_TRUE(tree == after || !Succeeded(outcome));
+                    ++round;
+                });
+}
+
+TEST_P(Faults, AnObjectTreeIsRewrittenAtomically)
+{
+    const ComponentPtr handler = CreateComponent(class_id::kFormat8Handler);
+    auto& store = handler->As<IEncryptedStorage>();
+    store.Create(Path(box), QuickAlgorithms(), class_id::kYubikeyListContent, PasswordKey(),
+                 IfExists::Replace);
+    store.Close();
+    AtEveryCall(
+        [&] {
+            store.Open(Path(box), OpenMode::Update, PasswordKey());
+            store.GetRootObject()->WriteAttributes(AsBytes("new"));
+            store.Close();
+        },
+        [&](Outcome outcome) {
+            store.Open(Path(box), OpenMode::ReadOnly, PasswordKey());
+            EXPECT_TRUE(AsChars(store.GetRootObject()->ReadAttributes()) == "new" || !Succeeded(outcome));
+            store.Close();
+        });
+}
+
+INSTANTIATE_TEST_SUITE_P(, Faults,
+                         testing::Values(FaultEffect::FailOnce, FaultEffect::FailFromThenOn,
+                                         FaultEffect::Kill));
+
+using WriteErrors = StorageTest;
+
+TEST_F(WriteErrors, AFullDiskEndsTheRunWhateverThePolicyAndSparesEarlierAdds)
+{
+    const auto disk_full =
+        testing::Throws<win_error>(testing::Property(&win_error::code, ErrorCode::DiskFull));
+    const xstring large = Path(Source("large", Noise(5'000'000)));
+    const auto storage = NewStorage(box);
+    storage->GetRoot().RunAdd({Path(Source("earlier", "1"))}, {});
+    {
+        const IoFault fault(Io::Write, 3, FaultEffect::FailFromThenOn, ENOSPC);
+        EXPECT_THAT(
+            [&] {
+                storage->GetRoot().RunAdd({Path(Source("lost", "x")), large}, {.error = GoOn});
+            },
+            disk_full);
+    }
+    storage->GetRoot().RunAdd({Path(Source("later", "2"))}, {});
+    storage->Close();
+    VerifyStorageFile(Path(box));
+    EXPECT_EQ(StoredTree(box), (Tree{{"earlier", "1"}, {"later", "2"}}));
+
+    for (const Io call : {Io::Write, Io::Create}) {
+        MakeDirs(out);
+        const auto reader = Reopen(box);
+        const IoFault fault(call, 1, FaultEffect::FailFromThenOn, ENOSPC);
+        EXPECT_THAT([&] { reader->GetRoot().ExtractAll(Path(out), {.error = GoOn}); }, disk_full);
+        EXPECT_THAT(Snapshot(out), IsEmpty());
+    }
+}
+
+TEST_F(WriteErrors, TheMarkerAndTheAreasAreOnDiskBeforeTheRecordCounts)
+{
+    Store(box, {Source("old", "old")});
+    std::string states;
+    const platform::IoHook hook([&](Io call) {
+        if (call == Io::Sync) {
+            const std::string file = ReadFile(box);
+            states += file.size() == 4100 ? "marker " : file[4098] == '\xAD' ? "areas " : "record";
+        }
+        return 0;
+    });
+    Store(box, {Source("new", "new")});
+    EXPECT_EQ(states, "marker areas record");
+}
+
+} // namespace
+} // namespace velkarn

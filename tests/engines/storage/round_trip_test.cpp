@@ -1,0 +1,177 @@
+#include "fixture.h"
+
+#include "base/file_system.h"
+#include "base/md5.h"
+#include "suite/format8.h"
+#include "suite/options.h"
+
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+
+namespace velkarn {
+namespace {
+
+using RoundTrip = StorageTest;
+
+TEST_F(RoundTrip, KeepsAnAwkwardTreeAlsoThroughCompress)
+{
+    MakeAwkwardTree(in + "/tree");
+    const Tree expected = Snapshot(in, Compare::ContentsModesAndTimes);
+    for (const StorageKind kind : {StorageKind::Container, StorageKind::Backup}) {
+        const std::string path = dir / (kind == StorageKind::Backup ? "x.ebk" : "x.edc");
+        Store(path, {in + "/tree"}, kind);
+        VerifyStorageFile(Path(path));
+        EXPECT_EQ(StoredTree(path, Compare::ContentsModesAndTimes), expected);
+        for (const std::string& secret : {std::string("contents of"), std::string("h\0i\0d\0d\0e\0n", 11)})
+            EXPECT_EQ(ReadFile(path).find(secret), std::string::npos);
+
+        Reopen(path, OpenMode::Update)->Compress();
+        VerifyStorageFile(Path(path));
+        EXPECT_EQ(StoredTree(path, Compare::ContentsModesAndTimes), expected);
+    }
+}
+
+TEST_F(RoundTrip, WorksWithEveryCipherModeCompressorAndHash)
+{
+    using namespace class_id;
+    Source("empty", "");
+    Source("small", "sixteen bytes !!");
+    Source("tail of one byte", Noise((1 << 20) + 1));
+    const struct {
+        Guid cipher;
+        ChainingMode mode;
+        Guid compressor, hash;
+    } cases[] = {{kAes, ChainingMode::Ecb, kNoCompression, kSha1},
+                 {kTwofish, ChainingMode::Cbc, kBzip2, kSha256},
+                 {kSerpent, ChainingMode::Cfb, kZstandard, kSha512},
+                 {kAes, ChainingMode::Ofb, kNoCompression, kSha256},
+                 {kAes, ChainingMode::Cbc, kZstandard, kSha512}};
+    for (const auto& [cipher, mode, compressor, hash] : cases) {
+        const TempDir folder;
+        const auto storage = NewStorage(folder / "x", StorageKind::Container,
+                                        {{.class_id = cipher, .mode = mode},
+                                         {compressor},
+                                         {.class_id = hash, .scheme = hash_scheme::kPlain}});
+        storage->GetRoot().RunAdd({Path(in + "/empty"), Path(in + "/small")}, {});
+        storage->Close();
+        Store(folder / "x", {in + "/tail of one byte"});
+        VerifyStorageFile(Path(folder / "x"));
+        EXPECT_EQ(StoredTree(folder / "x"), Snapshot(in)) << static_cast<int>(mode);
+    }
+}
+
+TEST_F(RoundTrip, KeepsHolesEvenWhenTheyAreTooManyForTheHeader)
+{
+    const std::string path = Source("holes", "");
+    const int file = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    for (off_t i = 1; i <= 1500; ++i)
+        ASSERT_EQ(pwrite(file, "data", 4, i * 16384), 4);
+    close(file);
+
+    Store(box, {path});
+    const auto storage = Reopen(box);
+    storage->GetRoot().ExtractAll(Path(out), {});
+    EXPECT_EQ(Snapshot(out), Snapshot(in));
+    EXPECT_LE(GetFileStatus(Path(out + "/holes")).allocated, 2 * GetFileStatus(Path(path)).allocated);
+    EXPECT_TRUE(ReadAll(*storage->GetRoot().FindFile(u"holes")) == ReadFile(path));
+}
+
+TEST_F(RoundTrip, ReadersWorkFromAnotherThreadDuringAnAddAndFailAfterTheClose)
+{
+    MakeAwkwardTree(in);
+    const auto storage = NewStorage(box);
+    storage->GetRoot().RunAdd({Path(in)}, {});
+    const auto files = storage->GetRoot().GetDirectories().at(0)->GetFiles();
+
+    auto reading = std::async(std::launch::async, [&] {
+        for (const IEncryptedFile* file : files) {
+            const std::string path = in + '/' + file->GetName().native();
+            EXPECT_TRUE(!file->GetLinkTarget().empty() || ReadAll(*file) == ReadFile(path)) << path;
+        }
+    });
+    storage->GetRoot().GetSubdirectory(u"again", IfMissing::Create)->RunAdd({Path(in)}, {});
+    reading.get();
+
+    const auto reader = files.front()->OpenReader();
+    storage->Close();
+    std::uint8_t byte[1];
+    EXPECT_THAT([&] { reader->Read(byte); }, FailsWith("STORAGE.ERR_NOT_OPEN"));
+}
+
+TEST_F(RoundTrip, SettingsChooseWhatIsCompressed)
+{
+    const std::string text(100'000, 't');
+    SetStringOption(StringOption::DontCompressExtensions, u"zip; .JPG");
+    Store(dir / "jpg.edc", {Source("a.jpg", text)});
+    Store(dir / "txt.edc", {Source("a.txt", text)});
+    SetStringOption(StringOption::DontCompressExtensions, u"");
+    EXPECT_GT(ReadFile(dir / "jpg.edc").size(), text.size());
+    EXPECT_LT(ReadFile(dir / "txt.edc").size(), 2000U);
+}
+
+TEST_F(RoundTrip, AFileCanBeRecoveredFromItsHeaderAndTheTrailerAlone)
+{
+    const std::string contents = Noise(1'500'000);
+    SecretBytes key;
+    const auto spy = [&](KeyRequest& request) {
+        PasswordKey()(request);
+        key = request.block.key;
+    };
+    const auto storage =
+        CreateStorage(Path(box), StorageKind::Backup, spy, IfExists::Fail, QuickAlgorithms());
+    storage->GetRoot().RunAdd({Path(Source("file", contents))}, {});
+    storage->Close();
+
+    const std::string text = ReadFile(box);
+    const ByteView bytes = AsBytes(text);
+    const auto segment = LoadVerificationDescriptors(Path(box)).at(0);
+    const auto record = format8::ParameterRecord::Decode(bytes.last(segment.TrailerSize));
+    ASSERT_TRUE(record);
+    const ComponentPtr cipher = CreateCipher(record->algorithms.cipher);
+    auto& parameters = cipher->As<ICipherParameters>();
+    parameters.SetKey(key);
+    parameters.SetChainingMode(ChainingMode::Cbc);
+
+    const ByteView data = bytes.subspan(segment.DataOffset, segment.DataSize);
+    std::optional<format8::FileHeader> header;
+    for (std::size_t size = 16; !header && size < format8::kMaxFileHeaderSize; size += 16) {
+        Bytes tail = ToBytes(data.last(size));
+        cipher->As<IBlockCipher>().Init();
+        cipher->As<IBlockCipher>().Decrypt(tail);
+        header = format8::FileHeader::Decode(tail, 16);
+    }
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->path, u"File System" + RealPath(Path(in + "/file")));
+    EXPECT_EQ(header->content_digest, MD5Digest(AsBytes(contents)));
+
+    parameters.SetChainingMode(record->algorithms.cipher.mode);
+    parameters.SetIV(header->iv);
+    const ComponentPtr compressor = CreateCompressor(record->algorithms.compressor);
+    BufferSink<> plain;
+    compressor->As<ICompressorStream>().Init(CompressorDirection::Decompress, plain);
+    auto& decrypt = cipher->As<ICipherStream>();
+    decrypt.Init(CipherDirection::Decrypt, compressor->As<ICompressorStream>());
+    decrypt.Write(data.first(header->data_size));
+    decrypt.Done();
+    EXPECT_TRUE(AsChars(plain.bytes) == contents);
+}
+
+TEST(FileHeader, APathThatDoesNotFitLosesItsOuterFolders)
+{
+    format8::FileHeader header{.iv = Bytes(16), .sparse_size = 1};
+    header.runs.resize(format8::FileHeader::MaxRuns(16, 4));
+    for (int i = 0; i < 300; ++i)
+        header.path += u"folder/";
+    header.path += u"name";
+
+    const Bytes bytes = header.Encode();
+    EXPECT_LE(bytes.size(), format8::kMaxFileHeaderSize);
+    const auto decoded = format8::FileHeader::Decode(bytes, 16);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->runs, header.runs);
+    EXPECT_TRUE(decoded->path.starts_with(u"folder/") && header.path.ends_with(decoded->path));
+}
+
+} // namespace
+} // namespace velkarn

@@ -1,0 +1,223 @@
+#include "fixture.h"
+
+#include "base/file_system.h"
+#include "base/targets.h"
+
+#include <sys/stat.h>
+#include <thread>
+
+namespace velkarn {
+namespace {
+
+using Transfer = StorageTest;
+using Backup = StorageTest;
+
+ReplaceCallback Answer(ReplaceAnswer answer)
+{
+    return [answer](NameConflict& conflict) {
+        EXPECT_EQ(conflict.existing.size, 3U);
+        EXPECT_EQ(conflict.incoming.size, 5U);
+        conflict.new_name = u"renamed";
+        return answer;
+    };
+}
+
+TEST_F(Transfer, EveryAnswerToANameConflictWorksBothWays)
+{
+    const std::string old_file = Source("old/f.txt", "old"), new_file = Source("new/f.txt", "newer");
+    Store(box, {new_file});
+    const std::pair<ReplaceAnswer, Tree> cases[] = {
+        {ReplaceAnswer::Replace, {{"f.txt", "newer"}}},
+        {ReplaceAnswer::Skip, {{"f.txt", "old"}}},
+        {ReplaceAnswer::Rename, {{"f.txt", "old"}, {"renamed", "newer"}}},
+        {ReplaceAnswer::Versioned, {{"f.txt", "old"}, {"f (2).txt", "newer"}}}};
+    for (const auto& [answer, expected] : cases) {
+        const TempDir folder;
+        const auto storage = NewStorage(folder / "x");
+        const AddReport added = storage->GetRoot().RunAdd({Path(old_file), Path(new_file)}, {Answer(answer)});
+        storage->Close();
+        EXPECT_EQ(StoredTree(folder / "x"), expected);
+        EXPECT_EQ(added.stored.size(), expected.size());
+        EXPECT_EQ(added.skipped.size(), 2 - expected.size());
+
+        WriteFile(folder / "out/f.txt", "old");
+        const ExtractReport extracted =
+            Reopen(box)->GetRoot().ExtractAll(Path(folder / "out"), {Answer(answer)});
+        EXPECT_EQ(Snapshot(folder / "out"), expected);
+        EXPECT_EQ(extracted.complete(), answer != ReplaceAnswer::Skip);
+    }
+
+    const auto storage = Reopen(box, OpenMode::Update);
+    IEncryptedDirectory& root = storage->GetRoot();
+    EXPECT_THAT([&] { root.RunAdd({Path(old_file)}, {}); }, FailsWith("STORAGE.ERR_NAME_TAKEN"));
+    EXPECT_THROW(root.ExtractAll(Path(in + "/old"), {Answer(ReplaceAnswer::Cancel), GoOn}), user_abort);
+    const auto refuse = [](NameConflict&) -> ReplaceAnswer { throw app_error("refused"); };
+    EXPECT_THROW(root.ExtractAll(Path(in + "/old"), {refuse, GoOn}), app_error);
+    EXPECT_THROW(root.RunAdd({Path(old_file)}, {refuse, GoOn}), app_error);
+    EXPECT_EQ(ReadFile(old_file), "old");
+}
+
+TEST_F(Transfer, AFolderOrTheStorageItselfIsNeverReplacedOnDisk)
+{
+    Store(box, {Source("box.edc", "x"), Source("in", "y")});
+    const Tree before = Snapshot(dir.path());
+    const ExtractReport report = Reopen(box)->GetRoot().ExtractAll(Path(dir.path()), {ReplaceAlways, GoOn});
+    EXPECT_THAT(report.failed, ElementsAre(Path(box), Path(in)));
+    EXPECT_EQ(Snapshot(dir.path()), before);
+}
+
+TEST_F(Transfer, AnAddAccountsForEverySource)
+{
+    for (const char* name : {"fine", "grows", "vanishes"})
+        Source(name, name);
+    const std::string shrinks = Source("shrinks", Noise(60'000'000)),
+                      written = Source("written", Noise(60'000'000));
+    ASSERT_EQ(mkfifo((in + "/fifo").c_str(), 0600), 0);
+    const auto storage = NewStorage(in + "/self.edc");
+
+    // The conflict is asked about after the walk has seen `in`, and before any file is read.
+    storage->GetRoot().RunAdd({Path(Source("../last", "x"))}, {});
+    const auto after_the_walk = [&](NameConflict&) {
+        unlink((in + "/vanishes").c_str());
+        Source("grows", Noise(1'500'000));
+        return ReplaceAnswer::Skip;
+    };
+    const auto meanwhile = [&](const xstring& text, int, int) {
+        if (text == Path(shrinks) || text == Path(written)) {
+            EXPECT_EQ(truncate(text.native().c_str(), text == Path(shrinks) ? 5 : 70'000'000), 0);
+        }
+        return true;
+    };
+    const AddReport report =
+        storage->GetRoot().RunAdd({Path(in), Path(dir / "last"), Path(dir / "missing"), u"/proc/self/status"},
+                                  {after_the_walk, GoOn, meanwhile});
+    storage->Close();
+
+    EXPECT_THAT(report.failed,
+                UnorderedElementsAre(Path(dir / "missing"), Path(shrinks), Path(in + "/vanishes")));
+    EXPECT_THAT(report.passed_over, ElementsAre(Path(in + "/fifo"), RealPath(u"/proc/self/status")));
+    EXPECT_THAT(report.skipped, ElementsAre(Path(dir / "last")));
+    EXPECT_THAT(report.changed, ElementsAre(Path(written)));
+    EXPECT_EQ(report.stored.size(), 3U);
+    VerifyStorageFile(Path(in + "/self.edc"));
+    Tree stored = StoredTree(in + "/self.edc");
+    EXPECT_EQ(stored.erase("in/written"), 1U);
+    EXPECT_EQ(
+        stored,
+        (Tree{{"in", "<folder>"}, {"in/fine", "fine"}, {"in/grows", Snapshot(in)["grows"]}, {"last", "x"}}));
+}
+
+TEST_F(Transfer, AbortAsksOnceAndThrowsTheError)
+{
+    Source("a/b/file", "x");
+    Store(box, {in});
+    int asked = 0;
+    const auto abort = [&](auto&, auto&) { return ++asked, ErrorAction::Abort; };
+    EXPECT_THAT([&] { Reopen(box, OpenMode::Update)->GetRoot().RunAdd({Path(in)}, {.error = abort}); },
+                FailsWith("STORAGE.ERR_NAME_TAKEN"));
+    EXPECT_EQ(asked, 1);
+}
+
+TEST_F(Transfer, ProgressRunsInOrderOnTheCallersThreadAndCanCancelAnywhere)
+{
+    Source("a", "small");
+    Source("b", Noise(2'500'000));
+    Source("c/d", "small");
+    Store(box, {in});
+    const Tree whole = StoredTree(box);
+
+    for (const bool adding : {true, false}) {
+        for (std::size_t cancel_at = 1;; ++cancel_at) {
+            const TempDir folder;
+            std::vector<std::pair<int, int>> calls;
+            const auto progress = [&, caller = std::this_thread::get_id()](const xstring&, int first,
+                                                                           int second) {
+                EXPECT_EQ(std::this_thread::get_id(), caller);
+                EXPECT_GE(second, calls.empty() ? 0 : calls.back().second);
+                calls.emplace_back(first, second);
+                return calls.size() != cancel_at;
+            };
+            const auto storage = adding ? NewStorage(folder / "x") : Reopen(box);
+            bool cancelled = false;
+            try {
+                if (adding)
+                    storage->GetRoot().RunAdd({Path(in)}, {{}, GoOn, progress});
+                else
+                    storage->GetRoot().ExtractAll(Path(folder.path()), {{}, GoOn, progress});
+            } catch (const user_abort&) {
+                cancelled = true;
+            }
+            storage->Close();
+            EXPECT_THAT(adding ? StoredTree(folder / "x") : Snapshot(folder.path()),
+                        testing::IsSubsetOf(whole));
+            if (cancelled)
+                continue;
+            EXPECT_EQ(calls.size(), cancel_at);
+            EXPECT_EQ(calls.front(), std::pair(0, 0));
+            EXPECT_EQ(calls.back(), std::pair(1000, 1000));
+            break;
+        }
+    }
+}
+
+TEST_F(Transfer, ChosenItemsLandAtTheirPathBelowTheFolder)
+{
+    for (const char* name : {"a/b/wanted", "a/b/other", "a/c/whole", "top"})
+        Source(name, name);
+    Store(box, {in});
+    const auto storage = Reopen(box);
+    IEncryptedDirectory& base = *storage->GetRoot().GetSubdirectory(u"in", IfMissing::Null);
+    base.RunExtract({base.GetSubdirectory(u"a/b", IfMissing::Null)->FindFile(u"wanted"),
+                     base.GetSubdirectory(u"a/c", IfMissing::Null)},
+                    Path(out), {});
+    EXPECT_EQ(Snapshot(out), (Tree{{"a", "<folder>"},
+                                   {"a/b", "<folder>"},
+                                   {"a/b/wanted", "a/b/wanted"},
+                                   {"a/c", "<folder>"},
+                                   {"a/c/whole", "a/c/whole"}}));
+}
+
+TEST_F(Backup, RestoresEverySourceToItsRealPlace)
+{
+    const std::string documents = GetTargetPath(TARGETS::Documents).native();
+    WriteFile(documents + "letter", "dear");
+    MakeAwkwardTree(in + "/real/tree");
+    ASSERT_EQ(symlink((in + "/real").c_str(), (dir / "way").c_str()), 0);
+    const Tree expected = Snapshot(in, Compare::ContentsModesAndTimes);
+
+    Store(box, {dir / "way/tree/", dir / "way/tree/a.txt", documents}, StorageKind::Backup);
+    EXPECT_THAT(Reopen(box)->GetTargets(), ElementsAre(3, 34));
+    EXPECT_TRUE(ReadStorageProperties(Path(box))->Has(storage_attribute::kBackup));
+    const Tree elsewhere = StoredTree(box);
+    EXPECT_TRUE(elsewhere.contains("tree/a.txt") && elsewhere.contains("Documents/letter"));
+
+    ASSERT_EQ(rename(in.c_str(), (dir / "moved").c_str()), 0);
+    unlink((documents + "letter").c_str());
+    EXPECT_TRUE(Reopen(box)->GetRoot().ExtractAll({}, {}, Durability::Synced).complete());
+    EXPECT_EQ(Snapshot(in, Compare::ContentsModesAndTimes), expected);
+    EXPECT_EQ(ReadFile(documents + "letter"), "dear");
+}
+
+TEST_F(Backup, AFileStaysWithTheTargetThatAlreadyHoldsIt)
+{
+    const std::string letter = GetTargetPath(TARGETS::Documents).native() + "letter";
+    WriteFile(letter, "first");
+    Store(box, {getenv("HOME")}, StorageKind::Backup);
+    WriteFile(letter, "second");
+    Store(box, {letter});
+    EXPECT_THAT(Reopen(box)->GetTargets(), ElementsAre(3));
+    EXPECT_EQ(StoredTree(box)["home/Documents/letter"], "second");
+}
+
+TEST_F(Backup, SourcesOfOneNameStayApartInAFolder)
+{
+    const std::string letter = GetTargetPath(TARGETS::Documents).native() + "same";
+    WriteFile(letter, "1");
+    Store(box, {letter, Source("same", "2")}, StorageKind::Backup);
+    Tree tree = StoredTree(box);
+    EXPECT_EQ(tree["Documents/same"], "1");
+    EXPECT_EQ(tree["File System" + in + "/same"], "2");
+}
+
+} // namespace
+} // namespace velkarn

@@ -7,6 +7,17 @@
 #include <set>
 
 namespace velkarn {
+namespace {
+
+/// A line that names an existing object byte for byte means that one: trimming it, or decoding a list that
+/// holds one name that is no UTF-8, would lead to another file or to none.
+xstring ListedPath(xstring line, TextEncoding encoding)
+{
+    const xstring literal = encoding == TextEncoding::Ansi ? xstring::from_native(line.ansi()) : line;
+    return !literal.empty() && PathExists(literal) ? literal : line.trim();
+}
+
+} // namespace
 
 std::vector<xstring> CollectInputs(const Switches& switches)
 {
@@ -20,13 +31,11 @@ std::vector<xstring> CollectInputs(const Switches& switches)
     for (const xstring& pattern : switches.list("I"))
         add(pattern);
     for (const xstring& list_file : switches.list("L")) {
-        for (xstring& line : LoadTextLines(list_file)) {
-            // Where the blanks are part of an existing name, the trimmed line would name another file.
-            if (!PathExists(line))
-                line.trim();
-            if (!line.empty())
-                add(line);
-        }
+        xtextfile file;
+        file.open(list_file);
+        while (!file.eof())
+            if (const xstring path = ListedPath(file.read_line(), file.encoding()); !path.empty())
+                add(path);
     }
     return {inputs.begin(), inputs.end()};
 }

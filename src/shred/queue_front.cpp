@@ -33,8 +33,9 @@ xstring LocateShredObject(const xstring& path)
     const xstring name = GetFileName(bare);
     if (name.empty() || name == u"." || name == u"..")
         throw app_error(GetMessageText("COMMON.SHRED_REFUSED", path));
-    const xstring folder = GetFileDir(bare);
-    return JoinPath(RealPath(folder.empty() ? xstring(u".") : folder), name);
+    // The folder must exist as it is written, or "missing/../name" would come to mean "name".
+    const std::string folder = Check(platform::RealPath((GetFileDir(bare) + u".").native()), path);
+    return JoinPath(xstring::from_native(folder), name);
 }
 
 /// A folder of the walk that has its random name and no record in a queue yet.

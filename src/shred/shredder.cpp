@@ -73,7 +73,8 @@ void Shredder::ShredEach(const std::vector<xstring>& paths, unsigned passes, Shr
     std::vector<xstring> objects;
     for (const xstring& path : paths) {
         try {
-            objects.push_back(LocateShredObject(path));
+            if (!shredding_queue::IsGone(WithoutTrailingSlash(path)))
+                objects.push_back(LocateShredObject(path));
         } catch (const generic_error& error) {
             reporter_->Failure(error.message(), report);
         }

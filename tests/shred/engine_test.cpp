@@ -160,7 +160,8 @@ TEST_F(Engine, PathsAreLiteralAndNeverLeadThroughTheirLastLink)
     Shredder shredder;
     shredder.Shred(Path("*"));
     shredder.Shred(Path("link//"));
-    for (const xstring& refused : {xstring(), Path("target/."), Path("target/../"), Path("t*")})
+    for (const xstring& refused :
+         {xstring(), Path("target/."), Path("target/../"), Path("t*"), Path("missing/../target")})
         EXPECT_THROW(shredder.Enqueue(refused), generic_error) << refused;
     EXPECT_THROW(LocateShredObject(u"//"), app_error);
     EXPECT_EQ(Left(), (Tree{{"target", "<folder>"}, {"target/file", "2"}}));

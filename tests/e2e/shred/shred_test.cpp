@@ -71,7 +71,7 @@ TEST_F(Shred, TakesJustWhatItsArgumentsName)
         {{}, "", {}},
         {{"/I", "*"}, "", {"*"}},
         {{"/I", "?"}, "", {"*", "a", "d", "d/c\xE9"}},
-        {{"-i", "*.tmp", "b.tmp", "missing"}, "", {"b.tmp"}},
+        {{"-i", "*.tmp", "b.tmp", "missing", "missing/../a"}, "", {"b.tmp"}},
         {{"/I", "d/", "d/c\xE9", "a"}, "", {"d", "d/c\xE9", "a"}},
         {{"/L", "list"}, "\n  b.tmp \r\na \n", {"b.tmp", "a "}},
         {{"/L", "list"}, "d/c\xE9\n", {"d/c\xE9"}},

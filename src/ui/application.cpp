@@ -5,6 +5,7 @@
 #include "ui/broadcast_watcher.h"
 #include "ui/guard.h"
 #include "ui/icons.h"
+#include "ui/key_dialog.h"
 #include "ui/qt_prompts.h"
 #include "ui/runner.h"
 #include "ui/termination.h"
@@ -103,6 +104,8 @@ int RunGuiProgram(const GuiProgram& program, const std::function<int()>& body)
     QApplication::setWindowIcon(Icon(program.icon));
     QtPrompts prompts;
     const ScopedPrompts installed(prompts);
+    QtKeyPrompts key_prompts;
+    const ScopedKeyPrompts installed_key_prompts(key_prompts);
 
     int exit_code = program.failure_exit_code;
     RunGuarded([&] {

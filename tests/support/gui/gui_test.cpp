@@ -1,6 +1,7 @@
 #include "support/gui/gui_test.h"
 
 #include "suite/startup.h"
+#include "ui/key_dialog.h"
 #include "ui/qt_prompts.h"
 #include "ui/windows.h"
 
@@ -110,6 +111,8 @@ private:
 
     velkarn::QtPrompts prompts_;
     velkarn::ScopedPrompts installed_{prompts_};
+    velkarn::QtKeyPrompts key_prompts_;
+    velkarn::ScopedKeyPrompts installed_key_prompts_{key_prompts_};
     std::vector<Open> open_;
     int answering_ = 0;
 };

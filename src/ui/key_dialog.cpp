@@ -1,0 +1,317 @@
+#include "ui/key_dialog.h"
+
+#include "base/error.h"
+#include "base/file_system.h"
+#include "keys/key_file.h"
+#include "keys/server/client.h"
+#include "keys/server/hand_over.h"
+#include "ui/dialogs.h"
+#include "ui/file_chooser.h"
+#include "ui/guard.h"
+#include "ui/icons.h"
+#include "ui/password_control.h"
+#include "ui/runner.h"
+#include "ui/text.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QPushButton>
+
+namespace velkarn {
+namespace {
+
+constexpr int kWidthInCharacters = 76;
+constexpr int kProblemIconSize = 16;
+
+const char* IconOf(KeySource source)
+{
+    switch (source) {
+    case KeySource::Password: return "key-password";
+    case KeySource::Yubikey: return "key-yubikey";
+    case KeySource::KeyFile:
+    case KeySource::AnyFile: return "key-file";
+    default: return "key-composite";
+    }
+}
+
+QWidget* Row(std::initializer_list<QWidget*> widgets, QWidget* stretched)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins({});
+    for (QWidget* widget : widgets)
+        layout->addWidget(widget, widget == stretched);
+    row->setFocusProxy(stretched);
+    return row;
+}
+
+class KeyDialog final : public Dialog {
+public:
+    explicit KeyDialog(const KeyQuestion& question)
+        : Dialog("keyDialog", Text("KM.TITLE")), question_(question)
+    {
+        AddSourceRow();
+        AddPasswordRows();
+        AddFileRow();
+        LayOut();
+        if (question.accepts_references)
+            ListenToCellarin();
+        UpdateRows();
+        (NeedsPassword(source()) ? password_ : file_)->setFocus();
+    }
+
+    KeyChoice choice() const
+    {
+        return {.source = source(),
+                .password = NeedsPassword(source()) ? FromQt(password_->text()) : xstring(),
+                .file = NeedsFile(source()) ? FromQt(file_->text()) : xstring(),
+                .reference = password_->reference(),
+                .retry = retry_};
+    }
+
+    void accept() override
+    {
+        QString problem = ToQt(CheckKeyChoice(question_, choice()));
+        if (problem.isEmpty() && NeedsReentry() && reenter_->text() != password_->text()) {
+            problem = Text("KM.ERR_PASSWORDS_DIFFER");
+            reenter_->selectAll();
+            reenter_->setFocus();
+        }
+        if (problem.isEmpty())
+            QDialog::accept();
+        else
+            ShowProblem(problem);
+    }
+
+private:
+    KeySource source() const
+    {
+        return question_.sources.at(static_cast<std::size_t>(source_->currentIndex()));
+    }
+
+    bool NeedsReentry() const
+    {
+        return question_.new_key && NeedsPassword(source()) && !password_->reference() &&
+               (question_.always_reenter || !show_->isChecked());
+    }
+
+    void AddSourceRow()
+    {
+        for (const KeySource offered : question_.sources)
+            source_->addItem(Icon(IconOf(offered)), ToQt(KeySourceText(offered)));
+        form_->addRow(Text("KM.SOURCE"), source_);
+        connect(source_, &QComboBox::currentIndexChanged, this, [this] {
+            if (source() != KeySource::Password)
+                password_->SetReference(std::nullopt);
+            UpdateRows();
+        });
+    }
+
+    void AddPasswordRows()
+    {
+        show_->setChecked(question_.password_shown.value_or(false));
+        form_->addRow(Text("KM.PASSWORD"), password_);
+        form_->addRow(Text("KM.REENTER"), reenter_);
+        form_->addRow(QString(), show_);
+        connect(show_, &QCheckBox::toggled, this, [this] { UpdateRows(); });
+    }
+
+    void AddFileRow()
+    {
+        QWidget* field = nullptr;
+        if (question_.key_files.size() > 1) {
+            auto* found = Named(new QComboBox, "foundKeyFiles");
+            found->setEditable(true);
+            found->setCompleter(nullptr);
+            found->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            for (const xstring& path : question_.key_files)
+                found->addItem(ToQt(path));
+            file_ = found->lineEdit();
+            field = found;
+        } else {
+            field = file_ =
+                new QLineEdit(question_.key_files.empty() ? QString() : ToQt(question_.key_files.front()));
+        }
+        file_->setObjectName("keyFile");
+
+        QPushButton* browse = Button("browse", Text("KM.BROWSE_KEY_FILE"), [this] { Browse(); });
+        QPushButton* create = Button("newKeyFile", Text("KM.NEW_KEY_FILE"), [this] { CreateNewKeyFile(); });
+        file_row_ = Row({field, browse, create}, field);
+        create->setHidden(!question_.may_create_key_file);
+        form_->addRow(Text("KM.KEY_FILE"), file_row_);
+    }
+
+    QPushButton* Button(const char* name, const QString& text, std::function<void()> command)
+    {
+        auto* button = Named(new QPushButton(text), name);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, Guard(std::move(command)));
+        return button;
+    }
+
+    void LayOut()
+    {
+        auto* column = new QVBoxLayout;
+        column->addWidget(BoldFont(WrappedLabel(ToQt(KeyQuestionText(question_)), "question")));
+        if (question_.new_key)
+            column->addWidget(WrappedLabel(Text("KM.NEW_KEY_WARNING")));
+        column->addSpacing(fontMetrics().height() / 2);
+        column->addLayout(form_);
+        column->addWidget(hint_);
+        column->addWidget(problem_row_);
+        column->addStretch();
+
+        auto* body = new QHBoxLayout;
+        body->addWidget(IconLabel("key"), 0, Qt::AlignTop);
+        body->addSpacing(fontMetrics().height() / 2);
+        body->addLayout(column, 1);
+
+        auto* layout = new QVBoxLayout(this);
+        layout->addLayout(body, 1);
+        layout->addWidget(DialogButtons(this));
+        setMinimumWidth(kWidthInCharacters * fontMetrics().averageCharWidth());
+        resize(minimumWidth(), 0);
+    }
+
+    void ListenToCellarin()
+    {
+        password_->AcceptReferences([this] {
+            if (password_->reference()) {
+                source_->setCurrentIndex(0);
+                password_->setFocus();
+            }
+            UpdateRows();
+        });
+        try {
+            cellarin_started_.emplace(key_server::kActivatedBroadcast,
+                                      [this](const platform::Datagram&) { OnCellarinStarted(); });
+        } catch (const generic_error&) {
+            // The dialog works without that news.
+        }
+    }
+
+    void OnCellarinStarted()
+    {
+        // The server may know an existing key, but what the user has begun to enter is not thrown away for
+        // that.
+        if (!question_.new_key && password_->text().isEmpty() && source() == KeySource::Password) {
+            retry_ = true;
+            accept();
+        } else {
+            UpdateRows();
+        }
+    }
+
+    void UpdateRows()
+    {
+        const bool with_password = NeedsPassword(source());
+        form_->setRowVisible(source_, question_.sources.size() > 1);
+        form_->setRowVisible(password_, with_password);
+        form_->setRowVisible(reenter_, with_password && question_.new_key);
+        form_->setRowVisible(show_, with_password && !question_.password_shown);
+        form_->setRowVisible(file_row_, NeedsFile(source()));
+        reenter_->setEnabled(NeedsReentry());
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(password_), reenter_}) {
+            edit->setEchoMode(show_->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
+            edit->setInputMethodHints(edit->inputMethodHints() | Qt::ImhSensitiveData |
+                                      Qt::ImhNoPredictiveText);
+        }
+        hint_->setText(Hint());
+        hint_->setHidden(hint_->text().isEmpty());
+        ShowProblem({});
+    }
+
+    QString Hint() const
+    {
+        if (NeedsYubikey(source()))
+            return Text("KM.YUBIKEY_HINT");
+        if (NeedsPassword(source()) && question_.ignores_case)
+            return Text("KM.IGNORES_CASE");
+        if (source() == KeySource::Password && question_.accepts_references &&
+            key_server::IsCellarinRunning())
+            return Text("KM.CELLARIN_HINT");
+        return {};
+    }
+
+    void ShowProblem(const QString& problem)
+    {
+        problem_->setText(problem);
+        problem_row_->setHidden(problem.isEmpty());
+        FitHeight();
+    }
+
+    void FitHeight()
+    {
+        form_->invalidate();
+        layout()->activate();
+        setFixedHeight(layout()->totalHeightForWidth(width()));
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        Dialog::resizeEvent(event);
+        FitHeight();
+    }
+
+    FileChoice KeyFileChoice(const QString& title) const
+    {
+        FileChoice choice{.title = title, .start = FromQt(file_->text())};
+        if (source() != KeySource::AnyFile) {
+            choice.filters = {{Text("COMMON.KEY_FILES"), QString("*.") + kKeyFileExtension}};
+            choice.default_extension = kKeyFileExtension;
+        }
+        return choice;
+    }
+
+    void Browse()
+    {
+        if (const std::optional<xstring> path =
+                ChooseFileToOpen(KeyFileChoice(Text("KM.SELECT_KEY_FILE_TITLE")))) {
+            file_->setText(ToQt(*path));
+            ShowProblem(ToQt(CheckKeyFile(source(), *path)));
+        }
+    }
+
+    void CreateNewKeyFile()
+    {
+        const std::optional<xstring> path = ChooseAnyFile(KeyFileChoice(Text("KM.NEW_KEY_FILE_TITLE")));
+        if (!path)
+            return;
+        if (PathExists(*path))
+            return ShowProblem(Text("KM.ERR_KEY_FILE_EXISTS", *path));
+        CreateKeyFile(*path);
+        file_->setText(ToQt(*path));
+        hint_->setText(Text("KM.KEY_FILE_CREATED", *path));
+        hint_->show();
+        ShowProblem({});
+    }
+
+    const KeyQuestion& question_;
+    QFormLayout* form_ = new QFormLayout;
+    QComboBox* source_ = Named(new QComboBox, "source");
+    PasswordControl* password_ = new PasswordControl;
+    QLineEdit* reenter_ = Named(new QLineEdit, "reenter");
+    QCheckBox* show_ = Named(new QCheckBox(Text("KM.SHOW_PASSWORD")), "show");
+    QLineEdit* file_ = nullptr;
+    QWidget* file_row_ = nullptr;
+    QLabel* hint_ = WrappedLabel({}, "hint");
+    QLabel* problem_ = WrappedLabel({}, "problem");
+    QWidget* problem_row_ = Row({IconLabel("dialog-error", kProblemIconSize), problem_}, problem_);
+    std::optional<BroadcastWatcher> cellarin_started_;
+    bool retry_ = false;
+};
+
+} // namespace
+
+std::optional<KeyChoice> QtKeyPrompts::AskKey(const KeyQuestion& question)
+{
+    return OnGuiThread([&]() -> std::optional<KeyChoice> {
+        KeyDialog dialog(question);
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.choice();
+    });
+}
+
+} // namespace velkarn

@@ -1,0 +1,105 @@
+#include "consolan_fixture.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr off_t kHoleSize = 16 << 20;
+
+class RoundTrip : public ConsolanTest {
+protected:
+    void MakeAwkwardTree() const
+    {
+        for (const char* name :
+             {"a.txt", "A.txt", "st*r", "back\\slash", "line\nbreak", "\xff\xfe", ".hidden"})
+            Write(std::string("dir/") + name, name);
+        Write("dir/empty", "");
+        Write("dir/sub/large", Noise(3'000'000));
+        Write("dir/sparse", "start");
+        ASSERT_EQ(truncate(At("dir/sparse").c_str(), kHoleSize), 0);
+        MakeDirs(At("dir/nothing here"));
+        std::filesystem::create_symlink("sub", At("dir/link"));
+        std::filesystem::create_symlink("/no/such/file", At("dir/dangling"));
+        chmod(At("dir/a.txt").c_str(), 0400);
+        chmod(At("dir/sub").c_str(), 0750);
+    }
+
+    Tree Exactly(std::string_view name) const { return Snapshot(At(name), Compare::ContentsModesAndTimes); }
+};
+
+TEST_F(RoundTrip, AContainerGivesBackEverything)
+{
+    MakeAwkwardTree();
+    ASSERT_TRUE(Succeeds({"/E", "/I", At("dir"), "/O", At("x.edc"), "/P", "pw"}));
+    std::filesystem::rename(At("x.edc"), At("renamed"));
+    ASSERT_TRUE(Succeeds({"-d", "renamed", "-t", "out/deep/", "-p", "pw"}));
+    EXPECT_EQ(Exactly("out/deep/dir"), Exactly("dir"));
+
+    struct stat sparse {};
+    ASSERT_EQ(stat(At("out/deep/dir/sparse").c_str(), &sparse), 0);
+    EXPECT_LT(sparse.st_blocks * 512, kHoleSize / 2);
+}
+
+TEST_F(RoundTrip, ABackupIsRestoredToAFolderAndInPlace)
+{
+    MakeAwkwardTree();
+    const Tree original = Exactly("dir");
+    ASSERT_TRUE(Succeeds({"-C", "serpent", "-B", "-I", "dir/", "-O", "x.ebk", "-P", "pw"}));
+    ASSERT_TRUE(Succeeds({"-R", "x.ebk", "-T", "out", "-P", "pw"}));
+    EXPECT_EQ(Exactly("out/dir"), original);
+
+    std::filesystem::remove_all(At("dir"));
+    ASSERT_TRUE(Succeeds({"-R", "x.ebk", "-P", "pw"}));
+    EXPECT_EQ(Exactly("dir"), original);
+}
+
+TEST_F(RoundTrip, ThePasswordIsAskedForAndNotEchoed)
+{
+    Write("a", "text");
+    Process encrypt = Start({"-E", "-I", "a", "-O", "x.edc"});
+    encrypt.answer("assword", "open sesame");
+    encrypt.answer("assword", "open sesame");
+    const Outcome encrypted = encrypt.wait();
+    ASSERT_EQ(encrypted.exit_code, 0) << encrypted.output;
+    EXPECT_THAT(encrypted.output, Not(HasSubstr("sesame")));
+
+    Process decrypt = Start({"-D", "x.edc", "-T", "asked"});
+    decrypt.answer("assword", "open sesame");
+    EXPECT_EQ(decrypt.wait().exit_code, 0);
+    EXPECT_TRUE(Succeeds({"-D", "x.edc", "-T", "given", "-P", " open \t sesame "}));
+    EXPECT_EQ(Files("asked"), (Tree{{"a", "text"}}));
+}
+
+TEST_F(RoundTrip, PatternsAndListFilesNameEachInputOnce)
+{
+    for (const char* name : {"a.txt", "A.txt", "b.doc", "c.doc", "x*", "xy", "left out"})
+        Write(name, name);
+    Write("list", "  b.doc \r\n\nx*\na.txt\n");
+    ASSERT_TRUE(Succeeds({"-E", "-I", "*.txt", "./b.doc", "-L", "list", "-O", "x.edc", "-P", "pw"}));
+    EXPECT_EQ(Contents("x.edc"),
+              (Tree{{"a.txt", "a.txt"}, {"A.txt", "A.txt"}, {"b.doc", "b.doc"}, {"x*", "x*"}}));
+}
+
+TEST_F(RoundTrip, AnUpdateAddsFilesAndVerifiesEverySegment)
+{
+    Write("a", Noise(100'000));
+    Write("b", "b");
+    ASSERT_TRUE(Succeeds({"-E", "-I", "a", "-Ou", "x.edc", "-P", "pw"}));
+    ASSERT_TRUE(Succeeds({"-E", "-I", "b", "-Ou", "x.edc", "-P", "pw"}));
+    EXPECT_EQ(Contents("x.edc").size(), 2u);
+
+    FlipByte(At("x.edc"), 50'000);
+    EXPECT_TRUE(
+        FailsWith("ERR.DATA_AREA_CORRUPTED", {"-E", "-I", "b", "-Ou", "x.edc", "-Y", "-S", "1", "-P", "pw"}));
+    EXPECT_TRUE(Exists(At("b")));
+    EXPECT_EQ(Consolan({"-D", "x.edc", "-T", "out", "-P", "pw"}).exit_code, 1);
+    EXPECT_FALSE(Exists(At("out/a")));
+}
+
+} // namespace
+} // namespace test

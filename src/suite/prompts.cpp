@@ -1,6 +1,7 @@
 #include "suite/prompts.h"
 
 #include "suite/catalogue.h"
+#include "suite/error_reason.h"
 #include "suite/unattended_prompts.h"
 #include "suite/velkarn_error.h"
 
@@ -75,7 +76,7 @@ CheckedName CheckNewName(const xstring& typed)
 
 ErrorAnswer ShowErrorBox(const xstring& object, const generic_error& error)
 {
-    return GetPrompts().AskAboutError(object, error.message());
+    return GetPrompts().AskAboutError(object, ErrorReason(object, error));
 }
 
 ReplaceButton ShowReplaceDialog(const ReplaceQuestion& question)

@@ -77,11 +77,11 @@ TEST(ErrorPrompt, OnlyIgnoreAllEndsTheAsking)
     test::ScriptedPrompts user;
     user.error_answers = {ErrorAnswer::Abort, ErrorAnswer::Ignore, ErrorAnswer::IgnoreAll};
     ErrorHandler handle;
-    const app_error error(u"broken");
+    const app_error error(u"b\nbroken");
     EXPECT_EQ(handle(u"a", error), ErrorAction::Abort);
     for (const char* name : {"b", "c", "d"})
         EXPECT_EQ(handle(name, error), ErrorAction::Continue);
-    EXPECT_THAT(user.errors, testing::ElementsAre("a\nbroken", "b\nbroken", "c\nbroken"));
+    EXPECT_THAT(user.errors, testing::ElementsAre("a\nb\nbroken", "b\nbroken", "c\nb\nbroken"));
 }
 
 TEST(ProgressReporter, ClosesItsWindowHoweverTheRunEnds)

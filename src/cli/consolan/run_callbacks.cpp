@@ -3,6 +3,7 @@
 #include "cli/console.h"
 #include "cli/stop_request.h"
 #include "suite/catalogue.h"
+#include "suite/error_reason.h"
 #include "suite/velkarn_error.h"
 
 namespace velkarn::consolan {
@@ -27,7 +28,7 @@ TransferCallbacks MakeTransferCallbacks(const RunSettings& run)
         .error =
             [handler = ErrorHandler(run.errors)](const xstring& object, const generic_error& error) mutable {
                 if (handler.policy() == ErrorPolicy::Ignore)
-                    PrintLine(GetMessageText("CONSOLAN.IGNORED", object, error.message()));
+                    PrintLine(GetMessageText("CONSOLAN.IGNORED", object, ErrorReason(object, error)));
                 return handler(object, error);
             },
         .progress = GoOnUnlessStopped,

@@ -1,5 +1,9 @@
 #include "consolan_fixture.h"
 
+#include "engines/engines.h"
+#include "keys/key_file.h"
+#include "support/keys/stand_in_yubikey.h"
+
 #include <filesystem>
 #include <unistd.h>
 
@@ -73,6 +77,21 @@ TEST_F(RoundTrip, ThePasswordIsAskedForAndNotEchoed)
     EXPECT_EQ(decrypt.wait().exit_code, 0);
     EXPECT_TRUE(Succeeds({"-D", "x.edc", "-T", "given", "-P", " open \t sesame "}));
     EXPECT_EQ(Files("asked"), (Tree{{"a", "text"}}));
+}
+
+TEST_F(RoundTrip, AKeyAndAPasswordAreBothNeeded)
+{
+    Write("a", "text");
+    velkarn::RegisterEngines();
+    velkarn::CreateKeyFile(At("key.kf").c_str());
+    Write("keys.csv", YubikeyLogLine(YubikeySecret()));
+    for (const auto& [name, file] : {std::pair{"-K", "key.kf"}, {"-Kd", "keys.csv"}}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(Succeeds({"-E", "-I", "a", "-Or", "x.edc", name, file, "-P", "pw"}));
+        EXPECT_EQ(Consolan({"-D", "x.edc", "-T", "out", "-Y", name, file}).exit_code, 1);
+        EXPECT_EQ(Consolan({"-D", "x.edc", "-T", "out", "-Y", "-P", "pw"}).exit_code, 1);
+        EXPECT_TRUE(Succeeds({"-D", "x.edc", "-T", "out", "-Y", "-P", "pw", name, file}));
+    }
 }
 
 TEST_F(RoundTrip, PatternsAndListFilesNameEachInputOnce)

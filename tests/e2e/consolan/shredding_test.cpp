@@ -1,5 +1,7 @@
 #include "consolan_fixture.h"
 
+#include "base/xfile.h"
+
 namespace test {
 namespace {
 
@@ -29,6 +31,16 @@ TEST_F(Shredding, LeavesAndNamesWhatWasNotStored)
     EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_THAT(outcome.output, HasSubstr("dir/skipped"));
     EXPECT_EQ(Files("dir"), (Tree{{"skipped", "the only copy"}, {"fifo", "<special>"}}));
+}
+
+TEST_F(Shredding, FailsWhenPlaintextSurvives)
+{
+    Write("in use", "text");
+    dori::xfile reader;
+    reader.open(At("in use").c_str(), dori::Access::Read, dori::Disposition::OpenExisting, dori::Share::Read);
+    EXPECT_TRUE(FailsWith("CONSOLAN.ERR_SHREDDING_FAILED",
+                          {"-E", "-I", "in use", "-O", "x.edc", "-S", "1", "-P", "pw"}));
+    EXPECT_EQ(Contents("x.edc"), (Tree{{"in use", "text"}}));
 }
 
 TEST_F(Shredding, SparesAnOutputThatLiesInsideAnInput)

@@ -21,7 +21,8 @@
 namespace velkarn {
 namespace {
 
-constexpr int kWidthInCharacters = 76;
+constexpr int kWidthInCharacters = 96;
+constexpr int kSubjectInCharacters = 64;
 constexpr int kProblemIconSize = 16;
 
 const char* IconOf(KeySource source)
@@ -150,10 +151,19 @@ private:
         return button;
     }
 
+    /// A long file name has no blank at which the label could wrap it.
+    QString Heading() const
+    {
+        const int room = kSubjectInCharacters * fontMetrics().averageCharWidth();
+        KeyQuestion shortened = question_;
+        shortened.subject = FromQt(fontMetrics().elidedText(ToQt(question_.subject), Qt::ElideMiddle, room));
+        return ToQt(KeyQuestionText(shortened));
+    }
+
     void LayOut()
     {
         auto* column = new QVBoxLayout;
-        column->addWidget(BoldFont(WrappedLabel(ToQt(KeyQuestionText(question_)), "question")));
+        column->addWidget(BoldFont(WrappedLabel(Heading(), "question")));
         if (question_.new_key)
             column->addWidget(WrappedLabel(Text("KM.NEW_KEY_WARNING")));
         column->addSpacing(fontMetrics().height() / 2);
@@ -169,6 +179,7 @@ private:
 
         auto* layout = new QVBoxLayout(this);
         layout->addLayout(body, 1);
+        layout->addSpacing(fontMetrics().height() / 2);
         layout->addWidget(DialogButtons(this));
         setMinimumWidth(kWidthInCharacters * fontMetrics().averageCharWidth());
         resize(minimumWidth(), 0);
@@ -238,6 +249,7 @@ private:
     {
         problem_->setText(problem);
         problem_row_->setHidden(problem.isEmpty());
+        problem_row_->updateGeometry();
         FitHeight();
     }
 

@@ -29,7 +29,8 @@ QString& LastFolder()
 class Chooser final : public QFileDialog {
 public:
     Chooser(const FileChoice& choice, FileMode mode, bool native = true)
-        : QFileDialog(OwnerWindow(), choice.title), extension_(choice.default_extension)
+        : QFileDialog(OwnerWindow(), choice.title), extension_(choice.default_extension),
+          extension_from_filter_(choice.extension_from_filter)
     {
         setObjectName("fileChooser");
         setAttribute(Qt::WA_QuitOnClose, false);
@@ -55,12 +56,19 @@ public:
         // Not QFileDialog's default suffix, which would also change the name of a file that exists.
         QString path = selectedFiles().front();
         const bool bare = path.section('/', -1).lastIndexOf('.') <= 0;
-        if (bare && !extension_.isEmpty() && !Exists(path))
-            path += '.' + extension_;
+        const QString extension = extension_from_filter_ ? FilterExtension() : extension_;
+        if (bare && !extension.isEmpty() && !Exists(path))
+            path += '.' + extension;
         return FromQt(path);
     }
 
 private:
+    /// "edc" of "Containers (*.edc *.ebk)"; empty for "All files (*)".
+    QString FilterExtension() const
+    {
+        return selectedNameFilter().section('(', -1).chopped(1).section(' ', 0, 0).section('.', 1);
+    }
+
     void StartAt(const QString& start)
     {
         const QFileInfo place(start);
@@ -71,13 +79,15 @@ private:
     }
 
     QString extension_;
+    bool extension_from_filter_;
 };
 
 } // namespace
 
 std::optional<xstring> ChooseFileToOpen(const FileChoice& choice)
 {
-    return OnGuiThread([&] { return Chooser(choice, QFileDialog::ExistingFile).Run(); });
+    const auto mode = choice.extension_from_filter ? QFileDialog::AnyFile : QFileDialog::ExistingFile;
+    return OnGuiThread([&] { return Chooser(choice, mode).Run(); });
 }
 
 std::vector<xstring> ChooseFilesToOpen(const FileChoice& choice)

@@ -1,0 +1,117 @@
+#include "recovery/scan/file_recovery.h"
+
+#include "base/error.h"
+#include "base/file_system.h"
+#include "base/path.h"
+#include "recovery/scan/content_writer.h"
+#include "suite/required_algorithms.h"
+
+#include <algorithm>
+
+namespace velkarn::recovery {
+namespace {
+
+using storage::OutputFile;
+using storage::OutputFolder;
+
+constexpr std::uint64_t kReadSize = 256 * 1024;
+
+struct OutputPath {
+    xstring folders;
+    xstring name;
+};
+
+/// Nothing for a path that climbs or has no name. One that starts at the root stays below the output folder.
+std::optional<OutputPath> ParseStoredPath(const xstring& path)
+{
+    std::vector<xstring> folders = GetFileDir(path).split(u"/");
+    std::erase(folders, xstring(u"."));
+    const xstring name = GetFileName(path);
+    if (name.empty() || name == u"." || name == u".." || std::ranges::count(folders, xstring(u"..")) > 0)
+        return std::nullopt;
+    return OutputPath{Join(folders, u"/"), name};
+}
+
+void Publish(OutputFile& output, const OutputFolder& root, const OutputPath& path)
+{
+    const OutputFolder folder = root.EnterPath(path.folders);
+    const xstring name =
+        folder.Find(path.name) ? GetFileName(UniqueFileName(folder.PathOf(path.name))) : path.name;
+    output.Publish(folder, name, platform::Existing::Keep);
+}
+
+} // namespace
+
+FileRecovery::FileRecovery(const DamagedFile& file, const ScanJob& job, std::function<bool()> cancelled)
+    : file_(file), cancelled_(std::move(cancelled)), cipher_(RequireCipher(job.algorithms.cipher)),
+      compressor_(RequireCompressor(job.algorithms.compressor)), target_(job.target_folder)
+{
+    cipher_->As<ICipherParameters>().SetKey(job.key);
+}
+
+bool FileRecovery::RecoverFile(const FoundFile& found)
+{
+    const auto path = ParseStoredPath(found.header.path);
+    if (!path)
+        return false;
+
+    // The file has a name only once it is known which of the two folders it belongs in.
+    const OutputFolder& recovered = Root(recovered_, kRecoveredFolder);
+    OutputFile output(recovered, path->name);
+    if (WriteContents(found, output) && Attempt([&] { Publish(output, recovered, *path); }))
+        return true;
+    Attempt([&] { Publish(output, Root(failed_, kFailedFolder), *path); });
+    return false;
+}
+
+void FileRecovery::RethrowDiskFull() const
+{
+    if (disk_full_)
+        std::rethrow_exception(disk_full_);
+}
+
+bool FileRecovery::WriteContents(const FoundFile& found, const OutputFile& output)
+{
+    const format8::FileHeader& header = found.header;
+    ContentWriter writer(header, output, cancelled_);
+    auto& decompress = compressor_->As<ICompressorStream>();
+    auto& decrypt = cipher_->As<ICipherStream>();
+    const bool written = Attempt([&] {
+        if (header.sparse_size)
+            output.SetSize(*header.sparse_size);
+        cipher_->As<ICipherParameters>().SetIV(header.iv);
+        decompress.Init(CompressorDirection::Decompress, writer);
+        decrypt.Init(CipherDirection::Decrypt, decompress);
+        for (std::uint64_t left = header.data_size; left > 0; left -= std::min(left, kReadSize)) {
+            if (cancelled_())
+                throw user_abort();
+            decrypt.Write(file_.Read(found.header_offset - left, std::min(left, kReadSize), buffer_));
+        }
+        decrypt.Done();
+    });
+    return written && writer.intact();
+}
+
+/// Made when it is first needed, so that a scan which finds nothing leaves nothing.
+const OutputFolder& FileRecovery::Root(std::optional<OutputFolder>& root, const char* name)
+{
+    if (!root)
+        root = target_.EnterPath(name);
+    return *root;
+}
+
+bool FileRecovery::Attempt(const std::function<void()>& step)
+{
+    try {
+        step();
+        return true;
+    } catch (const win_error& error) {
+        if (error.code() == ErrorCode::DiskFull && !disk_full_)
+            disk_full_ = std::current_exception();
+        return false;
+    } catch (const generic_error&) {
+        return false;
+    }
+}
+
+} // namespace velkarn::recovery

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/thread.h"
+#include "components/algorithms.h"
+
+#include <atomic>
+
+namespace velkarn::recovery {
+
+struct ScanJob {
+    xstring damaged_file;
+    xstring target_folder;
+    Algorithms algorithms;
+    SecretBytes key;
+};
+
+struct ScanProgress {
+    std::uint64_t position = 0;
+    std::uint64_t size = 0;
+    std::uint32_t found = 0;
+    std::uint32_t recovered = 0;
+};
+
+/// Recovers files without trusting any directory: it looks for the encrypted header that follows each file's
+/// data, and writes that data out below the target folder. Once it has ended, `rethrow_error` tells of a
+/// failure that concerned more than one file.
+class CScanner final : public thread {
+public:
+    explicit CScanner(ScanJob job) : job_(std::move(job)) {}
+    ~CScanner() override { stop(); }
+
+    /// From any thread.
+    ScanProgress progress() const { return {position_, size_, found_, recovered_}; }
+
+private:
+    void run() override;
+
+    const ScanJob job_;
+    std::atomic<std::uint64_t> position_ = 0;
+    std::atomic<std::uint64_t> size_ = 0;
+    std::atomic<std::uint32_t> found_ = 0;
+    std::atomic<std::uint32_t> recovered_ = 0;
+};
+
+} // namespace velkarn::recovery

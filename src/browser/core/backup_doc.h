@@ -28,6 +28,8 @@ public:
 private:
     void OnOpened() override;
     CEncryptedFolder* ChooseFirstFolder() const override;
+    /// The stored file that has the name of this folder on disk, or of one above it.
+    const CEncryptedObject* FindFileInTheWay(const xstring& folder) const;
 
     bool fileset_ = false;
 };

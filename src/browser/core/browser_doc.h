@@ -3,8 +3,8 @@
 #include "browser/core/document_dialogs.h"
 #include "browser/core/document_observer.h"
 #include "browser/core/encrypted_folder.h"
-#include "components/transfer_reports.h"
 #include "suite/recognition.h"
+#include "suite/shred_decision.h"
 #include "suite/storage_access.h"
 
 namespace velkarn::browser {
@@ -138,14 +138,17 @@ protected:
         Changes, ///< A failure makes the close ask before it commits.
     };
 
+    using Transfer = std::function<void(const TransferCallbacks&)>;
+
     /// Runs a command as a busy one and shows its error. Returns whether it ran to its end.
     bool RunCommand(Effect effect, const std::function<void()>& command);
-    /// Runs a long change of the storage; whether it succeeds or not, the model and the views then follow.
-    void ChangeContents(const std::function<void()>& change);
+    /// A long call with the prompts for conflicts, errors and progress.
+    void RunTransfer(const char* title_key, const Transfer& transfer);
     AddReport RunAdd(IEncryptedDirectory& directory, const std::vector<xstring>& paths, Sources sources,
-                     const xstring& title, const ReplaceCallback& replace = {});
-    void RunExtraction(const std::function<void(const TransferCallbacks&)>& extract);
-    std::optional<ItemSelection> SelectSources(const xstring& title, bool shred);
+                     const char* title_key, const ReplaceCallback& replace = {});
+    void SelectAndAdd(const char* title_key, Sources preset,
+                      const std::function<void(const std::vector<xstring>&, Sources)>& add);
+    CEncryptedTarget* FindTarget(TARGETS number) const;
 
     /// The file is open and the targets are loaded.
     virtual void OnOpened() {}
@@ -158,26 +161,40 @@ private:
     friend class CEncryptedObject;
     friend class CEncryptedFile;
 
-    enum class Ending { Commit, Compress };
+    enum class Ending { Commit, Compress, Discard };
+    /// The folder from which an object's path on disk is counted.
+    using BaseOf = std::function<IEncryptedDirectory*(const CEncryptedObject&)>;
 
     void OpenStorageFile(const KeyCallback& key_callback);
-    void ReadDocumentInfo(bool created);
+    void CreateStorageFile(const KeyCallback& key_callback);
+    void ReadDocumentInfo();
     void LoadNewTargets();
-    void Close(Ending ending, CloseMode mode);
-    void Commit(Ending ending, CloseMode mode);
-    void ShredSources(Ending ending, CloseMode mode);
-    void ReleaseModel();
-    void CloseStorage();
-
+    void CountDeletedFiles();
+    /// Whether the change succeeds or not, the model and the views then follow the engine.
+    void ChangeContents(const std::function<void()>& change);
     void RefreshModel();
     void SetModified();
     void SelectNames(const std::set<xstring>& names);
-    std::optional<xstring> AskItemName(const xstring& title, xstring name, const CEncryptedFolder& parent,
-                                       const xstring& present_name = {});
-    Files CollectFiltered(const FilterChoice& choice) const;
-    void ShowResults(Files results, bool deleted);
-    void SetResults(Files results, bool deleted);
     void Notify(const std::function<void(DocumentObserver&)>& call);
+
+    void Close(Ending ending, CloseMode mode);
+    void ReleaseModel();
+    Verification Commit(Ending ending);
+    void ShredSources(Verification verification, CloseMode mode);
+
+    void DecryptToChosenFolder(const Objects& objects, const BaseOf& base_of);
+    void Extract(const Objects& objects, const BaseOf& base_of, const xstring& folder,
+                 const TransferCallbacks& callbacks);
+
+    std::optional<xstring> AskItemName(const char* title_key, xstring name, const CEncryptedFolder& parent,
+                                       const xstring& present_name = {});
+    void ItemChanged(CEncryptedObject& object);
+
+    void ForEachFile(const std::function<void(CEncryptedFile&)>& visit) const;
+    Files CollectFiltered(bool among_results) const;
+    /// False, after saying so, when nothing was found; the earlier results then stay.
+    bool ShowResults(const std::function<Files()>& collect, bool deleted);
+    void SetResults(Files results, bool deleted);
 
     std::vector<DocumentObserver*> observers_;
     xstring path_;

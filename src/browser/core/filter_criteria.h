@@ -59,7 +59,7 @@ private:
     bool PassesKeywords(const KeywordSet& keywords) const;
 
     FilterCriteria criteria_;
-    std::set<xstring> category_masks_;
+    std::set<xstring_nocase> category_extensions_;
 };
 
 } // namespace velkarn::browser

@@ -113,14 +113,6 @@ void Catalog::FlagDeleted(Node& node)
     Touch(node);
 }
 
-bool IsValidName(const xstring& name)
-{
-    // Judged on the bytes that would reach the disk.
-    const NarrowText bytes = name.native();
-    return !bytes.empty() && bytes != "." && bytes != ".." && bytes.find('/') == bytes.npos &&
-           bytes.find('\0') == bytes.npos && name.view().find(u'\0') == name.view().npos;
-}
-
 void RequireValidName(const xstring& name)
 {
     if (!IsValidName(name))
@@ -131,16 +123,6 @@ void RequireDepth(std::size_t depth, const xstring& name)
 {
     if (depth > kMaxDepth)
         throw velkarn_error("STORAGE.ERR_TOO_DEEP", name);
-}
-
-xstring VersionedName(const xstring& name, const std::function<bool(const xstring&)>& taken)
-{
-    const xstring base = GetFileBaseName(name);
-    for (unsigned number = 2;; ++number) {
-        xstring candidate = Format(u"%s (%u)%s", base, number, name.substring(base.length()));
-        if (!taken(candidate))
-            return candidate;
-    }
 }
 
 } // namespace velkarn::storage

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/item_names.h"
 #include "components/storage_agent.h"
 #include "engines/storage/content.h"
 
@@ -92,12 +93,8 @@ private:
     std::vector<std::uint32_t> parents_;
 };
 
-/// Whether a name can stand for one entry of a folder.
-bool IsValidName(const xstring& name);
 void RequireValidName(const xstring& name);
 /// Throws when something that deep would be too deep.
 void RequireDepth(std::size_t depth, const xstring& name);
-/// The first "name (N).ext", from 2, that is not taken.
-xstring VersionedName(const xstring& name, const std::function<bool(const xstring&)>& taken);
 
 } // namespace velkarn::storage

@@ -1,0 +1,146 @@
+#include "browser/core/backup_doc.h"
+
+#include "base/file_system.h"
+#include "base/item_names.h"
+#include "base/path.h"
+#include "browser/core/messages.h"
+#include "suite/velkarn_error.h"
+
+#include <map>
+
+namespace velkarn::browser {
+namespace {
+
+/// Links on disk are not followed, and neither is a stored name that would lead elsewhere.
+void FindChangedFiles(const CEncryptedFolder& folder, const xstring& on_disk, std::vector<xstring>& changed)
+{
+    for (const CEncryptedObject* child : folder.Children()) {
+        if (!IsValidName(child->name()))
+            continue;
+        xstring path = JoinPath(on_disk, child->name());
+        const std::optional<FileStatus> status = FindFileStatus(path);
+        if (!status || status->kind == FileKind::Special ||
+            child->IsFile() == (status->kind == FileKind::Folder))
+            continue;
+        if (!child->IsFile())
+            FindChangedFiles(*child->AsFolder(), path, changed);
+        else if (status->modified > child->engine_item().GetTime())
+            changed.push_back(std::move(path));
+    }
+}
+
+} // namespace
+
+xstring CBackupDoc::GetKindText() const
+{
+    return GetMessageText(fileset_ ? "COMMON.ENCRYPTED_FILESET" : "COMMON.ENCRYPTED_BACKUP");
+}
+
+void CBackupDoc::OnOpened()
+{
+    fileset_ = !storage().ReadDefinition().empty();
+    if (fileset_) {
+        read_only_ = true;
+        Tell(GetMessageText("BROWSER.WARN_FILESET"), Severity::Warning);
+    }
+}
+
+CEncryptedFolder* CBackupDoc::ChooseFirstFolder() const
+{
+    for (const TARGETS preferred : {TARGETS::Documents, TARGETS::FileSystem}) {
+        if (CEncryptedTarget* target = FindTarget(preferred))
+            return target;
+    }
+    return CBrowserDoc::ChooseFirstFolder();
+}
+
+void CBackupDoc::OnEditEncrypt()
+{
+    SelectAndAdd("BROWSER.BACKUP_ITEMS_TITLE", Sources::Keep,
+                 std::bind_front(&CBackupDoc::BackupItems, this));
+}
+
+bool CBackupDoc::CanBackupHere() const
+{
+    const CEncryptedFolder* folder = current_folder();
+    return CanEncrypt() && folder && !folder->IsNetworkRoot() && !folder->IsNetworkServer();
+}
+
+void CBackupDoc::OnEditBackupHere()
+{
+    SelectAndAdd("BROWSER.BACKUP_ITEMS_TITLE", Sources::Keep,
+                 std::bind_front(&CBrowserDoc::EncryptItems, this));
+}
+
+void CBackupDoc::AddItems(const std::vector<xstring>& paths, Sources sources)
+{
+    current_folder() ? EncryptItems(paths, sources) : BackupItems(paths, sources);
+}
+
+void CBackupDoc::BackupItems(const std::vector<xstring>& paths, Sources sources)
+{
+    if (paths.empty())
+        return;
+    RunCommand(Effect::Changes, [&] {
+        std::set<xstring> folders;
+        for (const xstring& path : paths)
+            folders.insert(ParentDir(WithoutTrailingSlash(NormalPath(path))));
+        for (const xstring& folder : folders) {
+            if (const CEncryptedObject* file = FindFileInTheWay(RealPath(folder))) {
+                const xstring problem = GetMessageText("BROWSER.ERR_DUPLICATE_FILE_NAME");
+                return Tell(Format(u"\"%s\"\n%s", file->name(), problem), Severity::Error);
+            }
+        }
+        RunAdd(storage().GetRoot(), paths, sources, "COMMON.ENCRYPTION_PROGRESS");
+    });
+}
+
+const CEncryptedObject* CBackupDoc::FindFileInTheWay(const xstring& folder) const
+{
+    const TargetPath place = SplitTargetPath(folder).value();
+    const CEncryptedObject* object = FindTarget(place.target);
+    for (const xstring& name : place.rest.split(u"/")) {
+        if (object && !object->IsFile())
+            object = object->AsFolder()->FindName(name);
+    }
+    return object && object->IsFile() ? object : nullptr;
+}
+
+void CBackupDoc::RestoreItems(const Objects& objects)
+{
+    std::map<const CEncryptedTarget*, std::vector<const IEncryptedItem*>> by_target;
+    for (const CEncryptedObject* object : objects) {
+        if (const CEncryptedFolder* folder = object->IsFile() ? object->parent() : object->AsFolder())
+            by_target[&folder->target()].push_back(&object->engine_item());
+    }
+    RunCommand(Effect::Reads, [&] {
+        RunTransfer("COMMON.DECRYPTION_PROGRESS", [&](const TransferCallbacks& callbacks) {
+            for (const auto& [target, items] : by_target) {
+                const xstring place = GetTargetPath(target->number());
+                if (!IsAbsolutePath(place))
+                    throw velkarn_error("STORAGE.ERR_NO_TARGET_FOLDER", target->name());
+                target->engine_directory().RunExtract(items, place, callbacks);
+            }
+        });
+    });
+}
+
+void CBackupDoc::OnEditRefresh()
+{
+    RunCommand(Effect::Changes, [&] {
+        std::vector<xstring> changed;
+        dialogs_.RunLong([&] {
+            const auto working = ShowWorking("BROWSER.UPDATE_LIST");
+            for (const auto& target : targets()) {
+                if (const xstring place = GetTargetPath(target->number()); IsAbsolutePath(place))
+                    FindChangedFiles(*target, place, changed);
+            }
+        });
+        if (changed.empty())
+            return;
+        const auto working = ShowWorking("BROWSER.UPDATING");
+        RunAdd(storage().GetRoot(), changed, Sources::Keep, "COMMON.UPDATE_PROGRESS", ReplaceAlways);
+    });
+}
+
+} // namespace velkarn::browser

@@ -1,0 +1,128 @@
+// The three ways in which a document ends: commit, compress and discard.
+
+#include "browser/core/browser_doc.h"
+#include "browser/core/messages.h"
+#include "components/class_ids.h"
+#include "shred/shredder.h"
+#include "suite/callbacks.h"
+#include "suite/options.h"
+#include "suite/verification.h"
+
+#include <utility>
+
+namespace velkarn::browser {
+namespace {
+
+bool GoesOn(const char* warning_key, CloseMode mode, bool answer_when_quiet)
+{
+    return mode == CloseMode::Quiet ? answer_when_quiet
+                                    : Confirm(GetMessageText(warning_key), Severity::Warning);
+}
+
+ProgressReporter VerificationProgress()
+{
+    return ProgressReporter(GetMessageText("COMMON.VERIFICATION_PROGRESS"));
+}
+
+} // namespace
+
+void CBrowserDoc::OnCloseDocument(CloseMode mode)
+{
+    Close(Ending::Commit, mode);
+}
+
+void CBrowserDoc::OnFileCompress()
+{
+    Close(Ending::Compress, CloseMode::Ask);
+}
+
+void CBrowserDoc::OnFileDiscard()
+{
+    bool confirmed = false;
+    RunCommand(Effect::Reads, [&] {
+        confirmed =
+            Confirm(GetMessageText("BROWSER.QUESTION_DISCARD"), Severity::Question, Choices::OkCancel);
+    });
+    if (confirmed)
+        Close(Ending::Discard, CloseMode::Ask);
+}
+
+void CBrowserDoc::Close(Ending ending, CloseMode mode)
+{
+    if (!open_)
+        return;
+    RunCommand(Effect::Reads, [&] {
+        const bool commit = ending != Ending::Discard &&
+                            (!items_deleted_ || GoesOn("BROWSER.WARN_FILES_DELETED", mode, true)) &&
+                            (!errors_seen_ || GoesOn("BROWSER.WARN_ERRORS", mode, false));
+        ReleaseModel();
+        if (commit)
+            ShredSources(Commit(ending), mode);
+    });
+    ReleaseModel();
+    storage_->Discard();
+    adds_to_shred_.clear();
+    Notify([&](DocumentObserver& observer) { observer.OnClosed(*this); });
+}
+
+void CBrowserDoc::ReleaseModel()
+{
+    if (std::exchange(open_, false))
+        Notify(&DocumentObserver::OnClosing);
+    current_ = nullptr;
+    results_.clear();
+    deleted_files_.clear();
+    targets_.clear();
+}
+
+Verification CBrowserDoc::Commit(Ending ending)
+{
+    const bool compress = ending == Ending::Compress;
+    dialogs_.RunLong([&] {
+        const auto working = ShowWorking(compress    ? "BROWSER.COMPRESSING"
+                                         : modified_ ? "BROWSER.CLOSING_AND_UPDATING"
+                                                     : "BROWSER.CLOSING");
+        compress ? storage_->Compress() : storage_->Close();
+    });
+
+    const bool exempt = compress && info_.ids.handler == class_id::kFormat8Handler;
+    if (!modified_ || exempt || !GetBooleanOption(BooleanOption::VerifyAfterEncryption))
+        return Verification::Needed;
+    dialogs_.RunLong([&] {
+        const auto working = ShowWorking("BROWSER.VERIFYING");
+        ProgressReporter progress = VerificationProgress();
+        VerifyStorageFile(path_, std::ref(progress));
+    });
+    return Verification::Done;
+}
+
+void CBrowserDoc::ShredSources(Verification verification, CloseMode mode)
+{
+    if (adds_to_shred_.empty() || (errors_seen_ && !GoesOn("BROWSER.WARN_ERRORS_SHRED", mode, false)))
+        return;
+
+    const bool quiet = mode == CloseMode::Quiet;
+    ShredDecision decision;
+    dialogs_.RunLong([&] {
+        const auto working = ShowWorking("BROWSER.SHREDDING");
+        ProgressReporter progress = VerificationProgress();
+        decision = DecideShredding(adds_to_shred_, path_, verification, std::ref(progress));
+        AsyncShredder shredder;
+        for (const xstring& source : decision.shred) {
+            try {
+                shredder.Enqueue(source, kDefaultPasses, quiet ? ShredReport::Silent : ShredReport::Ask);
+            } catch (const user_abort&) {
+                break;
+            } catch (const generic_error& error) {
+                if (!quiet)
+                    Tell(GetMessageText("BROWSER.WARN_CANT_SHRED") + u'\n' + error.message(),
+                         Severity::Error);
+            }
+        }
+        shredder.Start();
+    });
+    if (!quiet)
+        TellAboutPaths(GetMessageText("BROWSER.WARN_NOT_SHREDDED"), decision.kept);
+}
+
+} // namespace velkarn::browser

@@ -1,0 +1,75 @@
+#include "base/file_system.h"
+#include "support/browser/document_test.h"
+
+namespace test {
+namespace {
+
+class Backup : public DocumentTest {
+protected:
+    Backup()
+    {
+        path_ = dir_ / "test.ebk";
+        NewStorage(path_, StorageKind::Backup)->Close();
+    }
+    CBackupDoc& backup() { return static_cast<CBackupDoc&>(*doc_); }
+
+    const std::string documents_{GetTargetPath(TARGETS::Documents).native()};
+};
+
+TEST_F(Backup, FilesOfSeveralFoldersAreRefreshedAndRestoredToTheirPlaces)
+{
+    WriteTree(documents_, {{"letter", "1"}, {"sub/note", "2"}});
+    WriteTree(dir_ / "elsewhere", {{"one/a", "3"}, {"two/b", "4"}, {"two/never added", "5"}});
+    for (const std::string& old : {documents_ + "letter", dir_ / "elsewhere/two/b"})
+        MakeOld(old);
+    ASSERT_TRUE(Open());
+    EXPECT_FALSE(doc_->current_folder() || backup().CanBackupHere());
+    doc_->AddItems({Path(documents_), Path(dir_ / "elsewhere/one/a"), Path(dir_ / "elsewhere/two/b")},
+                   Sources::Keep);
+    EXPECT_TRUE(backup().CanBackupHere());
+    doc_->OnCloseDocument();
+
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(doc_->current_folder()->target().number(), TARGETS::Documents);
+    backup().OnEditRefresh();
+    EXPECT_FALSE(doc_->IsModified());
+    WriteFile(documents_ + "letter", "1 changed");
+    WriteFile(dir_ / "elsewhere/two/b", "4 changed");
+    backup().OnEditRefresh();
+    EXPECT_EQ(doc_->GetStatistics().size, 20U);
+
+    const Tree documents = Snapshot(documents_);
+    DeleteTree(Path(documents_));
+    DeleteTree(Path(dir_ / "elsewhere"));
+    for (const auto& target : doc_->targets())
+        backup().RestoreItems(target->Children());
+    EXPECT_EQ(Snapshot(documents_), documents);
+    EXPECT_EQ(Snapshot(dir_ / "elsewhere"),
+              (Tree{{"one", "<folder>"}, {"one/a", "3"}, {"two", "<folder>"}, {"two/b", "4 changed"}}));
+    EXPECT_EQ(prompts_.messages, Names{});
+}
+
+TEST_F(Backup, AStoredFileInTheWayOfAFolderStopsTheAdd)
+{
+    WriteFile(dir_ / "x", "file");
+    ASSERT_TRUE(Open());
+    backup().BackupItems({Path(dir_ / "x")}, Sources::Keep);
+    DeleteTree(Path(dir_ / "x"));
+    WriteFile(dir_ / "x/y/z", "inner");
+    backup().BackupItems({Path(dir_ / "x/y/z")}, Sources::Keep);
+    EXPECT_TRUE(WasTold("BROWSER.ERR_DUPLICATE_FILE_NAME"));
+    EXPECT_EQ(doc_->GetStatistics().files, 1U);
+}
+
+TEST_F(Backup, AFilesetOpensReadOnly)
+{
+    const StorageAgentPtr storage = Reopen(path_, OpenMode::Update);
+    storage->WriteDefinition(AsBytes("script"));
+    storage->Close();
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(WasTold("BROWSER.WARN_FILESET"));
+    EXPECT_FALSE(backup().CanRefresh() || doc_->CanEncrypt());
+}
+
+} // namespace
+} // namespace test

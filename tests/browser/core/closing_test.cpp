@@ -1,0 +1,173 @@
+#include "base/file_system.h"
+#include "platform/io_faults.h"
+#include "suite/options.h"
+#include "support/browser/document_test.h"
+#include "support/core/process.h"
+
+namespace test {
+namespace {
+
+class Closing : public DocumentTest {
+protected:
+    /// Moves three files into a container that already has one of the names, and skips that one.
+    void MoveInSkippingOne()
+    {
+        OpenWith({{"d/b", "old"}});
+        WriteTree(dir_ / "in", {{"a", "1"}, {"d/b", "new"}, {"d/c", "3"}});
+        dialogs_.selection = {{Path(dir_ / "in/a"), Path(dir_ / "in/d")}, true};
+        prompts_.replace_answers = {ReplaceButton::Skip};
+        doc_->OnEditEncrypt();
+    }
+};
+
+TEST_F(Closing, ANewContainerTakesAnAwkwardTreeAndGivesItBack)
+{
+    MakeAwkwardTree(dir_ / "in/tree");
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(doc_->IsModified());
+    doc_->AddItems({Path(dir_ / "in/tree")}, Sources::Keep);
+    doc_->OnCloseDocument();
+
+    ASSERT_TRUE(Open(true));
+    EXPECT_FALSE(doc_->CanEncrypt() || doc_->CanCompress() || doc_->CanEdit(At("tree")));
+    dialogs_.decrypt_folder = Path(dir_ / "out");
+    doc_->DecryptItems({&At("tree")});
+    EXPECT_EQ(Snapshot(dir_ / "out"), Snapshot(dir_ / "in"));
+    EXPECT_EQ(prompts_.messages, Names{});
+}
+
+TEST_F(Closing, ShredsOnlyWhatWasStored)
+{
+    MoveInSkippingOne();
+    doc_->OnCloseDocument();
+    EXPECT_TRUE(WasTold("BROWSER.WARN_NOT_SHREDDED"));
+    EXPECT_EQ(StoredFiles(), (Tree{{"a", "1"}, {"d/b", "old"}, {"d/c", "3"}}));
+    EXPECT_TRUE(Eventually(
+        [&] { return ListDir(Path(dir_ / "in")).size() + ListDir(Path(dir_ / "in/d")).size() == 2; }));
+    EXPECT_EQ(ReadFile(dir_ / "in/d/b"), "new");
+}
+
+TEST_F(Closing, ASourceWhoseCopyWasDeletedAgainStays)
+{
+    OpenWith({{"x", ""}});
+    WriteFile(dir_ / "a", "only copy");
+    doc_->AddItems({Path(dir_ / "a")}, Sources::Shred);
+    prompts_.answers = {Answer::Yes};
+    doc_->DeleteItems({&At("a")});
+    doc_->OnCloseDocument(CloseMode::Quiet);
+    EXPECT_EQ(ReadFile(dir_ / "a"), "only copy");
+}
+
+TEST_F(Closing, DiscardKeepsTheSourcesAndTheOldContents)
+{
+    MoveInSkippingOne();
+    const Tree sources = Snapshot(dir_ / "in");
+    prompts_.answers = {Answer::Cancel, Answer::Ok};
+    doc_->OnFileDiscard();
+    EXPECT_TRUE(doc_->IsOpen());
+    doc_->OnFileDiscard();
+    EXPECT_FALSE(doc_->IsOpen());
+    EXPECT_EQ(Snapshot(dir_ / "in"), sources);
+    EXPECT_EQ(StoredFiles(), (Tree{{"d/b", "old"}}));
+}
+
+TEST_F(Closing, AFailedCommitIsShownAndShredsNothing)
+{
+    MoveInSkippingOne();
+    const Tree sources = Snapshot(dir_ / "in");
+    {
+        const platform::IoFault full(platform::Io::Changes, 1, platform::FaultEffect::FailOnce, ENOSPC);
+        doc_->OnCloseDocument();
+    }
+    EXPECT_EQ(prompts_.messages.size(), 1U);
+    EXPECT_FALSE(doc_->IsOpen());
+    EXPECT_EQ(Snapshot(dir_ / "in"), sources);
+}
+
+TEST_F(Closing, DamageIsFoundBeforeShreddingEvenWithVerificationOff)
+{
+    SetBooleanOption(BooleanOption::VerifyAfterEncryption, false);
+    OpenWith({{"big", Noise(100'000)}});
+    WriteFile(dir_ / "a", "1");
+    doc_->AddItems({Path(dir_ / "a")}, Sources::Shred);
+    FlipByte(path_, 50'000);
+    doc_->OnCloseDocument();
+    EXPECT_EQ(prompts_.messages.size(), 1U);
+    EXPECT_TRUE(Exists(dir_ / "a"));
+    SetBooleanOption(BooleanOption::VerifyAfterEncryption, true);
+}
+
+TEST_F(Closing, DeletionsAndErrorsAreAskedAboutOrSettledQuietly)
+{
+    const struct {
+        bool error;
+        CloseMode mode;
+        std::deque<Answer> answers;
+        bool committed;
+    } cases[] = {
+        {false, CloseMode::Ask, {Answer::No}, false},
+        {false, CloseMode::Ask, {Answer::Yes}, true},
+        {false, CloseMode::Quiet, {}, true},
+        {true, CloseMode::Ask, {Answer::Yes, Answer::No}, false},
+        {true, CloseMode::Ask, {Answer::Yes, Answer::Yes}, true},
+        {true, CloseMode::Quiet, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        OpenWith({{"a", "1"}, {"b", "2"}});
+        prompts_.answers = {Answer::Yes};
+        doc_->DeleteItems({&At("a")});
+        prompts_.error_answers = {ErrorAnswer::Ignore};
+        if (c.error)
+            doc_->AddItems({Path(dir_ / "missing")}, Sources::Keep);
+        prompts_.answers = c.answers;
+        doc_->OnCloseDocument(c.mode);
+        EXPECT_TRUE(prompts_.answers.empty() && prompts_.messages.empty());
+        EXPECT_EQ(StoredFiles().contains("a"), !c.committed);
+    }
+}
+
+TEST_F(Closing, DeletedFilesCanBeDecryptedUntilCompress)
+{
+    const std::string big = Noise(200'000);
+    OpenWith({{"d/big", big}, {"d/note.txt", "n"}, {"b", "2"}});
+    EXPECT_FALSE(doc_->CanShowDeleted());
+    prompts_.answers = {Answer::Yes, Answer::Yes};
+    doc_->SetCurrentFolder(*At("d").AsFolder());
+    doc_->DeleteItems({&At("d")});
+    EXPECT_EQ(doc_->current_folder(), &Root());
+    doc_->OnCloseDocument();
+
+    ASSERT_TRUE(Open() && doc_->CanShowDeleted());
+    doc_->OnViewShowDeleted();
+    doc_->OnViewShowDeleted();
+    dialogs_.filter = {.criteria = {}, .refilter = true};
+    dialogs_.filter->criteria.masks = ParseMasks("big");
+    doc_->OnViewFilter();
+    ASSERT_EQ(doc_->results().size(), 1U);
+    EXPECT_TRUE(doc_->IsShowingDeleted());
+    dialogs_.decrypt_folder = Path(dir_ / "out");
+    doc_->DecryptScatteredItems({doc_->results().front()});
+    EXPECT_EQ(ReadFile(dir_ / "out/big"), big);
+
+    doc_->OnFileCompress();
+    EXPECT_LT(FileSize(Path(path_)), 10'000U);
+    EXPECT_EQ(StoredFiles(), (Tree{{"b", "2"}}));
+}
+
+TEST_F(Closing, AFileThatCannotBeOpenedGivesOneBox)
+{
+    OpenWith({{"a", Noise(5000)}});
+    doc_.reset();
+    const std::string whole = ReadFile(path_);
+    for (const std::string& contents : {std::string("plain text"), whole.substr(0, whole.size() / 2)}) {
+        WriteFile(path_, contents);
+        EXPECT_FALSE(Open());
+        EXPECT_EQ(std::exchange(prompts_.messages, {}).size(), 1U);
+        EXPECT_EQ(prompts_.open_windows, 0);
+        EXPECT_EQ(ReadFile(path_), contents);
+    }
+}
+
+} // namespace
+} // namespace test

@@ -26,7 +26,7 @@ QLineEdit* AddPathField(QVBoxLayout& layout, const char* name, const QString& pr
     auto* edit = Named(new QLineEdit, name);
     auto* label = PlainLabel(prompt);
     label->setBuddy(edit);
-    auto* button = new QPushButton(Text("COMMON.BROWSE"));
+    auto* button = new QPushButton(Text("UI.BROWSE"));
     button->setObjectName(QString(name) + "Browse");
     button->setAutoDefault(false);
     QObject::connect(button, &QPushButton::clicked, edit, Guard([=] {

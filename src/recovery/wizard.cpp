@@ -47,7 +47,7 @@ CRecoveryWizard::CRecoveryWizard()
     button(BackButton)->disconnect(this);
     connect(button(BackButton), &QAbstractButton::clicked, this, &CRecoveryWizard::GoBack);
     connect(this, &QWizard::helpRequested, this, Guard([] { ShowHelp("Salvane.htm"); }));
-    resize(QSize(80 * fontMetrics().averageCharWidth(), 28 * fontMetrics().height()).expandedTo({640, 440}));
+    resize(QSize(80 * fontMetrics().averageCharWidth(), 34 * fontMetrics().height()).expandedTo({640, 530}));
 }
 
 bool CRecoveryWizard::validateCurrentPage()

@@ -1,7 +1,10 @@
+#include "base/file_system.h"
 #include "engines/engines.h"
+#include "keys/key_callback.h"
 #include "platform/io_faults.h"
 #include "recovery/scan/file_recovery.h"
 #include "recovery/wizard.h"
+#include "suite/storage_access.h"
 #include "suite/verification_records.h"
 #include "support/core/process.h"
 #include "support/gui/gui_test.h"
@@ -120,6 +123,27 @@ TEST_F(Wizard, RecoversABackupBelowTheNameOfItsTarget)
         std::ranges::find_if(all, [](const auto& entry) { return entry.first.ends_with("/source"); });
     ASSERT_NE(folder, all.end());
     EXPECT_EQ(Snapshot(recovered + '/' + folder->first), Snapshot(source));
+}
+
+TEST_F(Wizard, ReplacedVersionsComeBackUntilTheContainerIsCompressed)
+{
+    Encrypt();
+    WriteFile(source + "/empty", "no longer");
+    const Outcome update =
+        RunCommand({ProgramPath("Consolan"), "-E", "-I", source, "-Ou", file, "-Y", "-P", "secret"});
+    ASSERT_EQ(update.exit_code, 0) << update.output;
+    ChooseFile();
+    EXPECT_EQ(Recover(), "10/10");
+    EXPECT_EQ(ReadFile(recovered + "/source/empty"), "");
+    EXPECT_EQ(ReadFile(recovered + "/source/empty (2)"), "no longer");
+
+    DeleteTree(xstring::from_native(recovered));
+    OpenStorage(xstring::from_native(file), OpenMode::Update,
+                MakeKeyCallback({.preset = {.password = u"secret"}}))
+        ->Compress();
+    ChooseFile();
+    EXPECT_EQ(Recover(), "5/5");
+    EXPECT_EQ(Snapshot(recovered + "/source"), Snapshot(source));
 }
 
 TEST_F(Wizard, SetsOnlyTheDamagedFileApart)

@@ -3,6 +3,7 @@
 #include "base/path.h"
 #include "keys/storage_key.h"
 #include "platform/random.h"
+#include "suite/required_algorithms.h"
 #include "suite/velkarn_error.h"
 
 namespace velkarn::storage {
@@ -21,13 +22,6 @@ constexpr AreaLabels LabelsOf(Area area)
     return {"Velkarn 8 directory cipher", "Velkarn 8 directory tag"};
 }
 
-ComponentPtr Installed(ComponentPtr component, const char* message_key)
-{
-    if (!component)
-        throw velkarn_error(message_key);
-    return component;
-}
-
 ComponentPtr CreateKeyedCipher(CipherSettings settings, ChainingMode mode, ByteView key)
 {
     settings.mode = mode;
@@ -41,9 +35,8 @@ ComponentPtr CreateKeyedCipher(CipherSettings settings, ChainingMode mode, ByteV
 Algorithms CheckAlgorithms(const Algorithms& algorithms)
 {
     const auto& [cipher, compressor, hash] = algorithms;
-    return {GetCipherSettings(*Installed(CreateCipher(cipher), "ERR.CIPHER_NOT_INSTALLED")),
-            GetCompressorSettings(*Installed(CreateCompressor(compressor), "ERR.COMPRESSOR_NOT_INSTALLED")),
-            GetHashSettings(*Installed(CreateHashFunction(hash), "ERR.HASH_FUNCTION_NOT_INSTALLED"))};
+    return {GetCipherSettings(*RequireCipher(cipher)), GetCompressorSettings(*RequireCompressor(compressor)),
+            GetHashSettings(*RequireHashFunction(hash))};
 }
 
 Keyring::Keyring(format8::ParameterRecord parameters, KeyBlockRecord answer)

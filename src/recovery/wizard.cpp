@@ -9,6 +9,7 @@
 #include "ui/text.h"
 
 #include <QAbstractButton>
+#include <QShortcut>
 #include <QTimer>
 
 namespace velkarn::recovery {
@@ -47,6 +48,8 @@ CRecoveryWizard::CRecoveryWizard()
     button(BackButton)->disconnect(this);
     connect(button(BackButton), &QAbstractButton::clicked, this, &CRecoveryWizard::GoBack);
     connect(this, &QWizard::helpRequested, this, Guard([] { ShowHelp("Salvane.htm"); }));
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &QWizard::helpRequested);
     resize(QSize(80 * fontMetrics().averageCharWidth(), 34 * fontMetrics().height()).expandedTo({640, 530}));
 }
 

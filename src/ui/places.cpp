@@ -39,14 +39,14 @@ Place DesktopPlace()
 std::vector<Place> ListPlaces()
 {
     std::vector<Place> places;
-    const auto add = [&](const std::string& folder, const QString& name, const char* icon) {
+    const auto add = [&](const std::string& folder, const QString& name, const char* icon, bool volume = true) {
         const xstring path = xstring::from_native(folder);
         if (std::none_of(places.begin(), places.end(),
                          [&](const Place& place) { return place.path == path; }))
-            places.push_back({path, name.isEmpty() ? ToQt(path).section('/', -1) : name, Icon(icon)});
+            places.push_back({path, name.isEmpty() ? ToQt(path).section('/', -1) : name, Icon(icon), volume});
     };
     if (const std::string home = platform::HomeFolder(); home != "/")
-        add(home, Text("UI.PLACE_HOME"), "user-home");
+        add(home, Text("UI.PLACE_HOME"), "user-home", false);
     add("/", Text("UI.PLACE_FILE_SYSTEM"), "drive-harddisk");
     for (const platform::Mount& mount : platform::ListMounts().value_or({}))
         if (IsVolume(mount))

@@ -13,6 +13,7 @@ struct Place {
     xstring path; ///< Without a trailing "/", except for the root.
     QString name;
     QIcon icon;
+    bool is_volume = false; ///< "/" or a mount point.
 };
 
 /// The top of the folder tree, which is no folder itself: its path is empty.

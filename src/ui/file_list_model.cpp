@@ -1,0 +1,191 @@
+#include "ui/file_list_model.h"
+
+#include "base/number_text.h"
+#include "base/path.h"
+#include "platform/file_io.h"
+#include "ui/file_types.h"
+#include "ui/places.h"
+#include "ui/text.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace velkarn {
+namespace {
+
+using platform::FileKind;
+
+constexpr const char* kColumnTitles[] = {"COMMON.COL_NAME", "COMMON.COL_SIZE", "COMMON.COL_TYPE",
+                                         "COMMON.COL_DATE"};
+
+std::vector<FileEntry> ListPlaceEntries()
+{
+    std::vector<FileEntry> entries;
+    for (const Place& place : ListPlaces()) {
+        FileEntry& entry = entries.emplace_back();
+        entry.path = place.path;
+        entry.name = place.name;
+        entry.kind = FileKind::Folder;
+        entry.opens_as_folder = true;
+        entry.is_volume = place.is_volume;
+        entry.type_name = FolderType().name;
+        entry.icon = place.icon;
+    }
+    return entries;
+}
+
+const FileType& TypeOf(const FileEntry& entry)
+{
+    switch (entry.kind) {
+    case FileKind::Folder: return FolderType();
+    case FileKind::Link: return LinkType();
+    case FileKind::Special: return SpecialFileType();
+    default: return FileTypeOf(entry.name);
+    }
+}
+
+FileEntry Describe(const xstring& folder, int open_folder, const platform::FolderEntry& listed)
+{
+    const xstring name = xstring::from_native(listed.name);
+    FileEntry entry;
+    entry.path = JoinPath(folder, name);
+    entry.name = ToQt(name);
+    entry.kind = listed.kind;
+    const platform::At at(open_folder, listed.name);
+    entry.opens_as_folder = listed.kind == FileKind::Folder ||
+                            (listed.kind == FileKind::Link &&
+                             platform::Stat(at, platform::Links::Follow).value_or({}).kind == FileKind::Folder);
+    if (const auto status = platform::Stat(at)) {
+        entry.is_volume = status->mount_root && listed.kind == FileKind::Folder;
+        if (!entry.is_volume && listed.kind != FileKind::Special)
+            entry.modified = status->modified;
+        if (listed.kind == FileKind::File)
+            entry.size = status->size;
+    }
+    const FileType& type = TypeOf(entry);
+    entry.type_name = type.name;
+    entry.icon = type.icon;
+    return entry;
+}
+
+std::weak_ordering Compare(const FileEntry& left, const FileEntry& right, FileColumn column)
+{
+    switch (column) {
+    case FileColumn::Size: return left.size <=> right.size;
+    case FileColumn::Type: return left.type_name.compare(right.type_name, Qt::CaseInsensitive) <=> 0;
+    case FileColumn::Date: return left.modified <=> right.modified;
+    case FileColumn::Name: break;
+    }
+    return std::weak_ordering::equivalent;
+}
+
+QString CellText(const FileEntry& entry, FileColumn column)
+{
+    switch (column) {
+    case FileColumn::Size: return entry.size ? ToQt(SizeToText(*entry.size)) : QString();
+    case FileColumn::Type: return entry.type_name;
+    case FileColumn::Date: return entry.modified ? DateTimeText(entry.modified->seconds) : QString();
+    case FileColumn::Name: break;
+    }
+    return QString(entry.name).replace('\n', ' ');
+}
+
+QVariant AlignmentOf(FileColumn column)
+{
+    return static_cast<int>(Qt::AlignVCenter | (column == FileColumn::Size ? Qt::AlignRight : Qt::AlignLeft));
+}
+
+} // namespace
+
+std::vector<FileEntry> ListFileEntries(const xstring& folder, bool show_hidden)
+{
+    if (folder.empty())
+        return ListPlaceEntries();
+    std::vector<FileEntry> entries;
+    const auto opened = platform::OpenFolder(folder.native(), platform::Links::Follow);
+    if (!opened)
+        return entries;
+    const auto listing = platform::ListFolder(opened->get()).value_or({});
+    entries.reserve(listing.size());
+    for (const platform::FolderEntry& listed : listing)
+        if (show_hidden || !listed.name.starts_with('.'))
+            entries.push_back(Describe(folder, opened->get(), listed));
+    return entries;
+}
+
+void FileListModel::SetEntries(std::vector<FileEntry> entries)
+{
+    std::vector<FileEntry*> by_name;
+    for (FileEntry& entry : entries)
+        by_name.push_back(&entry);
+    std::stable_sort(by_name.begin(), by_name.end(), [](const FileEntry* left, const FileEntry* right) {
+        return CompareNames(left->name, right->name) < 0;
+    });
+
+    beginResetModel();
+    entries_.clear();
+    entries_.reserve(entries.size());
+    for (FileEntry* entry : by_name)
+        entries_.push_back(std::move(*entry));
+    SortRows();
+    endResetModel();
+}
+
+void FileListModel::SortBy(FileColumn column, bool ascending)
+{
+    beginResetModel();
+    sort_column_ = column;
+    ascending_ = ascending;
+    SortRows();
+    endResetModel();
+}
+
+void FileListModel::SortRows()
+{
+    rows_.resize(entries_.size());
+    std::iota(rows_.begin(), rows_.end(), 0);
+    std::sort(rows_.begin(), rows_.end(), [&](std::size_t left, std::size_t right) {
+        if (entries_[left].opens_as_folder != entries_[right].opens_as_folder)
+            return entries_[left].opens_as_folder;
+        std::weak_ordering order = Compare(entries_[left], entries_[right], sort_column_);
+        if (order == 0)
+            order = left <=> right;
+        return ascending_ ? order < 0 : order > 0;
+    });
+}
+
+int FileListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int FileListModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kFileColumnCount;
+}
+
+QVariant FileListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const FileEntry& entry = EntryAt(index.row());
+    const auto column = static_cast<FileColumn>(index.column());
+    if (role == Qt::DisplayRole)
+        return CellText(entry, column);
+    if (column != FileColumn::Name)
+        return role == Qt::TextAlignmentRole ? AlignmentOf(column) : QVariant();
+    if (role == Qt::DecorationRole)
+        return entry.icon;
+    return role == Qt::ToolTipRole ? PlainToolTip(entry.name) : QVariant();
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
+        return Text(kColumnTitles[section]);
+    return role == Qt::TextAlignmentRole ? AlignmentOf(static_cast<FileColumn>(section)) : QVariant();
+}
+
+} // namespace velkarn

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "ui/file_list_model.h"
+
+#include <QStackedWidget>
+
+#include <functional>
+
+class QAbstractItemView;
+class QListView;
+class QTreeView;
+
+namespace velkarn {
+
+/// The numbers are stored in the settings.
+enum class FileListStyle { LargeIcons = 0, Details = 1, SmallIcons = 2, List = 3 };
+
+/// A FileListModel in any of the four styles, with one selection. Its views are named "fileIcons" and
+/// "fileDetails". Handlers are guarded.
+class FileListView : public QStackedWidget {
+public:
+    /// Takes over the model; without one it makes a plain one.
+    explicit FileListView(FileListModel* model = nullptr, QWidget* parent = nullptr);
+
+    FileListModel& model() const { return *model_; }
+    QListView* icon_view() const { return icons_; }
+    QTreeView* details_view() const { return details_; }
+    QAbstractItemView* current_view() const;
+
+    /// Entries that were shown before stay selected, and the view then stays where it was.
+    void ShowEntries(std::vector<FileEntry> entries);
+
+    FileListStyle list_style() const { return style_; }
+    void SetListStyle(FileListStyle style);
+    void SortBy(FileColumn column, bool ascending);
+    int ColumnWidth(FileColumn column) const;
+    void SetColumnWidth(FileColumn column, int width);
+
+    /// In the order shown; valid until the next ShowEntries.
+    std::vector<const FileEntry*> SelectedEntries() const;
+    std::vector<xstring> SelectedPaths() const;
+    /// Makes the selection those entries that `wanted` accepts.
+    void SelectWhere(const std::function<bool(const FileEntry& entry, bool selected)>& wanted);
+
+    /// A double click, or Enter.
+    void OnActivated(std::function<void(const FileEntry& entry)> handler);
+    /// Also called after ShowEntries and SortBy.
+    void OnSelectionChanged(std::function<void()> handler);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::vector<bool> SelectedRows() const;
+    void KeepingSelection(const std::function<void()>& change);
+    void Activate(const QModelIndex& index);
+    void ReportSelection();
+
+    FileListModel* model_;
+    QListView* icons_;
+    QTreeView* details_;
+    FileListStyle style_ = FileListStyle::LargeIcons;
+    bool restoring_selection_ = false;
+    std::function<void(const FileEntry&)> on_activated_;
+    std::function<void()> on_selection_changed_;
+};
+
+} // namespace velkarn

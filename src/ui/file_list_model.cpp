@@ -52,9 +52,10 @@ FileEntry Describe(const xstring& folder, int open_folder, const platform::Folde
     entry.name = ToQt(name);
     entry.kind = listed.kind;
     const platform::At at(open_folder, listed.name);
-    entry.opens_as_folder = listed.kind == FileKind::Folder ||
-                            (listed.kind == FileKind::Link &&
-                             platform::Stat(at, platform::Links::Follow).value_or({}).kind == FileKind::Folder);
+    entry.opens_as_folder =
+        listed.kind == FileKind::Folder ||
+        (listed.kind == FileKind::Link &&
+         platform::Stat(at, platform::Links::Follow).value_or({}).kind == FileKind::Folder);
     if (const auto status = platform::Stat(at)) {
         entry.is_volume = status->mount_root && listed.kind == FileKind::Folder;
         if (!entry.is_volume && listed.kind != FileKind::Special)

@@ -39,7 +39,8 @@ Place DesktopPlace()
 std::vector<Place> ListPlaces()
 {
     std::vector<Place> places;
-    const auto add = [&](const std::string& folder, const QString& name, const char* icon, bool volume = true) {
+    const auto add = [&](const std::string& folder, const QString& name, const char* icon,
+                         bool volume = true) {
         const xstring path = xstring::from_native(folder);
         if (std::none_of(places.begin(), places.end(),
                          [&](const Place& place) { return place.path == path; }))

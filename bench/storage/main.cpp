@@ -21,6 +21,7 @@ using namespace velkarn;
 namespace {
 
 constexpr int kRounds = 3;
+constexpr double kLongRound = 10;
 
 struct Cost {
     double seconds = 0;
@@ -50,13 +51,14 @@ Cost Shell(const std::string& command)
             Seconds(usage.ru_utime) + Seconds(usage.ru_stime), usage.ru_maxrss / 1024};
 }
 
-/// The fastest of a few rounds. `prepare` is not timed.
+/// The fastest of a few rounds, or one long one. `prepare` is not timed.
 Cost Measure(const std::string& prepare, const std::string& command)
 {
     std::vector<Cost> costs;
     for (int round = 0; round < kRounds; ++round) {
         Shell(prepare);
-        costs.push_back(Shell(command));
+        if (costs.emplace_back(Shell(command)).seconds > kLongRound)
+            break;
     }
     return std::ranges::min(costs, {}, &Cost::seconds);
 }

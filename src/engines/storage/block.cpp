@@ -1,6 +1,29 @@
 #include "engines/storage/block.h"
 
+#include "engines/storage/content.h"
+
 namespace velkarn::storage {
+namespace {
+
+// A frame with all that compression and headers may add, so that growing is rare.
+constexpr std::size_t kLeastCapacity = kFrameSize + kFrameSize / 4;
+
+} // namespace
+
+MutableBytes Block::Extend(std::size_t count)
+{
+    if (size_ + count > capacity_) {
+        const std::size_t capacity = std::max({size_ + count, 2 * capacity_, kLeastCapacity});
+        auto larger = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+        std::copy_n(memory_.get(), size_, larger.get());
+        Wipe(memory_.get(), touched_);
+        memory_ = std::move(larger);
+        capacity_ = capacity;
+    }
+    size_ += count;
+    touched_ = std::max(touched_, size_);
+    return {memory_.get() + size_ - count, count};
+}
 
 BlockPtr BlockPool::Take()
 {

@@ -11,18 +11,14 @@ namespace velkarn::storage {
 /// A buffer that keeps its memory when it is emptied, and wipes it in the end.
 class Block final : public IDataSink {
 public:
+    ~Block() override { Wipe(memory_.get(), touched_); }
+
     std::size_t size() const { return size_; }
-    ByteView view() const { return {memory_.data(), size_}; }
+    ByteView view() const { return {memory_.get(), size_}; }
 
     void Cut(std::size_t size) { size_ = size; }
     /// Grows by `count` bytes of no particular value, and returns them.
-    MutableBytes Extend(std::size_t count)
-    {
-        if (size_ + count > memory_.size())
-            memory_.resize(size_ + count);
-        size_ += count;
-        return {memory_.data() + size_ - count, count};
-    }
+    MutableBytes Extend(std::size_t count);
     /// Empties, then extends.
     MutableBytes Reset(std::size_t size)
     {
@@ -36,7 +32,10 @@ public:
     }
 
 private:
-    SecretBytes memory_;
+    // Not a vector, which would fault in and fill every page before its first use.
+    std::unique_ptr<std::uint8_t[]> memory_;
+    std::size_t capacity_ = 0;
+    std::size_t touched_ = 0;
     std::size_t size_ = 0;
 };
 

@@ -1,5 +1,5 @@
-// Consolan against md5sum, tar | zstd | age, restic, borg and 7-Zip, all in one run and with default settings.
-// Usage: bench_storage [FOLDER [large|tree|many]]. The folder needs 4 GiB; the default is /dev/shm.
+// Consolan against md5sum, tar | zstd | age, restic, borg and 7-Zip, all in one run and with default
+// settings. Usage: bench_storage [FOLDER [large|tree|many]]. The folder needs 4 GiB; the default is /dev/shm.
 
 #include "base/error.h"
 #include "base/file_system.h"
@@ -46,7 +46,8 @@ Cost Shell(const std::string& command)
     rusage usage{};
     wait4(child, &status, 0, &usage);
     if (status != 0)
-        throw app_error(xstring::from_native(command + " failed:\n" + std::string(AsChars(FileLoad(u"log")))));
+        throw app_error(
+            xstring::from_native(command + " failed:\n" + std::string(AsChars(FileLoad(u"log")))));
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
             Seconds(usage.ru_utime) + Seconds(usage.ru_stime), usage.ru_maxrss / 1024};
 }
@@ -65,13 +66,15 @@ Cost Measure(const std::string& prepare, const std::string& command)
 
 void Heading(const std::string& title)
 {
-    std::printf("\n| %s | seconds | processor seconds | peak MiB | ratio | goal |\n|---|--:|--:|--:|--:|--:|\n", title.c_str());
+    std::printf(
+        "\n| %s | seconds | processor seconds | peak MiB | ratio | goal |\n|---|--:|--:|--:|--:|--:|\n",
+        title.c_str());
 }
 
 void Row(const char* name, const Cost& cost, const Cost& yardstick, const char* goal = "")
 {
-    std::printf("| %s | %.2f | %.2f | %ld | %.2f | %s |\n", name, cost.seconds, cost.processor_seconds, cost.peak_mib,
-                cost.seconds / yardstick.seconds, goal);
+    std::printf("| %s | %.2f | %.2f | %ld | %.2f | %s |\n", name, cost.seconds, cost.processor_seconds,
+                cost.peak_mib, cost.seconds / yardstick.seconds, goal);
     std::fflush(stdout);
 }
 
@@ -92,8 +95,11 @@ void ReportSmallAdd()
 {
     const std::uint64_t before = FileSize(u"x.edc");
     const std::string digest = "head -c " + std::to_string(before) + " x.edc | md5sum";
-    Shell("old=$(" + digest + "); echo hello >small; \"$CONSOLAN\" -E -I small -Ou x.edc -P pw; [ \"$old\" = \"$(" + digest + ")\" ]");
-    std::printf("\nAdding one small file appends %.1f KiB (goal: under 1 MiB).\n", static_cast<double>(FileSize(u"x.edc") - before) / 1024);
+    Shell("old=$(" + digest +
+          "); echo hello >small; \"$CONSOLAN\" -E -I small -Ou x.edc -P pw; [ \"$old\" = \"$(" + digest +
+          ")\" ]");
+    std::printf("\nAdding one small file appends %.1f KiB (goal: under 1 MiB).\n",
+                static_cast<double>(FileSize(u"x.edc") - before) / 1024);
 }
 
 void LargeFile()
@@ -116,15 +122,19 @@ void RealTree()
     struct Peer {
         const char *name, *prepare, *store, *restore;
     };
-    const Peer peers[] = {
-        {"tar, zstd -T0, age", "rm -f peer", "tar c tree | zstd -T0 | age -R recipient >peer",
-         "age -d -i identity peer | zstd -d | tar x -C out"},
-        {"restic", "rm -rf peer; restic -r peer init", "restic -r peer backup tree", "restic -r peer restore latest --target out"},
-        {"borg", "rm -rf peer; borg init -e repokey peer", "borg create peer::a tree", "cd out; borg extract ../peer::a"},
-        // It refuses links that lead out of the tree, and says so with its exit code.
-        {"7-Zip", "rm -rf peer", "7zz a -t7z -snl -ppw -mhe peer. tree", "7zz x -ppw -oout peer || [ -d out/tree ]"}};
+    const Peer peers[] = {{"tar, zstd -T0, age", "rm -f peer",
+                           "tar c tree | zstd -T0 | age -R recipient >peer",
+                           "age -d -i identity peer | zstd -d | tar x -C out"},
+                          {"restic", "rm -rf peer; restic -r peer init", "restic -r peer backup tree",
+                           "restic -r peer restore latest --target out"},
+                          {"borg", "rm -rf peer; borg init -e repokey peer", "borg create peer::a tree",
+                           "cd out; borg extract ../peer::a"},
+                          // It refuses links that lead out of the tree, and says so with its exit code.
+                          {"7-Zip", "rm -rf peer", "7zz a -t7z -snl -ppw -mhe peer. tree",
+                           "7zz x -ppw -oout peer || [ -d out/tree ]"}};
 
-    Shell("mkdir tree; cp -a /usr/include /usr/share/doc tree; age-keygen -o identity; age-keygen -y identity >recipient");
+    Shell("mkdir tree; cp -a /usr/include /usr/share/doc tree; age-keygen -o identity; age-keygen -y "
+          "identity >recipient");
     Shell("echo -n $(find tree -type f | wc -l) files, $(du -sm --apparent-size tree | cut -f1) MiB");
     const std::string title = "A real tree: " + std::string(AsChars(FileLoad(u"log")));
 
@@ -184,7 +194,8 @@ int main(int argc, char** argv)
     try {
         folder = CreateTempDir(NormalPath(xstring::from_native(argc > 1 ? argv[1] : "/dev/shm")), u"bench-");
         EnterSandbox(folder);
-        for (const auto& [name, run] : {std::pair{"large", &LargeFile}, {"tree", &RealTree}, {"many", &ManyFiles}}) {
+        for (const auto& [name, run] :
+             {std::pair{"large", &LargeFile}, {"tree", &RealTree}, {"many", &ManyFiles}}) {
             if (only.empty() || only == name)
                 run();
         }

@@ -105,6 +105,16 @@ Result<Descriptor> OpenFolder(const At& folder, Links links)
                          [&](int parent, const char* name) { return openat(parent, name, flags); }));
 }
 
+Result<Descriptor> EnterFolder(const At& folder, Links links)
+{
+    auto opened = OpenFolder(folder, links);
+    if (opened.error() != EACCES)
+        return opened;
+    const int flags = O_PATH | O_DIRECTORY | O_CLOEXEC | (links == Links::NoFollow ? O_NOFOLLOW : 0);
+    return Own(PerformAt(Io::Open, folder,
+                         [&](int parent, const char* name) { return openat(parent, name, flags); }));
+}
+
 Result<std::size_t> Read(int file, void* buffer, std::size_t count)
 {
     return Transfer(Io::Read, count, [&](std::size_t done) {

@@ -37,6 +37,8 @@ struct OpenOptions {
 /// Opens a regular file, and never blocks: a folder is EISDIR; a FIFO, socket or device is ENXIO.
 Result<Descriptor> OpenFile(const At& file, const OpenOptions& options = {});
 Result<Descriptor> OpenFolder(const At& folder, Links links = Links::NoFollow);
+/// Also opens a folder that may be passed through but not listed. That one serves only in an `At`.
+Result<Descriptor> EnterFolder(const At& folder, Links links = Links::NoFollow);
 
 /// Fewer bytes than asked for means the end of the file.
 Result<std::size_t> Read(int file, void* buffer, std::size_t count);

@@ -51,7 +51,7 @@ void SetAttributes(int object, unsigned mode, Timestamp modified, const xstring&
 OutputFolder::OutputFolder(const xstring& path, unsigned mode) : path_(WithoutTrailingSlash(NormalPath(path)))
 {
     DirCreate(path_, mode);
-    folder_ = Check(platform::OpenFolder(path_.native(), Links::Follow), path_);
+    folder_ = Check(platform::EnterFolder(path_.native(), Links::Follow), path_);
 }
 
 xstring OutputFolder::PathOf(const xstring& name) const
@@ -78,7 +78,7 @@ bool OutputFolder::CreateFolder(const xstring& name) const
 OutputFolder OutputFolder::Enter(const xstring& name) const
 {
     const xstring path = PathOf(name);
-    return {Check(platform::OpenFolder(Entry(*this, name), Links::NoFollow), path), path};
+    return {Check(platform::EnterFolder(Entry(*this, name), Links::NoFollow), path), path};
 }
 
 OutputFolder OutputFolder::EnterPath(const xstring& relative_path) const

@@ -161,7 +161,8 @@ private:
     void Complete(const FolderPtr& folder, const std::vector<Output>& outputs)
     {
         if (durability_ == Durability::Synced)
-            to_sync_.emplace(Check(platform::Stat(folder->descriptor()), folder->path()).id.device, folder);
+            to_sync_.insert_or_assign(Check(platform::Stat(folder->descriptor()), folder->path()).id.device,
+                                      folder);
         for (const Output& output : outputs) {
             if (output.placed && output.node->is_folder())
                 CompleteFolder(*folder, output);
@@ -196,7 +197,8 @@ private:
     const Durability durability_;
     std::uint64_t total_bytes_ = 0;
     std::size_t total_files_ = 0;
-    std::map<std::uint64_t, FolderPtr> to_sync_; ///< One for each file system.
+    std::map<std::uint64_t, FolderPtr>
+        to_sync_; ///< The last one of each file system: the first may be unreadable.
     ExtractReport report_;
     Dialogue dialogue_;
     ExtractPipeline pipeline_;

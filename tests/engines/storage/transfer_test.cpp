@@ -3,7 +3,9 @@
 #include "base/file_system.h"
 #include "base/targets.h"
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 
 namespace velkarn {
@@ -196,6 +198,27 @@ TEST_F(Backup, RestoresEverySourceToItsRealPlace)
     EXPECT_TRUE(Reopen(box)->GetRoot().ExtractAll({}, {}, Durability::Synced).complete());
     EXPECT_EQ(Snapshot(in, Compare::ContentsModesAndTimes), expected);
     EXPECT_EQ(ReadFile(documents + "letter"), "dear");
+}
+
+TEST_F(Backup, RestoresThroughAFolderThatCannotBeListed)
+{
+    const std::string file = Source("closed/open/file", "x");
+    Store(box, {file}, StorageKind::Backup);
+    unlink(file.c_str());
+    const auto storage = Reopen(box);
+
+    // Root may list anything, so it gives up that privilege for the moment.
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capabilities[2]{};
+    ASSERT_EQ(syscall(SYS_capget, &header, capabilities), 0);
+    const auto effective = std::exchange(capabilities[0].effective, 0);
+    ASSERT_EQ(syscall(SYS_capset, &header, capabilities), 0);
+    chmod((in + "/closed").c_str(), 0100);
+    EXPECT_NO_THROW(storage->GetRoot().ExtractAll({}, {}, Durability::Synced));
+    chmod((in + "/closed").c_str(), 0700);
+    capabilities[0].effective = effective;
+    syscall(SYS_capset, &header, capabilities);
+    EXPECT_EQ(ReadFile(file), "x");
 }
 
 TEST_F(Backup, AFileStaysWithTheTargetThatAlreadyHoldsIt)

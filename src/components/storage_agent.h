@@ -31,6 +31,8 @@ public:
 
     /// Commits, syncs and closes. It also closes when it throws; the file is then as it was before.
     virtual void Close() = 0;
+    /// Close, then VerifyStorageFile. A file that is to replace another does so only once it has passed.
+    virtual void CloseVerified(const ProgressCallback& progress) = 0;
     /// Commits like Close, and then rewrites the file without what is deleted or replaced.
     virtual void Compress() = 0;
     /// Drops the changes, and a file that was never committed. Does nothing when nothing is open.
@@ -45,6 +47,9 @@ public:
     virtual std::vector<TargetNumber> GetTargets() const = 0;
     /// A backup gains the target if it lacks it.
     virtual IEncryptedDirectory& GetRoot(TargetNumber target = 0) = 0;
+    /// Like RunAdd on target 0, but stores the folders without anything that they hold.
+    virtual AddReport AddBareFolders(const std::vector<xstring>& paths,
+                                     const TransferCallbacks& callbacks) = 0;
 
     /// Stored in the clear; IStorageProperties::GetComment reads it.
     virtual void SetComment(const xstring& comment) = 0;

@@ -18,10 +18,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"B", EncryptOrBackup},
-    {"E", EncryptOrBackup},
-    {"D", DecryptOrRestore},
-    {"R", DecryptOrRestore},
+    {"Bd", RunBackupDataset}, {"Fe", EncryptFileset},  {"Fd", DecryptFileset},  {"B", EncryptOrBackup},
+    {"E", EncryptOrBackup},   {"D", DecryptOrRestore}, {"R", DecryptOrRestore},
 };
 
 void Dispatch(const RunSettings& run)

@@ -26,8 +26,8 @@ xstring FolderOfTarget(TargetNumber target)
 
 class Planner {
 public:
-    Planner(Archive& archive, Dialogue& dialogue, AddReport& report)
-        : archive_(archive), dialogue_(dialogue), report_(report)
+    Planner(Archive& archive, Folders folders, Dialogue& dialogue, AddReport& report)
+        : archive_(archive), folders_(folders), dialogue_(dialogue), report_(report)
     {}
 
     void AddSource(Node& folder, const xstring& given)
@@ -162,6 +162,8 @@ private:
 
     Listing List(const xstring& path)
     {
+        if (folders_ == Folders::Bare)
+            return {};
         dialogue_.ShowText(path);
         const platform::Descriptor folder = Check(platform::OpenFolder(path.native()), path);
         std::vector<platform::FolderEntry> entries = Check(platform::ListFolder(folder.get()), path);
@@ -235,6 +237,7 @@ private:
     }
 
     Archive& archive_;
+    Folders folders_;
     Dialogue& dialogue_;
     AddReport& report_;
     std::map<std::pair<const Node*, std::u16string_view>, const AddJob*> planned_;
@@ -243,10 +246,10 @@ private:
 
 } // namespace
 
-std::deque<AddJob> PlanAdd(Archive& archive, Node& folder, const std::vector<xstring>& paths,
+std::deque<AddJob> PlanAdd(Archive& archive, Node& folder, const std::vector<xstring>& paths, Folders folders,
                            Dialogue& dialogue, AddReport& report)
 {
-    Planner planner(archive, dialogue, report);
+    Planner planner(archive, folders, dialogue, report);
     for (const xstring& path : paths)
         planner.AddSource(folder, path);
     return std::move(planner.jobs);

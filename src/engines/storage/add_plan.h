@@ -23,8 +23,11 @@ struct AddJob {
     bool has_content() const { return source.kind == platform::FileKind::File; }
 };
 
+/// Whether a folder brings along what it holds.
+enum class Folders { Whole, Bare };
+
 /// Walks the sources and settles every name. Folders come before what they hold.
-std::deque<AddJob> PlanAdd(Archive& archive, Node& folder, const std::vector<xstring>& paths,
+std::deque<AddJob> PlanAdd(Archive& archive, Node& folder, const std::vector<xstring>& paths, Folders folders,
                            Dialogue& dialogue, AddReport& report);
 
 /// Takes identity, size and times from `status`.

@@ -41,12 +41,12 @@ void Apply(std::deque<AddJob>& jobs, Catalog& catalog, AddReport& report)
 } // namespace
 
 AddReport Add(Archive& archive, Node& folder, const std::vector<xstring>& paths,
-              const TransferCallbacks& callbacks)
+              const TransferCallbacks& callbacks, Folders folders)
 {
     AddReport report{.receipt = archive.receipt()};
     Dialogue dialogue(callbacks);
     dialogue.ShowText(paths.empty() ? xstring() : paths.front());
-    std::deque<AddJob> jobs = PlanAdd(archive, folder, paths, dialogue, report);
+    std::deque<AddJob> jobs = PlanAdd(archive, folder, paths, folders, dialogue, report);
 
     SegmentWriter& writer = archive.file().writer();
     const SegmentWriter::Checkpoint checkpoint = writer.Mark();

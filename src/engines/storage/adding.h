@@ -1,11 +1,11 @@
 #pragma once
 
-#include "engines/storage/archive.h"
+#include "engines/storage/add_plan.h"
 
 namespace velkarn::storage {
 
 /// IEncryptedDirectory::RunAdd.
 AddReport Add(Archive& archive, Node& folder, const std::vector<xstring>& paths,
-              const TransferCallbacks& callbacks);
+              const TransferCallbacks& callbacks, Folders folders = Folders::Whole);
 
 } // namespace velkarn::storage

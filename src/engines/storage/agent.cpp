@@ -1,10 +1,12 @@
 #include "engines/storage/agent.h"
 
+#include "engines/storage/adding.h"
 #include "engines/storage/archive.h"
 #include "engines/storage/items.h"
 #include "engines/storage/properties.h"
 #include "suite/recognition.h"
 #include "suite/velkarn_error.h"
+#include "suite/verification.h"
 
 namespace velkarn::storage {
 namespace {
@@ -61,6 +63,16 @@ public:
             Hold(nullptr)->Commit();
     }
 
+    void CloseVerified(const ProgressCallback& progress) override
+    {
+        const auto verify = [&](const xstring& path) { VerifyStorageFile(path, progress); };
+        const xstring path = archive().file().path();
+        const bool replacing = archive().file().CheckBeforeReplacing(verify);
+        Close();
+        if (!replacing)
+            verify(path);
+    }
+
     void Compress() override
     {
         archive().file().RequireWritable();
@@ -91,6 +103,12 @@ public:
     IEncryptedDirectory& GetRoot(TargetNumber target) override
     {
         return AsFolder(archive(), archive().Root(target));
+    }
+
+    AddReport AddBareFolders(const std::vector<xstring>& paths, const TransferCallbacks& callbacks) override
+    {
+        archive().file().RequireWritable();
+        return Add(archive(), archive().Root(0), paths, callbacks, Folders::Bare);
     }
 
     void SetComment(const xstring& comment) override { archive().ChangeTexts().comment = comment; }

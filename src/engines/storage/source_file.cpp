@@ -2,6 +2,7 @@
 
 #include "base/check.h"
 #include "base/path.h"
+#include "suite/dont_compress.h"
 #include "suite/options.h"
 #include "suite/velkarn_error.h"
 
@@ -45,15 +46,9 @@ bool SourceFile::HasChanged() const
 }
 
 CompressionPolicy::CompressionPolicy()
-    : level_(static_cast<std::uint32_t>(GetIntegerOption(IntegerOption::CompressionLevel)))
-{
-    for (xstring extension : GetStringOption(StringOption::DontCompressExtensions).split(u";")) {
-        if (extension.trim_left().starts_with(u'.'))
-            extension.erase(0, 1);
-        if (!extension.trim_and_collapse().empty())
-            stored_extensions_.emplace_back(std::move(extension));
-    }
-}
+    : level_(static_cast<std::uint32_t>(GetIntegerOption(IntegerOption::CompressionLevel))),
+      stored_extensions_(ListDontCompressExtensions())
+{}
 
 std::uint32_t CompressionPolicy::LevelFor(const xstring& name) const
 {

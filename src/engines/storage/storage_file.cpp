@@ -96,6 +96,12 @@ SegmentWriter& StorageFile::writer()
     return writer_ ? *writer_ : writer_.emplace(file_, path_, layout_);
 }
 
+bool StorageFile::CheckBeforeReplacing(std::function<void(const xstring& path)> check)
+{
+    check_sibling_ = std::move(check);
+    return sibling_.has_value();
+}
+
 void StorageFile::Commit(const AgentData* agent_data, ByteView directory)
 {
     // A file that lost its name meanwhile would take the commit, and its sources would then be shredded.
@@ -105,6 +111,8 @@ void StorageFile::Commit(const AgentData* agent_data, ByteView directory)
     if (sibling_) {
         // The sibling may have its new name even when this throws, so it must stay whole.
         writer_.reset();
+        if (check_sibling_)
+            check_sibling_(sibling_->temporary_path());
         sibling_->commit();
     } else if (is_new()) {
         SyncParentDir(path_);

@@ -40,6 +40,9 @@ public:
     std::uint64_t size() const { return writer_ && writer_->started() ? writer_->position() : layout_.end(); }
 
     void Commit(const AgentData* agent_data, ByteView directory);
+    /// Has Commit show the finished sibling to `check`, which throws to keep the old file. False when this
+    /// file replaces none.
+    bool CheckBeforeReplacing(std::function<void(const xstring& path)> check);
     /// Undoes what was not committed and frees the lock, though readers may still hold the object.
     void Release() noexcept;
 
@@ -54,6 +57,7 @@ private:
     OpenMode mode_ = OpenMode::Update;
     platform::Descriptor descriptor_;
     std::optional<ReplacementFile> sibling_;
+    std::function<void(const xstring& path)> check_sibling_;
     platform::Descriptor replaced_;
     int file_ = -1; ///< That of `descriptor_` or of `sibling_`.
     platform::FileId id_;

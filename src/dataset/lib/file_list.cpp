@@ -1,0 +1,249 @@
+#include "dataset/lib/file_list.h"
+
+#include "base/error.h"
+#include "base/file_system.h"
+#include "base/path.h"
+#include "base/wildcards.h"
+#include "dataset/lib/size_estimator.h"
+#include "platform/mounts.h"
+
+#include <algorithm>
+
+namespace velkarn::dslib {
+namespace {
+
+/// The script's entries, arranged like the folders that they name.
+struct Entry {
+    std::optional<action> own; ///< Nothing for a folder that only leads to entries.
+    std::map<xstring, Entry> below;
+};
+
+const Entry kNoEntry;
+
+Entry ArrangeEntries(const ActionMap& actions)
+{
+    Entry root;
+    for (const auto& [path, kind] : actions) {
+        if (path.empty())
+            continue;
+        Entry* entry = &root;
+        for (const xstring& name : NormalPath(path).split(u"/"))
+            entry = &entry->below[name];
+        if (!entry->own)
+            entry->own = kind;
+    }
+    return root;
+}
+
+using Patterns = std::vector<std::pair<xstring, action>>;
+
+/// An entry that names something as it stands is no pattern.
+Patterns PatternsIn(const xstring& folder, const Entry& entry)
+{
+    Patterns patterns;
+    for (const auto& [name, child] : entry.below)
+        if (child.own && HasWildcards(name) && !PathExists(JoinPath(folder, name)))
+            patterns.emplace_back(name, *child.own);
+    return patterns;
+}
+
+std::optional<action> MatchPatterns(const xstring& name, const Patterns& patterns)
+{
+    for (const auto& [pattern, kind] : patterns)
+        if (MatchFilePattern(name, pattern))
+            return kind;
+    return std::nullopt;
+}
+
+bool MatchesAnyMask(const xstring& name, const MaskSet& masks)
+{
+    return std::ranges::any_of(masks, [&](const xstring& mask) { return MatchFileMask(name, mask); });
+}
+
+action Inherited(action of_folder, FileKind kind)
+{
+    const bool files_only = of_folder == action::include_files || of_folder == action::check_files;
+    return files_only && kind == FileKind::Folder ? action::exclude_path : of_folder;
+}
+
+class Walk {
+public:
+    Walk(const Selection& selection, statistics* block, FileList& list)
+        : selection_(selection), block_(block), list_(list)
+    {
+        if (block)
+            estimator_.emplace();
+    }
+
+    void Run()
+    {
+        const Entry root = ArrangeEntries(selection_.actions);
+        ProcessFolder(u"/", root.own.value_or(action::exclude_path), root);
+    }
+
+private:
+    void Process(const xstring& path, FileKind kind, action chosen, const Entry& entry)
+    {
+        if (kind == FileKind::Folder)
+            return ProcessFolder(path, chosen, entry);
+        if (kind == FileKind::File || kind == FileKind::Link)
+            ProcessFile(path, chosen);
+        // The walk follows no link of its own accord, but the script's paths may lead through one.
+        if (kind == FileKind::Link && !entry.below.empty() && DirExists(path))
+            ProcessFolder(path, action::exclude_path, entry);
+    }
+
+    void ProcessFolder(const xstring& folder, action chosen, const Entry& entry)
+    {
+        Show(folder);
+        const Patterns patterns = PatternsIn(folder, entry);
+        if (chosen == action::exclude_path && patterns.empty())
+            return ProcessEntries(folder, entry);
+        if (IsPseudoFolder(folder))
+            return;
+        if (chosen == action::include_path && entry.below.empty()) {
+            list_.objects.insert(folder);
+            if (block_)
+                CountTree(folder);
+            return;
+        }
+
+        const std::size_t objects_before = list_.objects.size();
+        for (const DirEntry& item : ListDir(folder)) {
+            const auto listed = entry.below.find(item.name);
+            const Entry& child = listed == entry.below.end() ? kNoEntry : listed->second;
+            const std::optional<action> own = child.own ? child.own : MatchPatterns(item.name, patterns);
+            Process(JoinPath(folder, item.name), item.kind, own.value_or(Inherited(chosen, item.kind)),
+                    child);
+        }
+        if (chosen == action::include_path) {
+            CountFolder();
+            if (list_.objects.size() == objects_before)
+                list_.empty_folders.insert(folder);
+        }
+    }
+
+    /// For a folder that is not selected itself, and so need not be readable.
+    void ProcessEntries(const xstring& folder, const Entry& entry)
+    {
+        for (const auto& [name, child] : entry.below) {
+            const xstring path = JoinPath(folder, name);
+            Process(path, GetFileKind(path), child.own.value_or(action::exclude_path), child);
+        }
+    }
+
+    void ProcessFile(const xstring& path, action chosen)
+    {
+        if (chosen == action::exclude_path)
+            return;
+        if (chosen == action::check_path || chosen == action::check_files) {
+            const xstring name = GetFileName(path);
+            if (MatchesAnyMask(name, selection_.exclude_masks) &&
+                !MatchesAnyMask(name, selection_.include_masks))
+                return;
+        }
+        list_.objects.insert(path);
+        if (block_)
+            CountFile(path);
+    }
+
+    bool IsPseudoFolder(const xstring& folder)
+    {
+        const auto [device, is_new] =
+            pseudo_devices_.try_emplace(GetFileStatus(folder, Links::Follow).id.device);
+        if (is_new)
+            device->second = platform::IsPseudoFileSystem(folder.native());
+        return device->second;
+    }
+
+    void CountTree(const xstring& folder)
+    {
+        Show(folder);
+        for (const DirEntry& item : ListDir(folder)) {
+            const xstring path = JoinPath(folder, item.name);
+            if (item.kind == FileKind::File || item.kind == FileKind::Link) {
+                CountFile(path);
+            } else if (item.kind == FileKind::Folder && !IsPseudoFolder(path)) {
+                CountFolder();
+                CountTree(path);
+            }
+        }
+    }
+
+    void CountFile(const xstring& path)
+    {
+        const FileStatus status = GetFileStatus(path);
+        const std::uint64_t size = status.kind == FileKind::File ? status.size : 0;
+        const std::uint64_t estimate = estimator_->EstimateCompressedSize(path, size);
+        Report([&](WalkProgress& progress) {
+            ++progress.files;
+            progress.bytes += size;
+            progress.estimated_bytes += estimate;
+        });
+    }
+
+    void CountFolder()
+    {
+        Report([](WalkProgress& progress) { ++progress.folders; });
+    }
+
+    void Show(const xstring& folder)
+    {
+        Report([&](WalkProgress& progress) { progress.current_path = folder; });
+    }
+
+    template <class Change>
+    void Report(Change change)
+    {
+        if (block_)
+            block_->update([&](WalkProgress& progress) {
+                if (progress.abort_requested)
+                    throw user_abort();
+                change(progress);
+            });
+    }
+
+    const Selection& selection_;
+    statistics* block_;
+    FileList& list_;
+    std::optional<SizeEstimator> estimator_;
+    std::map<std::uint64_t, bool> pseudo_devices_;
+};
+
+} // namespace
+
+WalkProgress statistics::snapshot() const
+{
+    const std::lock_guard lock(lock_);
+    return progress_;
+}
+
+void statistics::request_abort()
+{
+    update([](WalkProgress& progress) { progress.abort_requested = true; });
+}
+
+FileList GetFileList(const Selection& selection)
+{
+    FileList list;
+    Walk(selection, nullptr, list).Run();
+    return list;
+}
+
+FileList GetFileList(const Selection& selection, statistics& block)
+{
+    FileList list;
+    std::exception_ptr error;
+    try {
+        Walk(selection, &block, list).Run();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    block.update([&](WalkProgress& progress) {
+        progress.error = error;
+        progress.done = true;
+    });
+    return list;
+}
+
+} // namespace velkarn::dslib

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dataset/lib/selection.h"
+
+#include <cstdint>
+#include <exception>
+#include <mutex>
+
+namespace velkarn::dslib {
+
+struct FileList {
+    std::set<xstring> objects{};       ///< Files, links, and folders that are stored whole.
+    std::set<xstring> empty_folders{}; ///< Selected folders in which nothing else is.
+};
+
+struct WalkProgress {
+    xstring current_path;
+    std::uint64_t folders = 0;
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t estimated_bytes = 0; ///< After compression.
+    bool abort_requested = false;
+    bool done = false;        ///< However the walk ended.
+    std::exception_ptr error; ///< What ended it, a user abort included.
+};
+
+/// What one walk shares with the window that watches it.
+class statistics {
+public:
+    WalkProgress snapshot() const;
+    /// Also stops a walk that has yet to start.
+    void request_abort();
+
+    template <class Change>
+    void update(Change change)
+    {
+        const std::lock_guard lock(lock_);
+        change(progress_);
+    }
+
+private:
+    mutable std::mutex lock_;
+    WalkProgress progress_;
+};
+
+/// What the selection means on the disk as it is now. Paths that do not exist are passed over; a folder that
+/// cannot be listed throws.
+FileList GetFileList(const Selection& selection);
+/// Also counts. Never throws: after an error the list is incomplete, and the block holds the error.
+FileList GetFileList(const Selection& selection, statistics& block);
+
+} // namespace velkarn::dslib

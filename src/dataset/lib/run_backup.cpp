@@ -1,0 +1,82 @@
+#include "base/file_system.h"
+#include "base/system.h"
+#include "components/key_identifiers.h"
+#include "dataset/lib/locations.h"
+#include "dataset/lib/run.h"
+#include "suite/callbacks.h"
+#include "suite/recognition.h"
+#include "suite/velkarn_error.h"
+
+#include <ctime>
+
+namespace velkarn::dslib {
+namespace {
+
+struct Output {
+    xstring path;
+    name_conflict action = name_conflict::create_another;
+};
+
+xstring Today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return Format(u"%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+xstring BaseName(naming scheme, const xstring& name)
+{
+    return scheme == naming::name ? name : scheme == naming::date ? Today() : name + u' ' + Today();
+}
+
+Output ChooseOutput(const backup_job& job, const xstring& name)
+{
+    const xstring path = GetTargetFolder(job) + BaseName(job.naming, name) + u".ebk";
+    if (!PathExists(path))
+        return {path};
+    if (job.is_uploader() || job.name_conflict == name_conflict::replace)
+        return {path, name_conflict::replace};
+    if (job.name_conflict == name_conflict::update && IsBackupFile(path))
+        return {path, name_conflict::update};
+    return {UniqueFileName(path)};
+}
+
+StorageAgentPtr OpenOutput(const Output& output, const backup_job& job, const Run& run)
+{
+    if (output.action == name_conflict::update)
+        return OpenStorage(output.path, OpenMode::Update, run.MakeKey(key_rights::kModify, job));
+    return CreateStorage(output.path, StorageKind::Backup, run.MakeKey(key_rights::kCreate, job),
+                         output.action == name_conflict::replace ? IfExists::Replace : IfExists::Fail);
+}
+
+ErrorPolicy PolicyOf(error_policy policy)
+{
+    return policy == error_policy::ignore  ? ErrorPolicy::Ignore
+           : policy == error_policy::abort ? ErrorPolicy::Abort
+                                           : ErrorPolicy::Ask;
+}
+
+} // namespace
+
+xstring RunBackup(const backup_job& job, const xstring& name, const FileList& files,
+                  const RunOptions& options)
+{
+    const Output output = ChooseOutput(job, name);
+    const bool shred = job.shred_after && !job.is_uploader();
+    Run run(output.path, options);
+
+    const StorageAgentPtr storage = OpenOutput(output, job, run);
+    ErrorHandler on_error(PolicyOf(job.process_errors));
+    run.Add(*storage, files, "DATASET.BACKING_UP", std::ref(on_error));
+    run.Finish(*storage, shred);
+
+    if (job.is_uploader() && !RunProgram(GetUploaderDir() + job.target_dir, {output.path}))
+        throw velkarn_error("DATASET.ERR_UPLOADER_NOT_STARTED", output.path);
+    if (shred)
+        run.ShredSources();
+    run.TellWhatStays();
+    return output.path;
+}
+
+} // namespace velkarn::dslib

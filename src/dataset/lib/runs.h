@@ -1,0 +1,32 @@
+#pragma once
+
+#include "components/callbacks.h"
+#include "dataset/lib/backup_job.h"
+#include "dataset/lib/file_list.h"
+#include "keys/key_callback.h"
+
+#include <optional>
+
+/// The jobs themselves. They ask and tell through the prompts, so a program with windows calls them inside
+/// RunLong. Each throws when it fails, and names by itself whatever it has left out or left unshredded.
+namespace velkarn::dslib {
+
+struct RunOptions {
+    bool show_progress = false;
+    /// Stands in for the progress window when that is not shown.
+    ProgressCallback progress{};
+    /// Key material from a command line. It goes before the script's.
+    std::optional<KeyPreset> key{};
+};
+
+/// Writes or updates the backup, then starts the uploader or has the stored sources shredded. `name` is the
+/// script's, without folder and extension. Returns the backup's path.
+xstring RunBackup(const backup_job& job, const xstring& name, const FileList& files,
+                  const RunOptions& options = {});
+
+/// Stores the files and the script `name`.fs of the fileset folder in `name`.efs, then has them shredded.
+void RunEncryptFileset(const xstring& name, const FileList& files, const RunOptions& options = {});
+/// Puts the files and the script back. The .efs is deleted only when all that it holds is on disk.
+void RunDecryptFileset(const xstring& name, const RunOptions& options = {});
+
+} // namespace velkarn::dslib

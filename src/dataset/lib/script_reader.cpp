@@ -1,0 +1,168 @@
+#include "base/error.h"
+#include "base/path.h"
+#include "base/xtextfile.h"
+#include "dataset/lib/script.h"
+#include "dataset/lib/script_words.h"
+#include "suite/folders.h"
+
+#include <optional>
+
+namespace velkarn::dslib {
+namespace {
+
+struct Command {
+    xstring_nocase name;
+    xstring value;
+};
+
+using Words = std::span<const char16_t* const>;
+
+std::optional<Command> ReadCommand(xtextfile& file)
+{
+    while (!file.eof()) {
+        xstring line = file.read_line();
+        if (line.trim().empty())
+            continue;
+        const int sign = line.find(u'=');
+        if (sign == xstring::npos)
+            throw app_error(u"Invalid dataset script command.\n" + line);
+        return Command{line.left(sign).trim_right(), line.substring(sign + 1).trim_left()};
+    }
+    return std::nullopt;
+}
+
+template <class Enum>
+std::optional<Enum> FindWord(const xstring_nocase& text, Words words)
+{
+    for (std::size_t index = 0; index < words.size(); ++index)
+        if (text == words[index])
+            return static_cast<Enum>(index);
+    return std::nullopt;
+}
+
+template <class Enum>
+Enum ParseKeyword(const Command& command, const char16_t* name, Words words)
+{
+    if (const auto value = FindWord<Enum>(command.value, words))
+        return *value;
+    throw app_error("%s script command : invalid value \"%s\"", name, command.value);
+}
+
+/// Only a password combines with anything, and only with a key file or a YubiKey.
+key_kind AddKeyMaterial(key_kind before, key_kind added, const char16_t* name)
+{
+    using enum key_kind;
+    if (before == none)
+        return added;
+    if (before == password || added == password) {
+        const key_kind other = before == password ? added : before;
+        if (other == key_file)
+            return protected_key;
+        if (other == yubikey)
+            return yubikey_password;
+    }
+    throw app_error("%s script command : key material may be specified only once.", name);
+}
+
+bool ParseKeyCommand(const Command& command, backup_job& job)
+{
+    for (const auto& [name, kind] : {std::pair{word::kPassword, key_kind::password},
+                                     {word::kKeyFile, key_kind::key_file},
+                                     {word::kYubikey, key_kind::yubikey},
+                                     {word::kHandle, key_kind::handle}}) {
+        if (command.name != name)
+            continue;
+        job.key_kind = AddKeyMaterial(job.key_kind, kind, name);
+        if (kind == key_kind::password || kind == key_kind::handle)
+            job.password = xstring(command.value).trim_and_collapse();
+        else
+            job.key_file = command.value;
+        return true;
+    }
+    return false;
+}
+
+bool ParseJobCommand(const Command& command, backup_job& job)
+{
+    if (command.name == word::kTargetDir)
+        job.target_dir = command.value;
+    else if (command.name == word::kShredAfter)
+        job.shred_after = ParseKeyword<bool>(command, word::kShredAfter, word::kBooleans);
+    else if (command.name == word::kNaming)
+        job.naming = ParseKeyword<naming>(command, word::kNaming, word::kNamings);
+    else if (command.name == word::kNameConflict)
+        job.name_conflict = ParseKeyword<name_conflict>(command, word::kNameConflict, word::kNameConflicts);
+    else if (command.name == word::kProcessErrors)
+        job.process_errors = ParseKeyword<error_policy>(command, word::kProcessErrors, word::kErrorPolicies);
+    else
+        return ParseKeyCommand(command, job);
+    return true;
+}
+
+bool ParsePathCommand(const Command& command, ActionMap& actions)
+{
+    const auto kind = FindWord<action>(command.name, word::kActions);
+    if (kind)
+        actions.emplace(WithoutTrailingSlash(command.value), *kind);
+    return kind.has_value();
+}
+
+bool ParseMaskCommand(const Command& command, Selection& selection)
+{
+    if (command.value.find_first_of(word::kPathCharacters) != xstring::npos)
+        throw app_error(u"Invalid script mask argument." + command.value);
+    if (command.name == word::kIncludeMask)
+        selection.include_masks.insert(NormalizeMask(command.value));
+    else if (command.name == word::kExcludeMask)
+        selection.exclude_masks.insert(NormalizeMask(command.value));
+    else
+        return false;
+    return true;
+}
+
+/// Without a job, job commands are unknown.
+Selection ReadScript(const xstring& path, backup_job* job)
+{
+    xtextfile file;
+    file.open(path);
+    Selection selection;
+    while (const auto command = ReadCommand(file)) {
+        if (!(job && ParseJobCommand(*command, *job)) && !ParsePathCommand(*command, selection.actions) &&
+            !ParseMaskCommand(*command, selection))
+            throw app_error("Invalid script command \"%s\".", command->name);
+    }
+    return selection;
+}
+
+} // namespace
+
+xstring NormalizeMask(xstring mask)
+{
+    if (mask.find_first_of(u"\\/") != xstring::npos)
+        throw app_error(u"Directory can't be a part of inclusion/exclusion mask.\n" + mask);
+    if (!mask.trim_and_collapse().contains(u'.'))
+        mask += u".*";
+    if (mask.starts_with(u'.'))
+        mask.insert(u"*");
+    return mask;
+}
+
+BackupScript ReadBackupScript(const xstring& path)
+{
+    backup_job job{.path = NormalPath(path)};
+    Selection selection = ReadScript(path, &job);
+    if (job.target_dir.empty()) {
+        job.target_dir = GetBackupTargetDir();
+    } else if (job.is_uploader()) {
+        job.shred_after = false;
+        job.name_conflict = name_conflict::replace;
+    }
+    return {std::move(job), std::move(selection)};
+}
+
+Selection ReadFilesetScript(const xstring& path)
+{
+    return ReadScript(path, nullptr);
+}
+
+} // namespace velkarn::dslib

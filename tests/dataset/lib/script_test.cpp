@@ -1,0 +1,105 @@
+#include "base/error.h"
+#include "base/file_system.h"
+#include "dataset/lib/script.h"
+#include "suite/folders.h"
+#include "support/storage/storages.h"
+
+#include <gmock/gmock.h>
+
+namespace velkarn::dslib {
+namespace {
+
+using testing::HasSubstr;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+class ScriptTest : public testing::Test {
+protected:
+    BackupScript Read(std::string_view text)
+    {
+        test::WriteFile(native, text);
+        return ReadBackupScript(path);
+    }
+
+    test::TempDir folder;
+    std::string native = folder / "job.bk";
+    xstring path = test::Path(native);
+};
+
+TEST_F(ScriptTest, ALooseScriptIsWrittenBackInItsCanonicalForm)
+{
+    BackupScript script =
+        Read("excludemask = .TMP\r  password=  a   b=c  \n\nCheckFiles=/data/A/\r\n"
+             "IncludePath=/\nCheckPath=/data/a\nExcludePath=/data/a/\nKeyFile=/k.kf\n"
+             "IncludeMask=report\nExcludeMask=*.tmp\nTargetDir=/my  backups\nshredafter=YES\n"
+             "Naming=date\nNameCoflictResolve=Update\nProcessErrors=AskUser\nIncludeFiles=/\xFF");
+    EXPECT_EQ(GetFileStatus(path).mode & 077, 044U);
+    WriteBackupScript(path, script.job, script.selection);
+    EXPECT_EQ(test::ReadFile(native).substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_THAT(
+        test::ReadFile(native).substr(3),
+        testing::StartsWith("TargetDir=/my  backups\r\nKeyFile=/k.kf\r\nPassword=a b=c\r\nShredAfter=Yes\r\n"
+                            "Naming=Date\r\nNameCoflictResolve=Update\r\nProcessErrors=AskUser\r\n\r\n"
+                            "IncludePath=/\r\nCheckFiles=/data/A\r\nCheckPath=/data/a\r\nIncludeFiles=/"));
+    EXPECT_THAT(test::ReadFile(native),
+                testing::EndsWith("\r\n\r\nIncludeMask=report.*\r\n\r\nExcludeMask=*.TMP\r\n"));
+    EXPECT_EQ(GetFileStatus(path).mode, 0600U) << "the password is in the clear";
+    EXPECT_EQ(ReadBackupScript(path).selection, script.selection);
+}
+
+TEST_F(ScriptTest, EveryKindOfKeySurvivesARoundTrip)
+{
+    using enum key_kind;
+    for (const auto& [lines, kind] : {std::pair{"", none},
+                                      {"Password=p", password},
+                                      {"KeyFile=k", key_file},
+                                      {"Password=p\nKeyFile=k", protected_key},
+                                      {"Yubikey=", yubikey},
+                                      {"Yubikey=list.csv\nPassword=p", yubikey_password},
+                                      {"Handle=h", handle}}) {
+        BackupScript script = Read(lines);
+        EXPECT_EQ(script.job.key_kind, kind) << lines;
+        WriteBackupScript(path, script.job, {});
+        EXPECT_EQ(ReadBackupScript(path).job, script.job) << lines;
+    }
+}
+
+TEST_F(ScriptTest, TheTargetDecidesTheDefaults)
+{
+    EXPECT_EQ(Read("").job, (backup_job{.path = path, .target_dir = GetBackupTargetDir()}));
+    const backup_job upload = Read("TargetDir=Nimbrel\nShredAfter=Yes\nNameCoflictResolve=Update").job;
+    EXPECT_FALSE(upload.shred_after);
+    EXPECT_EQ(upload.name_conflict, name_conflict::replace);
+}
+
+TEST_F(ScriptTest, BadLinesAreNamed)
+{
+    for (const auto& [text, error] :
+         {std::pair{" 100%s ", "Invalid dataset script command.\n100%s"},
+          {"Colour=red", "Invalid script command \"Colour\"."},
+          {"Colour=/red", "Invalid script mask argument./red"},
+          {"ExcludeMask=a\\b", "Invalid script mask argument.a\\b"},
+          {"naming=Time", "Naming script command : invalid value \"Time\""},
+          {"KeyFile=a\nYubikey=b", "Yubikey script command : key material may be specified only once."},
+          {"Password=a\nPassword=b", "Password script command : key material may be specified only once."},
+          {"Password=a\nHandle=b", "Handle script command : key material may be specified only once."}}) {
+        const std::string script = text;
+        EXPECT_THAT([&] { Read(script); }, ThrowsMessage<app_error>(StrEq(error)));
+    }
+    test::WriteFile(native, "ShredAfter=No");
+    EXPECT_THAT([&] { ReadFilesetScript(path); }, ThrowsMessage<app_error>(HasSubstr("\"ShredAfter\"")));
+}
+
+TEST_F(ScriptTest, AValueThatWouldReadBackDifferentlyLeavesTheFileAlone)
+{
+    test::WriteFile(native, "before");
+    for (const char16_t* name : {u"/a\nIncludePath=/etc", u"/a\rb", u"/a "})
+        EXPECT_THROW(WriteFilesetScript(path, {{{name, action::include_path}}}), generic_error);
+    backup_job job{.key_kind = key_kind::password, .password = u" secret"};
+    EXPECT_THAT([&] { WriteBackupScript(path, job, {}); },
+                ThrowsMessage<generic_error>(testing::Not(HasSubstr("secret"))));
+    EXPECT_EQ(test::ReadFile(native), "before");
+}
+
+} // namespace
+} // namespace velkarn::dslib

@@ -48,11 +48,13 @@ public:
         StartAt(choice.start.empty() ? LastFolder() : ToQt(choice.start));
     }
 
-    std::optional<xstring> Run()
+    std::optional<xstring> Run(int* filter = nullptr)
     {
         if (exec() != Accepted || selectedFiles().isEmpty())
             return std::nullopt;
         LastFolder() = directory().path();
+        if (filter)
+            *filter = static_cast<int>(nameFilters().indexOf(selectedNameFilter()));
         // Not QFileDialog's default suffix, which would also change the name of a file that exists.
         QString path = selectedFiles().front();
         const bool bare = path.section('/', -1).lastIndexOf('.') <= 0;
@@ -118,7 +120,7 @@ std::optional<xstring> ChooseFileToSave(const FileChoice& choice)
     });
 }
 
-std::optional<xstring> ChooseAnyFile(const FileChoice& choice, bool* read_only)
+std::optional<xstring> ChooseAnyFile(const FileChoice& choice, bool* read_only, int* filter)
 {
     return OnGuiThread([&] {
         Chooser chooser(choice, QFileDialog::AnyFile, !read_only);
@@ -127,13 +129,13 @@ std::optional<xstring> ChooseAnyFile(const FileChoice& choice, bool* read_only)
             chooser.setAcceptMode(QFileDialog::AcceptSave);
             chooser.setOption(QFileDialog::DontConfirmOverwrite);
             chooser.setLabelText(QFileDialog::Accept, Text("COMMON.OK"));
-            return chooser.Run();
+            return chooser.Run(filter);
         }
         auto* box = Named(new QCheckBox(Text("UI.OPEN_READ_ONLY"), &chooser), "readOnly");
         box->setChecked(*read_only);
         if (auto* grid = qobject_cast<QGridLayout*>(chooser.layout()))
             grid->addWidget(box, grid->rowCount(), 1);
-        std::optional<xstring> path = chooser.Run();
+        std::optional<xstring> path = chooser.Run(filter);
         *read_only = box->isChecked();
         return path;
     });

@@ -35,7 +35,9 @@ std::vector<xstring> ChooseFilesToOpen(const FileChoice& choice);
 /// Asks before it returns a file that exists.
 std::optional<xstring> ChooseFileToSave(const FileChoice& choice);
 /// A file that may or may not exist; nothing is asked. With `read_only`, the dialog has a check box for it.
-std::optional<xstring> ChooseAnyFile(const FileChoice& choice, bool* read_only = nullptr);
+/// `filter` receives the position of the filter that was chosen.
+std::optional<xstring> ChooseAnyFile(const FileChoice& choice, bool* read_only = nullptr,
+                                     int* filter = nullptr);
 /// Without a trailing "/", except for the root.
 std::optional<xstring> ChooseFolder(const QString& title, const xstring& start = {});
 

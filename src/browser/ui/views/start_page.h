@@ -1,0 +1,24 @@
+#pragma once
+
+#include "browser/ui/frame/page.h"
+
+class QGridLayout;
+
+namespace velkarn::browser {
+
+/// What the window shows while no container is chosen.
+class CEmptyView final : public Page {
+public:
+    CEmptyView();
+
+    MenuSet menu_set() const override { return MenuSet::NoDocument; }
+    void ShowStatus(CBrowserStatusBar& bar) const override;
+
+private:
+    void AddChoice(const char* name, const char* icon, const char* button_key, const char* text_key,
+                   Command command);
+
+    QGridLayout* choices_;
+};
+
+} // namespace velkarn::browser

@@ -3,7 +3,7 @@
 #include "browser/core/browser_doc.h"
 #include "browser/core/messages.h"
 #include "components/class_ids.h"
-#include "shred/shredder.h"
+#include "browser/core/source_shredding.h"
 #include "suite/callbacks.h"
 #include "suite/options.h"
 #include "suite/verification.h"
@@ -107,19 +107,7 @@ void CBrowserDoc::ShredSources(Verification verification, CloseMode mode)
         const auto working = ShowWorking("BROWSER.SHREDDING");
         ProgressReporter progress = VerificationProgress();
         decision = DecideShredding(adds_to_shred_, path_, verification, std::ref(progress));
-        AsyncShredder shredder;
-        for (const xstring& source : decision.shred) {
-            try {
-                shredder.Enqueue(source, kDefaultPasses, quiet ? ShredReport::Silent : ShredReport::Ask);
-            } catch (const user_abort&) {
-                break;
-            } catch (const generic_error& error) {
-                if (!quiet)
-                    Tell(GetMessageText("BROWSER.WARN_CANT_SHRED") + u'\n' + error.message(),
-                         Severity::Error);
-            }
-        }
-        shredder.Start();
+        HandToShredder(decision.shred, quiet ? ShredReport::Silent : ShredReport::Ask);
     });
     if (!quiet)
         TellAboutPaths(GetMessageText("BROWSER.WARN_NOT_SHREDDED"), decision.kept);

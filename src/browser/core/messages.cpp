@@ -12,16 +12,20 @@ void TellError(const std::exception& error)
     Tell(ErrorText(error), Severity::Error);
 }
 
-void TellAboutPaths(const xstring& heading, const std::vector<xstring>& paths)
+xstring ListPaths(const xstring& heading, const std::vector<xstring>& paths)
 {
     constexpr std::size_t kMostShown = 10;
-    if (paths.empty())
-        return;
     std::vector<xstring> lines{heading + u'\n'};
     lines.insert(lines.end(), paths.begin(), paths.begin() + std::min(paths.size(), kMostShown));
     if (paths.size() > kMostShown)
         lines.push_back(GetMessageText("BROWSER.AND_MORE", paths.size() - kMostShown));
-    Tell(Join(lines, u"\n"), Severity::Warning);
+    return Join(lines, u"\n");
+}
+
+void TellAboutPaths(const xstring& heading, const std::vector<xstring>& paths)
+{
+    if (!paths.empty())
+        Tell(ListPaths(heading, paths), Severity::Warning);
 }
 
 bool Confirm(const xstring& text, Severity severity, Choices choices)

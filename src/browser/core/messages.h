@@ -8,7 +8,9 @@ namespace velkarn::browser {
 
 void Tell(const xstring& text, Severity severity);
 void TellError(const std::exception& error);
-/// A heading and the first few paths; nothing when there are none.
+/// A heading and the first few paths.
+xstring ListPaths(const xstring& heading, const std::vector<xstring>& paths);
+/// Shows that list, unless there are no paths.
 void TellAboutPaths(const xstring& heading, const std::vector<xstring>& paths);
 /// Whether the answer was Yes or OK.
 bool Confirm(const xstring& text, Severity severity, Choices choices = Choices::YesNo);

@@ -2,6 +2,7 @@
 
 #include "ui/dialogs.h"
 #include "ui/message_box.h"
+#include "ui/runner.h"
 #include "ui/text.h"
 
 #include <QGridLayout>
@@ -76,13 +77,13 @@ private:
 
 std::optional<xstring> AskItemName(const xstring& title, const xstring& name)
 {
-    return NameDialog("itemNameDialog", ToQt(title), Text("BROWSER.ITEM_NAME_PROMPT"), "edit-rename")
-        .Ask(name);
+    return OnGuiThread([&] { return NameDialog("itemNameDialog", ToQt(title), Text("BROWSER.ITEM_NAME_PROMPT"), "edit-rename")
+        .Ask(name); });
 }
 
 std::optional<xstring> AskContainerName(const xstring& proposed, StorageKind kind)
 {
-    return CContainerNameDialog(kind == StorageKind::Backup).Ask(proposed);
+    return OnGuiThread([&] { return CContainerNameDialog(kind == StorageKind::Backup).Ask(proposed); });
 }
 
 } // namespace velkarn::browser

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-/// Nothing means cancelled.
+/// Nothing means cancelled. Any thread may call these.
 namespace velkarn::browser {
 
 /// "itemNameDialog": the text as typed, which the caller checks.

@@ -16,8 +16,7 @@ namespace velkarn::browser {
 
 std::optional<xstring> QtDocumentDialogs::AskItemName(const xstring& title, const xstring& name)
 {
-    // Also asked about a name conflict, from inside a long call.
-    return OnGuiThread([&] { return browser::AskItemName(title, name); });
+    return browser::AskItemName(title, name);
 }
 
 CEncryptedFolder* QtDocumentDialogs::AskDestinationFolder(const CBrowserDoc& document)

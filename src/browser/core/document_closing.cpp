@@ -2,8 +2,8 @@
 
 #include "browser/core/browser_doc.h"
 #include "browser/core/messages.h"
-#include "components/class_ids.h"
 #include "browser/core/source_shredding.h"
+#include "components/class_ids.h"
 #include "suite/callbacks.h"
 #include "suite/options.h"
 #include "suite/verification.h"

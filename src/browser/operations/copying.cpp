@@ -21,8 +21,8 @@ constexpr unsigned kPlainPermissions = 0777;
 
 int Position(std::uint64_t part, std::uint64_t whole)
 {
-    return static_cast<int>(std::min<std::uint64_t>(part * kProgressDone / std::max<std::uint64_t>(whole, 1),
-                                                    kProgressDone - 1));
+    return static_cast<int>(
+        std::min<std::uint64_t>(part * kProgressDone / std::max<std::uint64_t>(whole, 1), kProgressDone - 1));
 }
 
 /// As far as the target's file system can hold them.
@@ -80,7 +80,8 @@ private:
         while (const std::optional<FileStatus> found = FindFileStatus(target)) {
             if (is_folder && found->kind == FileKind::Folder)
                 return TransferContents(source, target);
-            NameConflict conflict{{source, status.modified, status.size}, {target, found->modified, found->size}};
+            NameConflict conflict{{source, status.modified, status.size},
+                                  {target, found->modified, found->size}};
             const ReplaceAnswer answer = replace_(conflict);
             if (answer == ReplaceAnswer::Cancel)
                 throw user_abort();
@@ -143,12 +144,15 @@ private:
         const xstring part = JoinPath(folder, MakeTempName(folder, kRandomNameLength, u".velkarn-"));
         xfile copy;
         if (status.kind == FileKind::Link)
-            Check(platform::MakeLink(part.native(), Check(platform::ReadLink(source.native()), source)), target);
+            Check(platform::MakeLink(part.native(), Check(platform::ReadLink(source.native()), source)),
+                  target);
         else
             copy.open(part, Access::Write, Disposition::CreateNew, Share::None, kPrivateFileMode);
         try {
             if (copy.is_open())
                 CopyContents(source, status, copy);
+            else
+                std::ignore = platform::SetTimes(part.native(), status.modified);
             Check(platform::Rename(part.native(), target.native(), existing), target);
         } catch (...) {
             std::ignore = platform::RemoveFile(part.native());

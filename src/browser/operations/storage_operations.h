@@ -6,9 +6,9 @@ namespace velkarn {
 class KeyCache;
 }
 
-/// Between files on disk and whole containers and backups, for the explorer and for Pellam. Paths are literal.
-/// These ask through the prompts, so any thread may run them. The first error is thrown, as is `user_abort`
-/// for a cancelled question; what was finished before it stays, and no source is shredded.
+/// Between files on disk and whole containers and backups, for the explorer and for Pellam. Paths are
+/// literal. These ask through the prompts, so any thread may run them. The first error is thrown, as is
+/// `user_abort` for a cancelled question; what was finished before it stays, and no source is shredded.
 namespace velkarn::browser {
 
 struct OperationContext {

@@ -1,13 +1,13 @@
 // Encrypt and Backup.
 
 #include "base/check.h"
+#include "base/file_system.h"
 #include "base/path.h"
 #include "base/temp_files.h"
 #include "browser/core/messages.h"
 #include "browser/core/source_shredding.h"
 #include "browser/operations/operation_steps.h"
 #include "browser/operations/target_name.h"
-#include "base/file_system.h"
 #include "platform/file_io.h"
 #include "suite/callbacks.h"
 #include "suite/options.h"
@@ -35,7 +35,8 @@ Stored Fill(IStorageAgent& storage, const xstring& path, const std::vector<xstri
             Verification verification, const ReplaceCallback& replace = {})
 {
     ProgressReporter progress(GetMessageText("COMMON.ENCRYPTION_PROGRESS"));
-    AddReport report = storage.GetRoot().RunAdd(sources, {.replace = replace, .progress = std::ref(progress)});
+    AddReport report =
+        storage.GetRoot().RunAdd(sources, {.replace = replace, .progress = std::ref(progress)});
     auto working = ShowWorking("BROWSER.CLOSING");
     storage.Close();
     working.reset();

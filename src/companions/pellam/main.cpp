@@ -24,7 +24,8 @@ Outcome CarryOut(const PellamRequest& request)
     const OperationContext context{.ask_name = AskContainerName};
     switch (request.verb) {
     case PellamVerb::Backup: return {BackUpPaths(request.paths, request.folder, context), "PELLAM.BACKED_UP"};
-    case PellamVerb::Encrypt: return {EncryptPaths(request.paths, request.folder, context), "PELLAM.ENCRYPTED"};
+    case PellamVerb::Encrypt:
+        return {EncryptPaths(request.paths, request.folder, context), "PELLAM.ENCRYPTED"};
     case PellamVerb::Restore: return {RestoreBackups(request.paths, context), "PELLAM.RESTORED"};
     case PellamVerb::Decrypt:
         return {DecryptContainers(request.paths, request.folder, context), "PELLAM.DECRYPTED"};

@@ -77,8 +77,10 @@ private:
 
 std::optional<xstring> AskItemName(const xstring& title, const xstring& name)
 {
-    return OnGuiThread([&] { return NameDialog("itemNameDialog", ToQt(title), Text("BROWSER.ITEM_NAME_PROMPT"), "edit-rename")
-        .Ask(name); });
+    return OnGuiThread([&] {
+        return NameDialog("itemNameDialog", ToQt(title), Text("BROWSER.ITEM_NAME_PROMPT"), "edit-rename")
+            .Ask(name);
+    });
 }
 
 std::optional<xstring> AskContainerName(const xstring& proposed, StorageKind kind)

@@ -15,11 +15,14 @@
 #include "ui/windows.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdlib>
 
 namespace velkarn::browser {
 namespace {
+
+constexpr int kPlacementMs = 100;
 
 int RunBrowser(const std::vector<xstring>& arguments)
 {
@@ -37,8 +40,11 @@ int RunBrowser(const std::vector<xstring>& arguments)
         if (!file.empty())
             WhenIdle(&app, [&app, file] { app.OpenContainerFile(file); });
     };
-    open_when_idle(path);
-    WhenIdle(&app, ShowTipAtStartup);
+    // A dialog can be centred over the window only once the window manager has placed that.
+    QTimer::singleShot(kPlacementMs, &app, [&] {
+        open_when_idle(path);
+        WhenIdle(&app, ShowTipAtStartup);
+    });
     instance.OnHandOver([&](const xstring& file) {
         ForceForegroundWindow(&app.frame());
         open_when_idle(file);

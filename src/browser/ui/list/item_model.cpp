@@ -88,6 +88,9 @@ void ItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
     QStyledItemDelegate::initStyleOption(option, index);
     option->decorationSize = picture;
     option->showDecorationSelected = true;
+    // Keeps a size clear of the text in the next column.
+    if (option->displayAlignment & Qt::AlignRight)
+        option->text += QString(2, QChar::Nbsp);
     if (tiles_) {
         option->decorationPosition = QStyleOptionViewItem::Top;
         option->decorationAlignment = Qt::AlignCenter;

@@ -9,7 +9,6 @@
 #include "ui/text.h"
 
 #include <QContextMenuEvent>
-#include <QHeaderView>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -53,8 +52,6 @@ CBrowserTree::CBrowserTree(CBrowserDoc& document) : document_(document)
     setFrameShape(NoFrame);
     setUniformRowHeights(true);
     setRootIsDecorated(document.IsBackup());
-    header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     connect(this, &QTreeWidget::currentItemChanged, this, Guard([this] {
                 if (CEncryptedFolder* folder = FolderItem::FolderOf(currentItem()))
@@ -101,6 +98,7 @@ QTreeWidgetItem* CBrowserTree::NewBranch(CEncryptedFolder& folder)
 {
     QTreeWidgetItem* item = new FolderItem(folder);
     item->setText(0, ToQt(folder.name()));
+    item->setToolTip(0, PlainToolTip(ToQt(folder.GetTipText(true))));
     item->setIcon(0, IconOf(folder));
     items_[&folder] = item;
 

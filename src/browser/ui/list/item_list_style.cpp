@@ -68,7 +68,8 @@ void ItemList::LoadSettings()
     const int font_height = std::max(fontMetrics().height(), kSmallFontHeight);
     for (int column = 0; column < ColumnCount(); ++column) {
         const auto& [name, fallback, minimum] = kColumns[column];
-        details_->setColumnWidth(column, std::max(read(name, fallback * font_height / kSmallFontHeight), minimum));
+        details_->setColumnWidth(column,
+                                 std::max(read(name, fallback * font_height / kSmallFontHeight), minimum));
     }
     if (const int column = read(kSortColumn, 0); column >= 0 && column < ColumnCount())
         sort_column_ = ListColumn(column);

@@ -1,0 +1,122 @@
+#include "support/browser_window/window_test.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QtTest/qtest_widgets.h>
+#include <QtTest/qtestmouse.h>
+
+namespace test {
+namespace {
+
+using ListTest = BrowserWindowTest;
+
+TEST_F(ListTest, SortingKeepsFoldersFirstAndTheSelection)
+{
+    WriteTree(dir_ / "in",
+              {{"zoo/x", "1"}, {"b.txt", "1"}, {"A.zip", "123"}, {"a.txt", "123"}, {"c.pdf", "12"}});
+    for (const char* name : {"b.txt", "A.zip", "a.txt"})
+        MakeOld(dir_ / "in/" + name);
+    Store(path_, {dir_ / "in"});
+    Open();
+    DoubleClickRow("in");
+    ClickRow("b.txt");
+    ClickRow("A.zip", Qt::ControlModifier);
+
+    const std::pair<const char*, const char*> steps[] = {
+        {"sortByName", "zoo a.txt A.zip b.txt c.pdf"},    {"sortBySize", "zoo b.txt c.pdf a.txt A.zip"},
+        {"sortAscending", "zoo A.zip a.txt c.pdf b.txt"}, {"sortByDate", "zoo c.pdf b.txt A.zip a.txt"},
+        {"sortAscending", "zoo a.txt A.zip b.txt c.pdf"}, {"sortByType", "zoo c.pdf a.txt b.txt A.zip"},
+    };
+    for (const auto& [command, order] : steps) {
+        Trigger(Frame(), command);
+        EXPECT_EQ(Rows().join(' '), order) << command;
+        EXPECT_THAT(SelectedRows(), testing::UnorderedElementsAre("A.zip", "b.txt")) << command;
+    }
+    EXPECT_EQ(TextOf(Frame(), "statusMessage").section(',', 0, 1), "Files: 2, folders: 0");
+}
+
+TEST_F(ListTest, StyleWidthsAndOrderSurviveARestart)
+{
+    OpenWith({{"a", "123"}, {"b", "1"}, {"c", "12"}});
+    EXPECT_TRUE(Find<QAction>(Frame(), "smallThumbnails").isChecked());
+    Press(Qt::Key_4, Qt::ControlModifier);
+    const auto header = [this] { return Find<QTreeView>(List(), "details").header(); };
+    header()->resizeSection(0, 222);
+    for (int click = 0; click < 2; ++click)
+        QTest::mouseClick(header()->viewport(), Qt::LeftButton, {}, {222 + 20, 5});
+
+    Restart();
+    Open();
+    EXPECT_EQ(List().view()->objectName(), "details");
+    EXPECT_FALSE(Find<QAction>(Frame(), "smallThumbnails").isChecked());
+    EXPECT_EQ(header()->sectionSize(0), 222);
+    EXPECT_EQ(Rows().join(' '), "a c b");
+}
+
+TEST_F(ListTest, ContextMenusFollowTheSelection)
+{
+    OpenWith({{"a", "1"}, {"b", "2"}, {"f/c", "3"}});
+    QWidget& viewport = *List().view()->viewport();
+    const QString tail =
+        "filter - normalView filteredView - captionBar MENU.VIEW_ARRANGE_BY MENU.VIEW_VIEW_AS";
+    ClickRow("a");
+    EXPECT_EQ(ContextMenuAt(viewport, RowPoint("b")),
+              "decrypt - newFolder rename move delete - view openWith comment - " + tail);
+    EXPECT_EQ(SelectedRows(), QStringList{"b"});
+    ClickRow("a", Qt::ControlModifier);
+    EXPECT_EQ(ContextMenuAt(viewport, RowPoint("b")),
+              "decrypt - newFolder move delete - view openWith - " + tail);
+    EXPECT_EQ(ContextMenuAt(viewport, viewport.rect().bottomRight()),
+              "encrypt - newFolder - view openWith - " + tail);
+    EXPECT_TRUE(SelectedRows().isEmpty());
+
+    QTreeWidget& tree = FolderTree();
+    EXPECT_EQ(ContextMenuAt(*tree.viewport(), tree.visualItemRect(&FolderItemAt(tree, "f")).center()),
+              "expand - encrypt decrypt - newFolder rename move - delete");
+    EXPECT_EQ(Rows(), QStringList{"c"});
+}
+
+TEST_F(ListTest, ACommandGoesToThePaneThatHasTheFocus)
+{
+    OpenWith({{"outer/inner/a", "1"}, {"outer/z", "2"}});
+    const auto rename_to = [this](const char* name) {
+        ExpectDialog("itemNameDialog", [name](QWidget& dialog) {
+            Type(dialog, "name", name);
+            Click(dialog, "ok");
+        });
+        Press(Qt::Key_F2);
+    };
+    ClickFolder("outer");
+    rename_to("top");
+    Press(Qt::Key_Tab);
+    rename_to("below");
+    EXPECT_EQ(TreePaths(), (QStringList{"top", "top/below"}));
+
+    Press(Qt::Key_Return);
+    EXPECT_EQ(Rows(), QStringList{"a"});
+    Press(Qt::Key_Tab);
+    ExpectMessage("Delete this folder", "yes");
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(TreePaths(), QStringList{"top"});
+    EXPECT_EQ(Rows(), QStringList{"z"});
+    Press(Qt::Key_Backspace);
+    EXPECT_EQ(Rows(), QStringList{"top"});
+}
+
+TEST_F(ListTest, AReadOnlyContainerOffersNoChange)
+{
+    OpenWith({{"a", "1"}});
+    Restart();
+    Open(true);
+    ClickRow("a");
+    EXPECT_EQ(TextOf(Frame(), "statusState"), "Read-only");
+    for (const char* action : {"encrypt", "newFolder", "rename", "move", "delete", "fileCompress"})
+        EXPECT_FALSE(Find<QAction>(Frame(), action).isEnabled()) << action;
+    EXPECT_TRUE(Find<QAction>(Frame(), "decrypt").isEnabled());
+    WriteFile(dir_ / "b", "2");
+    EXPECT_EQ(Drop(*List().view()->viewport(), {5, 5}, {dir_ / "b"}), Qt::IgnoreAction);
+}
+
+} // namespace
+} // namespace test

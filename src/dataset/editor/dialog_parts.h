@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ui/dialogs.h"
+
+class QLineEdit;
+
+/// What Dastrel's dialogs have in common.
+namespace velkarn::dastrel {
+
+inline constexpr const char16_t* kDastrelHelpPage = u"Dastrel.htm";
+inline constexpr const char16_t* kMasksHelpPage = u"IncludesandExcludes.htm";
+
+/// OK, Cancel, and a Help button that shows `page`.
+QDialogButtonBox* ButtonsWithHelp(QDialog* dialog, const char16_t* page);
+
+/// Keeps `refused` characters out of the edit, saying why with the text of `error_key`, and enables `ok` only
+/// while the edit holds more than white space.
+void RestrictEdit(QLineEdit* edit, const QString& refused, const char* error_key, QWidget* ok);
+
+} // namespace velkarn::dastrel

@@ -69,28 +69,6 @@ FileEntry Describe(const xstring& folder, int open_folder, const platform::Folde
     return entry;
 }
 
-std::weak_ordering Compare(const FileEntry& left, const FileEntry& right, FileColumn column)
-{
-    switch (column) {
-    case FileColumn::Size: return left.size <=> right.size;
-    case FileColumn::Type: return left.type_name.compare(right.type_name, Qt::CaseInsensitive) <=> 0;
-    case FileColumn::Date: return left.modified <=> right.modified;
-    case FileColumn::Name: break;
-    }
-    return std::weak_ordering::equivalent;
-}
-
-QString CellText(const FileEntry& entry, FileColumn column)
-{
-    switch (column) {
-    case FileColumn::Size: return entry.size ? ToQt(SizeToText(*entry.size)) : QString();
-    case FileColumn::Type: return entry.type_name;
-    case FileColumn::Date: return entry.modified ? DateTimeText(entry.modified->seconds) : QString();
-    case FileColumn::Name: break;
-    }
-    return QString(entry.name).replace('\n', ' ');
-}
-
 QVariant AlignmentOf(FileColumn column)
 {
     return static_cast<int>(Qt::AlignVCenter | (column == FileColumn::Size ? Qt::AlignRight : Qt::AlignLeft));
@@ -114,7 +92,18 @@ std::vector<FileEntry> ListFileEntries(const xstring& folder, bool show_hidden)
     return entries;
 }
 
-void FileListModel::SetEntries(std::vector<FileEntry> entries)
+QString CellText(const FileEntry& entry, FileColumn column)
+{
+    switch (column) {
+    case FileColumn::Size: return entry.size ? ToQt(SizeToText(*entry.size)) : QString();
+    case FileColumn::Type: return entry.type_name;
+    case FileColumn::Date: return entry.modified ? DateTimeText(entry.modified->seconds) : QString();
+    case FileColumn::Name: break;
+    }
+    return QString(entry.name).replace('\n', ' ');
+}
+
+void SortByName(std::vector<FileEntry>& entries)
 {
     std::vector<FileEntry*> by_name;
     for (FileEntry& entry : entries)
@@ -122,12 +111,32 @@ void FileListModel::SetEntries(std::vector<FileEntry> entries)
     std::stable_sort(by_name.begin(), by_name.end(), [](const FileEntry* left, const FileEntry* right) {
         return CompareNames(left->name, right->name) < 0;
     });
-
-    beginResetModel();
-    entries_.clear();
-    entries_.reserve(entries.size());
+    std::vector<FileEntry> sorted;
+    sorted.reserve(entries.size());
     for (FileEntry* entry : by_name)
-        entries_.push_back(std::move(*entry));
+        sorted.push_back(std::move(*entry));
+    entries = std::move(sorted);
+}
+
+std::weak_ordering CompareEntries(const std::vector<FileEntry>& entries, std::size_t left, std::size_t right,
+                                  FileColumn column)
+{
+    const FileEntry &first = entries[left], &second = entries[right];
+    std::weak_ordering order = std::weak_ordering::equivalent;
+    switch (column) {
+    case FileColumn::Size: order = first.size <=> second.size; break;
+    case FileColumn::Type: order = first.type_name.compare(second.type_name, Qt::CaseInsensitive) <=> 0; break;
+    case FileColumn::Date: order = first.modified <=> second.modified; break;
+    case FileColumn::Name: break;
+    }
+    return order != 0 ? order : left <=> right;
+}
+
+void FileListModel::SetEntries(std::vector<FileEntry> entries)
+{
+    SortByName(entries);
+    beginResetModel();
+    entries_ = std::move(entries);
     SortRows();
     endResetModel();
 }
@@ -148,9 +157,7 @@ void FileListModel::SortRows()
     std::sort(rows_.begin(), rows_.end(), [&](std::size_t left, std::size_t right) {
         if (entries_[left].opens_as_folder != entries_[right].opens_as_folder)
             return entries_[left].opens_as_folder;
-        std::weak_ordering order = Compare(entries_[left], entries_[right], sort_column_);
-        if (order == 0)
-            order = left <=> right;
+        const std::weak_ordering order = CompareEntries(entries_, left, right, sort_column_);
         return ascending_ ? order < 0 : order > 0;
     });
 }

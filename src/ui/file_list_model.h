@@ -30,6 +30,13 @@ std::vector<FileEntry> ListFileEntries(const xstring& folder, bool show_hidden =
 enum class FileColumn { Name, Size, Type, Date };
 inline constexpr int kFileColumnCount = 4;
 
+QString CellText(const FileEntry& entry, FileColumn column);
+/// Comparing names is slow, so it is done once, and afterwards an entry's position stands for its name.
+void SortByName(std::vector<FileEntry>& entries);
+/// Of two positions after SortByName. What is unknown comes first, and the name decides a tie.
+std::weak_ordering CompareEntries(const std::vector<FileEntry>& entries, std::size_t left, std::size_t right,
+                                  FileColumn column);
+
 /// The entries of one folder, folders first in either order. Sorting resets the model.
 class FileListModel : public QAbstractTableModel {
 public:
@@ -50,7 +57,7 @@ public:
 private:
     void SortRows();
 
-    std::vector<FileEntry> entries_; ///< By name, so that a position stands for the costly comparison.
+    std::vector<FileEntry> entries_; ///< By name.
     std::vector<std::size_t> rows_;
     FileColumn sort_column_ = FileColumn::Name;
     bool ascending_ = true;

@@ -11,6 +11,7 @@
 #include "browser/ui/app/inactivity_timer.h"
 #include "browser/ui/dialogs/options_general_dialog.h"
 #include "browser/ui/dialogs/qt_document_dialogs.h"
+#include "browser/ui/explorer/explorer_page.h"
 #include "browser/ui/frame/main_frame.h"
 #include "browser/ui/navigation/known_list.h"
 #include "browser/ui/navigation/open_list.h"
@@ -42,6 +43,7 @@ CBrowserApp::CBrowserApp()
     BindApplicationCommands(*this);
     for (const xstring& path : recent_.paths())
         RegisterKnownContainer(path);
+    AddExplorer(*frame_);
     frame_->SelectStartTab();
     WatchDrives();
     SetInactivityInterval(BrowserSettings().GetInt(kGeneralSection, u"Inactivity Interval", 0));
@@ -120,6 +122,14 @@ CBrowserDoc* CBrowserApp::FindDocument(const xstring& path) const
     return nullptr;
 }
 
+std::vector<xstring> CBrowserApp::OpenPaths() const
+{
+    std::vector<xstring> paths;
+    for (const auto& [path, document] : documents_)
+        paths.push_back(path);
+    return paths;
+}
+
 void CBrowserApp::CloseAll(CloseMode mode)
 {
     // A copy, since each close takes its document out of the map.
@@ -165,7 +175,6 @@ void CBrowserApp::ForgetRecent()
 void CBrowserApp::ForgetKeys()
 {
     key_cache_.Clear();
-    explorer_key_cache_.Clear();
 }
 
 void CBrowserApp::SetInactivityInterval(int index)

@@ -36,6 +36,7 @@ public:
 
     /// By device and inode. Null when the file is not open.
     CBrowserDoc* FindDocument(const xstring& path) const;
+    std::vector<xstring> OpenPaths() const;
     bool HasDocuments() const { return !documents_.empty(); }
     void CloseAll(CloseMode mode);
 
@@ -45,9 +46,6 @@ public:
     void ForgetRecent();
 
     KeyCache& key_cache() { return key_cache_; }
-    /// What the explorer's commands were told.
-    KeyCache& explorer_key_cache() { return explorer_key_cache_; }
-    /// Empties both.
     void ForgetKeys();
     /// For the index that "Inactivity Interval" holds.
     void SetInactivityInterval(int index);
@@ -61,7 +59,6 @@ private:
     void OnClosed(CBrowserDoc& document) override;
 
     KeyCache key_cache_;
-    KeyCache explorer_key_cache_;
     RecentContainers recent_;
     std::unique_ptr<DocumentDialogs> dialogs_;
     std::map<xstring, std::shared_ptr<CBrowserDoc>> documents_;

@@ -125,7 +125,9 @@ std::weak_ordering CompareEntries(const std::vector<FileEntry>& entries, std::si
     std::weak_ordering order = std::weak_ordering::equivalent;
     switch (column) {
     case FileColumn::Size: order = first.size <=> second.size; break;
-    case FileColumn::Type: order = first.type_name.compare(second.type_name, Qt::CaseInsensitive) <=> 0; break;
+    case FileColumn::Type:
+        order = first.type_name.compare(second.type_name, Qt::CaseInsensitive) <=> 0;
+        break;
     case FileColumn::Date: order = first.modified <=> second.modified; break;
     case FileColumn::Name: break;
     }

@@ -160,6 +160,13 @@ void FolderTree::RefreshMarks()
         Mark(*item);
 }
 
+void FolderTree::showEvent(QShowEvent* event)
+{
+    QTreeWidget::showEvent(event);
+    // A folder may have been selected before the tree had its size.
+    scrollToItem(currentItem(), PositionAtCenter);
+}
+
 /// Brings the children in line with the disk. Those that remain keep their items, and so their state.
 void FolderTree::Fill(QTreeWidgetItem* item)
 {

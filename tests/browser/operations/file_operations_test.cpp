@@ -2,6 +2,7 @@
 #include "browser/operations/file_operations.h"
 #include "browser/operations/pellam_request.h"
 #include "platform/io_faults.h"
+#include "shred/list_file.h"
 #include "support/browser/document_test.h"
 #include "support/core/environment.h"
 
@@ -104,8 +105,15 @@ TEST_F(FileOperations, ShortcutsAreNumberedAndDeletingOneLeavesItsTarget)
     EXPECT_EQ(ReadFile(dir_ / "to/d - Shortcut/a"), "1");
 }
 
-TEST_F(FileOperations, PellamLeavesAFileThatIsNoListAlone)
+TEST_F(FileOperations, PellamDeletesItsListButNoOtherFile)
 {
+    const xstring list = WriteListFile("Shex", {"/b", "/a"}, "/z/");
+    const PellamRequest request = TakePellamRequest({"e", list});
+    EXPECT_EQ(request.verb, PellamVerb::Encrypt);
+    EXPECT_EQ(request.folder, "/z");
+    EXPECT_THAT(request.paths, testing::ElementsAre("/a", "/b"));
+    EXPECT_FALSE(PathExists(list));
+
     WriteFile(dir_ / "precious", "text");
     EXPECT_THROW(TakePellamRequest({"v", At("precious")}), generic_error);
     EXPECT_TRUE(Exists(dir_ / "precious"));

@@ -82,6 +82,8 @@ void BrowserWindowTest::Open(bool read_only)
 
 ItemList& BrowserWindowTest::List() const
 {
+    if (!Frame().ActiveDocument())
+        return Find<ItemList>(Frame().ActivePage(), "explorerList");
     return Find<ItemList>(Frame().ActivePage(),
                           Frame().ActiveDocument()->IsNormalMode() ? "list" : "results");
 }

@@ -23,7 +23,7 @@ protected:
     void Open(bool read_only = false);
 
     CMainFrame& Frame() const { return app_->frame(); }
-    /// The folder's list or the results, whichever shows.
+    /// The explorer's list, the folder's or the results, whichever shows.
     ItemList& List() const;
     QTreeWidget& FolderTree() const;
     /// The first line of each row.

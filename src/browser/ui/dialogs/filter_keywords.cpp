@@ -14,6 +14,7 @@
 namespace velkarn::browser {
 namespace {
 
+constexpr int kListCharacters = 46;
 constexpr int kMarkCount = 3;
 constexpr const char* kMarkIcons[kMarkCount] = {"keyword-ignored", "keyword-included", "keyword-excluded"};
 
@@ -27,6 +28,7 @@ FilterKeywords::FilterKeywords(const FilterRequest& request, std::function<void(
 {
     list_->setHeaderLabel("Keyword");
     list_->setRootIsDecorated(false);
+    list_->setMinimumWidth(kListCharacters * fontMetrics().averageCharWidth());
     list_->setToolTip(Text("BROWSER.FILTER_TOOLTIP_KEYWORDS"));
     list_->setEnabled(request.keywords_supported);
     list_->installEventFilter(this);

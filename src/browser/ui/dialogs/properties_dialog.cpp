@@ -59,13 +59,14 @@ QWidget* CProperties::NewDescriptionsPage()
     const auto add_edit = [&](const char* name, const char* label_key, const xstring& text) {
         auto* edit = Named(new QPlainTextEdit(ToQt(text)), name);
         edit->setTabChangesFocus(true);
+        edit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
         edit->setEnabled(!document_.IsReadOnly());
         connect(edit, &QPlainTextEdit::textChanged, this,
                 [this] { apply_->setEnabled(DescriptionsChanged()); });
         QLabel* label = WrappedLabel(Text(label_key));
         label->setBuddy(edit);
         layout->addWidget(label);
-        layout->addWidget(edit);
+        layout->addWidget(edit, 1);
         return edit;
     };
     comment_ = add_edit("comment", "BROWSER.PROPERTIES_DESCRIPTIONS_UNENCRYPTED", document_.info().comment);

@@ -35,7 +35,8 @@ void ShowDropMenu(const QPoint& screen_point, const std::vector<xstring>& paths,
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const auto add = [&](const ActionSpec& spec, std::function<void()> command) {
         // Once the menu has gone, which must not happen under the command.
-        AddAction(menu, spec, [command] { WhenIdle(&MainFrame(), [command] { MainFrame().commands().Run(command); }); });
+        AddAction(menu, spec,
+                  [command] { WhenIdle(&MainFrame(), [command] { MainFrame().commands().Run(command); }); });
     };
     const auto add_verb = [&](const ActionSpec& spec, PellamVerb verb) {
         add(spec, [=] { StartPellam({verb, paths, folder}); });
@@ -76,10 +77,11 @@ void OnDrop(const FileDrop& drop, const xstring& folder)
 
 void AcceptDropsOnDisk(QWidget* viewport, std::function<xstring(const QPoint&)> folder_at)
 {
-    new FileDropTarget(viewport,
-                       {.accepts = [folder_at](const QMimeData&, const QPoint& point) { return !folder_at(point).empty(); },
-                        .on_drop = [folder_at](const FileDrop& drop) { OnDrop(drop, folder_at(drop.point)); },
-                        .links = true});
+    new FileDropTarget(
+        viewport,
+        {.accepts = [folder_at](const QMimeData&, const QPoint& point) { return !folder_at(point).empty(); },
+         .on_drop = [folder_at](const FileDrop& drop) { OnDrop(drop, folder_at(drop.point)); },
+         .links = true});
 }
 
 } // namespace velkarn::browser

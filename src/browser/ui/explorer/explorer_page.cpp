@@ -23,7 +23,8 @@ public:
     {
         setFrameShape(NoFrame);
         setDragEnabled(true);
-        AcceptDropsOnDisk(viewport(), [this](const QPoint& point) { return FolderAt(point).value_or(xstring()); });
+        AcceptDropsOnDisk(viewport(),
+                          [this](const QPoint& point) { return FolderAt(point).value_or(xstring()); });
     }
 
 private:
@@ -37,7 +38,8 @@ private:
 /// Keeps the list, the tree and the disk in step.
 class ExplorerPage final : public Page {
 public:
-    explicit ExplorerPage(CExplorerTree& tree) : tree_(tree), view_(document_), watcher_(this, [this] { Refresh(); })
+    explicit ExplorerPage(CExplorerTree& tree)
+        : tree_(tree), view_(document_), watcher_(this, [this] { Refresh(); })
     {
         (new QStackedLayout(this))->addWidget(&view_);
         setFocusProxy(&view_);

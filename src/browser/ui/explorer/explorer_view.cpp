@@ -54,7 +54,8 @@ void CExplorerView::BindViewCommands()
 void CExplorerView::FillList()
 {
     const bool same_folder = std::exchange(folder_, document_.folder()) == document_.folder();
-    ShowContents(ReadFolderContents(folder_, BrowserApp().OpenPaths()), same_folder ? Scroll::Keep : Scroll::ToTop);
+    ShowContents(ReadFolderContents(folder_, BrowserApp().OpenPaths()),
+                 same_folder ? Scroll::Keep : Scroll::ToTop);
     for (const auto& [path, kind] : contents_.storages)
         BrowserApp().RegisterKnownContainer(path);
 }
@@ -121,7 +122,8 @@ QString CExplorerView::TextOf(int item, ListColumn column) const
 
 int CExplorerView::Compare(int left, int right, ListColumn column) const
 {
-    const auto order = CompareEntries(contents_.entries, shown_[left], shown_[right], static_cast<FileColumn>(column));
+    const auto order =
+        CompareEntries(contents_.entries, shown_[left], shown_[right], static_cast<FileColumn>(column));
     return (order > 0) - (order < 0);
 }
 

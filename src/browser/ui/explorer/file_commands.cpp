@@ -1,9 +1,9 @@
 // The explorer's Cut, Copy, Paste and Delete.
 
+#include "base/file_system.h"
 #include "browser/core/messages.h"
 #include "browser/operations/file_operations.h"
 #include "browser/ui/explorer/explorer_view.h"
-#include "base/file_system.h"
 #include "platform/xdg.h"
 #include "ui/file_clipboard.h"
 #include "ui/message_box.h"
@@ -79,9 +79,12 @@ void CExplorerView::BindFileCommands()
         DeleteFromDisk(SelectedPaths(), QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
         FillList();
     };
-    Bind(Command::Cut, [this] { PutOnClipboard(true); }, removable);
-    Bind(Command::Copy, [this] { PutOnClipboard(false); }, [this] { return selection_.items > 0; });
-    Bind(Command::Paste, paste, [this] { return !folder_.empty() && HasFilePaths(QGuiApplication::clipboard()->mimeData()); });
+    Bind(
+        Command::Cut, [this] { PutOnClipboard(true); }, removable);
+    Bind(
+        Command::Copy, [this] { PutOnClipboard(false); }, [this] { return selection_.items > 0; });
+    Bind(Command::Paste, paste,
+         [this] { return !folder_.empty() && HasFilePaths(QGuiApplication::clipboard()->mimeData()); });
     Bind(Command::DeleteFromDisk, remove, removable);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, [this] {
         cut_.clear();

@@ -21,7 +21,8 @@ try {
     case DRIVE_KIND::Fixed: return limit(BooleanOption::ByContentsOnHdd, IntegerOption::MaxFilesToScanOnHdd);
     case DRIVE_KIND::FixedUsb:
     case DRIVE_KIND::RemovableUsb:
-        return limit(BooleanOption::ByContentsOnRemovableDrive, IntegerOption::MaxFilesToScanOnRemovableDrive);
+        return limit(BooleanOption::ByContentsOnRemovableDrive,
+                     IntegerOption::MaxFilesToScanOnRemovableDrive);
     case DRIVE_KIND::CdRom: return limit(BooleanOption::ByContentsOnDvd, IntegerOption::MaxFilesToScanOnDvd);
     case DRIVE_KIND::Network:
         return limit(BooleanOption::ByContentsOnNetworkDrive, IntegerOption::MaxFilesToScanOnNetworkDrive);
@@ -44,7 +45,8 @@ FolderContents ReadFolderContents(const xstring& folder, const std::vector<xstri
         if (entry.opens_as_folder || entry.kind == platform::FileKind::Special)
             continue;
         const bool named_as_ours = IsVelkarnFile(entry.path, RecognizeBy::Extension);
-        const bool candidate = position < examined || named_as_ours || std::ranges::count(open_files, entry.path);
+        const bool candidate =
+            position < examined || named_as_ours || std::ranges::count(open_files, entry.path);
         if (!candidate || !IsStorageFile(entry.path))
             continue;
         const bool backup = IsBackupFile(entry.path);

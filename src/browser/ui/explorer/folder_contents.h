@@ -8,7 +8,7 @@
 namespace velkarn::browser {
 
 struct FolderContents {
-    std::vector<FileEntry> entries;           ///< By name.
+    std::vector<FileEntry> entries;          ///< By name.
     std::map<xstring, StorageKind> storages; ///< The containers and backups among them, by path.
 };
 

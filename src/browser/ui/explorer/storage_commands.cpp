@@ -20,7 +20,8 @@ namespace {
 using Operation = OperationResult (*)(const std::vector<xstring>& paths, const xstring& folder,
                                       const OperationContext& context);
 
-OperationResult RestoreInPlace(const std::vector<xstring>& backups, const xstring&, const OperationContext& context)
+OperationResult RestoreInPlace(const std::vector<xstring>& backups, const xstring&,
+                               const OperationContext& context)
 {
     return RestoreBackups(backups, context);
 }
@@ -30,7 +31,9 @@ void RunOperation(Operation operation, const std::vector<xstring>& paths, xstrin
     const OperationContext context{
         .ask_name = AskContainerName,
         .is_open =
-            [](const xstring& path) { return OnGuiThread([&] { return BrowserApp().FindDocument(path) != nullptr; }); },
+            [](const xstring& path) {
+                return OnGuiThread([&] { return BrowserApp().FindDocument(path) != nullptr; });
+            },
         .key_cache = setting::kCachePasswords.Get() ? &BrowserApp().key_cache() : nullptr,
     };
     const OperationResult result = RunLong([&] { return operation(paths, folder, context); });
@@ -58,8 +61,14 @@ void CExplorerView::BindStorageCommands()
     bind(Command::Decrypt, DecryptContainers, containers);
     bind(Command::DecryptContainer, DecryptContainers, containers);
     bind(Command::Restore, RestoreInPlace, backups);
-    Bind(Command::Verify, [this] { StartPellam({PellamVerb::Verify, SelectedPaths()}); }, [this] { return CanVerify(); });
-    Bind(Command::Shred, [this] { ShredItems(SelectedPaths()); }, ordinary);
+    Bind(
+        Command::Verify,
+        [this] {
+            StartPellam({PellamVerb::Verify, SelectedPaths()});
+        },
+        [this] { return CanVerify(); });
+    Bind(
+        Command::Shred, [this] { ShredItems(SelectedPaths()); }, ordinary);
 }
 
 bool CExplorerView::CanVerify() const

@@ -5,6 +5,7 @@
 #include "ui/guard.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QListView>
 #include <QScrollBar>
@@ -35,8 +36,8 @@ private:
 ItemList::ItemList(Options options)
     : options_(std::move(options)), model_(new ItemModel(*this)), cells_(new ItemDelegate(this)),
       selection_(new QItemSelectionModel(model_, this)), views_(new QStackedLayout(this)),
-      icons_(Named(new DragSource<QListView>([this] { OnDrag(); }), "icons")),
-      details_(Named(new DragSource<QTreeView>([this] { OnDrag(); }), "details"))
+      icons_(Named(new DragSource<QListView>([this] { StartDrag(); }), "icons")),
+      details_(Named(new DragSource<QTreeView>([this] { StartDrag(); }), "details"))
 {
     SetUpView(icons_);
     icons_->setUniformItemSizes(true);
@@ -224,6 +225,12 @@ void ItemList::SelectAll()
     setFocus();
 }
 
+void ItemList::StartDrag()
+{
+    menu_at_release_ = false;
+    OnDrag();
+}
+
 void ItemList::ShowContextMenu(const QContextMenuEvent& event)
 {
     QWidget* viewport = view()->viewport();
@@ -242,8 +249,17 @@ void ItemList::ShowContextMenu(const QContextMenuEvent& event)
 bool ItemList::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::ContextMenu) {
-        RunGuarded([&] { ShowContextMenu(*static_cast<QContextMenuEvent*>(event)); });
+        // While the right button is down it may yet start a drag.
+        menu_at_release_ = QGuiApplication::mouseButtons() & Qt::RightButton;
+        if (!menu_at_release_)
+            RunGuarded([&] { ShowContextMenu(*static_cast<QContextMenuEvent*>(event)); });
         return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && std::exchange(menu_at_release_, false)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        RunGuarded([&] {
+            ShowContextMenu({QContextMenuEvent::Mouse, mouse->pos(), mouse->globalPosition().toPoint()});
+        });
     }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

@@ -105,6 +105,7 @@ private:
     int ColumnCount() const;
     void Select(const std::vector<int>& items, std::optional<int> focused);
     void SelectAll();
+    void StartDrag();
     void ShowContextMenu(const QContextMenuEvent& event);
 
     Options options_;
@@ -118,6 +119,7 @@ private:
     ThumbnailMode thumbnail_mode_ = ThumbnailMode::Off;
     ListColumn sort_column_ = ListColumn::Name;
     bool ascending_ = true;
+    bool menu_at_release_ = false;
     std::vector<int> order_;
     mutable std::optional<std::vector<int>> selected_;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/guard.h"
 
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -22,6 +23,12 @@ QRect MarkArea(const QStyleOptionViewItem& option)
 }
 
 } // namespace
+
+bool IsOnMark(const QAbstractItemView& view, const QPoint& point)
+{
+    const QModelIndex index = view.indexAt(point);
+    return !MarkOf(index).isNull() && point.x() < view.visualRect(index).left() + kMarkRoom;
+}
 
 MarkDelegate::MarkDelegate(QObject* owner, std::function<void(const QModelIndex&)> on_clicked)
     : QStyledItemDelegate(owner), on_clicked_(std::move(on_clicked))

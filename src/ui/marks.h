@@ -9,6 +9,9 @@ namespace velkarn {
 /// An item's mark, a QIcon, drawn where a check box would be.
 inline constexpr int kMarkRole = Qt::UserRole + 100;
 
+/// Whether a point of the viewport lies on a mark.
+bool IsOnMark(const QAbstractItemView& view, const QPoint& point);
+
 /// Draws the marks of a column, and reports a click on one, or Space on its row, to a guarded handler.
 class MarkDelegate : public QStyledItemDelegate {
 public:

@@ -126,12 +126,14 @@ QIcon CChildFrame::MarkOf(const xstring& path, FileKind kind)
 void CChildFrame::showEvent(QShowEvent* event)
 {
     QSplitter::showEvent(event);
-    if (!std::exchange(laid_out_, true))
-        RestorePaneSizes();
+    // The window gets its size only after it has been shown.
+    if (!laid_out_)
+        PostToGui(this, [this] { RestorePaneSizes(); });
 }
 
 void CChildFrame::RestorePaneSizes()
 {
+    laid_out_ = true;
     const int tree_width = kTreeWidth.Read();
     widget(0)->setMinimumWidth(std::min(kTreeMinWidth.Read(), tree_width));
     setSizes({tree_width, std::max(1, width() - handleWidth() - tree_width)});

@@ -5,7 +5,9 @@
 #include "suite/velkarn_error.h"
 #include "ui/marks.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTreeView>
 
 #include <unordered_map>
@@ -39,7 +41,7 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (role != kMarkRole || !index.isValid())
+        if (role != kMarkRole || index.column() != 0)
             return FileListModel::data(index, role);
         const auto mark = marks.find(EntryAt(index.row()).path);
         return mark == marks.end() ? QVariant() : mark->second;
@@ -56,6 +58,7 @@ CFileList::CFileList(Handlers handlers)
                                                  handlers_.on_mark_clicked(
                                                      FileEntry(model().EntryAt(index.row())));
                                              }));
+    details_view()->viewport()->installEventFilter(this);
     OnActivated([this](const FileEntry& entry) { Open(entry); });
 
     const Workspace settings = DastrelSettings();
@@ -90,6 +93,21 @@ void CFileList::RefreshMarks()
     for (int row = 0; row < marked.rowCount(); ++row)
         marked.marks.emplace(marked.EntryAt(row).path, handlers_.mark_of(marked.EntryAt(row)));
     details_view()->viewport()->update();
+}
+
+/// Two quick clicks on a mark are two steps of its cycle, and open nothing.
+bool CFileList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && watched == details_view()->viewport()) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        if (IsOnMark(*details_view(), click->position().toPoint())) {
+            QMouseEvent press(QEvent::MouseButtonPress, click->position(), click->globalPosition(), click->button(),
+                              click->buttons(), click->modifiers());
+            QCoreApplication::sendEvent(watched, &press);
+            return true;
+        }
+    }
+    return FileListView::eventFilter(watched, event);
 }
 
 void CFileList::Fill()

@@ -23,6 +23,9 @@ public:
     void ShowFolder(const xstring& folder);
     void RefreshMarks();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     class MarkedModel;
 

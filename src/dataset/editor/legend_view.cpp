@@ -38,6 +38,7 @@ CLegendView::CLegendView()
     grid->addWidget(BoldFont(PlainLabel(Text("DASTREL.LEGEND"))), 0, 0, 1, 2);
 
     auto* highlighted = new QHBoxLayout;
+    highlighted->setSpacing(grid->verticalSpacing());
     int row = 1;
     for (const auto& [chosen, key] : kMeanings) {
         grid->addWidget(MarkLabel({chosen}), row, 0);

@@ -25,7 +25,7 @@
 namespace velkarn::dastrel {
 namespace {
 
-constexpr QSize kWindowSize(1000, 840);
+constexpr QSize kWindowSize(1000, 800);
 constexpr int kUsualLook = 214;
 
 /// The desktop's style decides how the program looks; the value is only kept.
@@ -115,7 +115,7 @@ void CMainFrame::OnToolsSettings()
 
 void CMainFrame::AddDocument(std::unique_ptr<CDastrelDoc> document)
 {
-    const auto on_title_changed = [this, &shown = *document, listed = xstring()]() mutable {
+    const auto on_title_changed = [this, &shown = *document, listed = document->path()]() mutable {
         if (shown.path() != listed)
             recent_.Add(listed = shown.path());
         UpdateFrame();

@@ -203,9 +203,23 @@ TEST_F(MainFrameTest, TheListFollowsTheDiskAndNamesABadEntryOnce)
     EXPECT_TRUE(Shows(Row("file"), {exclude_path}));
 }
 
+TEST_F(MainFrameTest, ADoubleClickOnAMarkMakesTwoStepsAndOpensNothing)
+{
+    test::MakeDirs(folder / "sub");
+    Open("");
+    ASSERT_TRUE(tree().SelectFolder(Path(folder.path())));
+    ASSERT_TRUE(test::WaitUntil([&] { return child().sizes().front() == 200; }));
+    const QPoint mark(kMarkSize / 2, list().visualRect(Row("sub")).center().y());
+    QTest::mouseDClick(frame.windowHandle(), Qt::LeftButton, {}, list().viewport()->mapTo(&frame, mark));
+    EXPECT_EQ(tree().CurrentFolder(), Path(folder.path()));
+    EXPECT_TRUE(Shows(Row("sub"), {check_path}));
+}
+
 TEST_F(MainFrameTest, PanesAndColumnsKeepTheirSizes)
 {
     New("COMMON.ENCRYPTED_FILESET");
+    ASSERT_TRUE(test::WaitUntil([&] { return child().sizes().front() == 200; }));
+    EXPECT_EQ(Find(child(), "fileList").height(), 360);
     child().setSizes({300, child().width() - child().handleWidth() - 300});
     Find<FileListView>(child(), "fileList").SetColumnWidth(FileColumn::Size, 111);
     Find<FileListView>(child(), "fileList").SortBy(FileColumn::Date, false);

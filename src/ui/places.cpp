@@ -46,7 +46,11 @@ std::vector<Place> ListPlaces()
                          [&](const Place& place) { return place.path == path; }))
             places.push_back({path, name.isEmpty() ? ToQt(path).section('/', -1) : name, Icon(icon), volume});
     };
-    if (const std::string home = platform::HomeFolder(); home != "/")
+    std::string home = platform::HomeFolder();
+    // Selecting a link would store the link, and nothing of the folder.
+    if (platform::Stat(home).value_or({}).kind == platform::FileKind::Link)
+        home = platform::RealPath(home).value_or(home);
+    if (home != "/")
         add(home, Text("UI.PLACE_HOME"), "user-home", false);
     add("/", Text("UI.PLACE_FILE_SYSTEM"), "drive-harddisk");
     for (const platform::Mount& mount : platform::ListMounts().value_or({}))

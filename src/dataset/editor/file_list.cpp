@@ -101,8 +101,8 @@ bool CFileList::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonDblClick && watched == details_view()->viewport()) {
         const auto* click = static_cast<QMouseEvent*>(event);
         if (IsOnMark(*details_view(), click->position().toPoint())) {
-            QMouseEvent press(QEvent::MouseButtonPress, click->position(), click->globalPosition(), click->button(),
-                              click->buttons(), click->modifiers());
+            QMouseEvent press(QEvent::MouseButtonPress, click->position(), click->globalPosition(),
+                              click->button(), click->buttons(), click->modifiers());
             QCoreApplication::sendEvent(watched, &press);
             return true;
         }

@@ -160,6 +160,13 @@ void FolderTree::RefreshMarks()
         Mark(*item);
 }
 
+void FolderTree::resizeEvent(QResizeEvent* event)
+{
+    // A row takes clicks and drops across the whole width, and a long one still scrolls.
+    header()->setMinimumSectionSize(viewport()->width());
+    QTreeWidget::resizeEvent(event);
+}
+
 void FolderTree::showEvent(QShowEvent* event)
 {
     QTreeWidget::showEvent(event);

@@ -44,6 +44,7 @@ public:
     void RefreshMarks();
 
 private:
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void Fill(QTreeWidgetItem* item);
     void Refill(QTreeWidgetItem* item);

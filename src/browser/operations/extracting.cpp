@@ -3,6 +3,7 @@
 #include "base/file_system.h"
 #include "base/xfile.h"
 #include "browser/operations/operation_steps.h"
+#include "platform/file_io.h"
 #include "suite/callbacks.h"
 #include "suite/catalogue.h"
 #include "suite/options.h"
@@ -21,11 +22,15 @@ bool Extract(IEncryptedDirectory& root, const xstring& folder, Durability durabi
         .complete();
 }
 
-/// Another program may have added to the file since we read its directory.
-bool IsUnchanged(const xstring& path, const FileStatus& before)
+/// Not when another program has it open, or has added to it since we read its directory.
+bool DeleteIfUntouched(const xstring& path, const FileStatus& before)
 {
-    const std::optional<FileStatus> now = FindFileStatus(path, Links::Follow);
-    return now && now->id == before.id && now->size == before.size && now->modified == before.modified;
+    const auto locked = platform::OpenFile(path.native(), {.share = Share::None});
+    const FileStatus now = locked ? platform::Stat(locked->get()).value_or({}) : FileStatus();
+    if (now.id != before.id || now.size != before.size || now.modified != before.modified)
+        return false;
+    xfile::delete_file(path);
+    return true;
 }
 
 } // namespace
@@ -35,7 +40,7 @@ OperationResult DecryptContainers(const std::vector<xstring>& containers, const 
 {
     const OperationKeys keys(context);
     const bool keep = GetBooleanOption(BooleanOption::KeepContainer);
-    std::vector<xstring> still_needed;
+    std::vector<xstring> still_needed, in_use;
     for (const xstring& path : containers) {
         RequireNotOpen(path, context);
         const FileStatus before = GetFileStatus(path, Links::Follow);
@@ -47,13 +52,14 @@ OperationResult DecryptContainers(const std::vector<xstring>& containers, const 
                                 deleting ? Durability::Synced : Durability::Cached);
         storage->Close();
 
-        if (deleting && complete && IsUnchanged(path, before))
-            xfile::delete_file(path);
-        else if (deleting)
+        if (deleting && !complete)
             still_needed.push_back(path);
+        else if (deleting && !DeleteIfUntouched(path, before))
+            in_use.push_back(path);
     }
     OperationResult result{.storages = containers};
     result.Warn("BROWSER.WARN_CONTAINER_KEPT", still_needed);
+    result.Warn("BROWSER.WARN_CONTAINER_IN_USE", in_use);
     return result;
 }
 

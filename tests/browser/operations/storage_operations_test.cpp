@@ -204,6 +204,14 @@ TEST_F(StorageOperations, DecryptKeepsAContainerWithSkippedFilesAndAsksForTheKey
     EXPECT_THAT(Disk(), ElementsAre(Key("1.edc"), testing::Pair("a", "mine"), Key("b"), Key("c")));
 }
 
+TEST_F(StorageOperations, DecryptLeavesAContainerThatAnotherProgramIsChanging)
+{
+    MakeContainer("1.edc", {{"a", "1"}});
+    const StorageAgentPtr elsewhere = Reopen(dir_ / "1.edc", OpenMode::Update);
+    EXPECT_EQ(Decrypt({"1.edc"}).warnings.size(), 1);
+    EXPECT_TRUE(Exists(dir_ / "1.edc"));
+}
+
 TEST_F(StorageOperations, DecryptRefusesAnOpenContainerAndRemembersKeysOnlyInTheCache)
 {
     SetBooleanOption(BooleanOption::KeepContainer, true);

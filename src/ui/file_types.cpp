@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QMimeDatabase>
 
+#include <algorithm>
+
 namespace velkarn {
 namespace {
 
@@ -65,8 +67,13 @@ const FileType& FileTypeOf(const QString& name)
 {
     const QString file = name.sliced(name.lastIndexOf('/') + 1);
     qsizetype dot = file.lastIndexOf('.');
-    if (dot <= 0)
-        return *SystemType(file);
+    if (dot <= 0) {
+        // A name such as "Makefile" has a type of its own, and asking costs a search. Numbered names, which come
+        // by the thousand, have none.
+        static const FileType* plain = SystemType("file");
+        const bool numbered = std::any_of(file.begin(), file.end(), [](QChar unit) { return unit.isDigit(); });
+        return numbered ? *plain : *SystemType(file);
+    }
     if (QStringView(file).first(dot).endsWith(u".tar"))
         dot -= 4;
 

@@ -39,7 +39,8 @@ void MakeContainer(const std::string& path, unsigned files)
     const test::TempDir sources;
     for (unsigned i = 0; i < files; ++i) {
         const unsigned scattered = i * 2654435761U;
-        test::WriteFile(sources / "folder/file-" + std::to_string(scattered) + extensions[i % std::size(extensions)],
+        test::WriteFile(sources / "folder/file-" + std::to_string(scattered) +
+                            extensions[i % std::size(extensions)],
                         std::string(scattered % 97, 'x'));
     }
     test::Store(path, {sources / "folder"});
@@ -65,7 +66,8 @@ Figures Measure(const std::string& path)
         figures.emplace_back(title, Milliseconds([&] { frame.commands().Execute(command); }));
     };
 
-    figures.emplace_back("open the container", Milliseconds([&] { app.OpenContainerFile(test::Path(path)); }));
+    figures.emplace_back("open the container",
+                         Milliseconds([&] { app.OpenContainerFile(test::Path(path)); }));
     frame.commands().Execute(Command::SmallThumbnails);
     frame.commands().Execute(Command::SortByName);
     CBrowserDoc& document = *frame.ActiveDocument();

@@ -68,10 +68,11 @@ const FileType& FileTypeOf(const QString& name)
     const QString file = name.sliced(name.lastIndexOf('/') + 1);
     qsizetype dot = file.lastIndexOf('.');
     if (dot <= 0) {
-        // A name such as "Makefile" has a type of its own, and asking costs a search. Numbered names, which come
-        // by the thousand, have none.
+        // A name such as "Makefile" has a type of its own, and asking costs a search. Numbered names, which
+        // come by the thousand, have none.
         static const FileType* plain = SystemType("file");
-        const bool numbered = std::any_of(file.begin(), file.end(), [](QChar unit) { return unit.isDigit(); });
+        const bool numbered =
+            std::any_of(file.begin(), file.end(), [](QChar unit) { return unit.isDigit(); });
         return numbered ? *plain : *SystemType(file);
     }
     if (QStringView(file).first(dot).endsWith(u".tar"))

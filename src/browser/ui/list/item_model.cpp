@@ -97,8 +97,12 @@ void ItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         option->displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
         option->features |= QStyleOptionViewItem::WrapText;
     }
-    if (index.data(ItemModel::kDimmedRole).toBool() && !(option->state & QStyle::State_Selected))
+    if (index.data(ItemModel::kDimmedRole).toBool() && !(option->state & QStyle::State_Selected)) {
         option->state &= ~QStyle::State_Enabled;
+        // Disabled text would be too pale to read.
+        option->palette.setColor(QPalette::Text,
+                                 option->palette.color(QPalette::Active, QPalette::PlaceholderText));
+    }
 }
 
 } // namespace velkarn::browser

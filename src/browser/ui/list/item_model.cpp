@@ -3,11 +3,33 @@
 #include "browser/ui/list/item_list.h"
 #include "ui/text.h"
 
+#include <QTextLayout>
+
 namespace velkarn::browser {
 namespace {
 
 constexpr const char* kHeadings[] = {"COMMON.COL_NAME", "COMMON.COL_SIZE", "COMMON.COL_TYPE",
                                      "COMMON.COL_DATE", "COMMON.COL_DESCRIPTION"};
+
+constexpr int kLabelMargins = 8;
+
+/// Breaks a label into the two lines of a tile. Left to itself, Qt would paint the top of a third.
+QString FitLabel(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrapping);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    const int length = first.textLength();
+    layout.endLayout();
+    if (length >= text.size())
+        return text;
+    return text.first(length).trimmed() + QChar::LineSeparator +
+           QFontMetrics(font).elidedText(text.sliced(length).simplified(), Qt::ElideRight, width);
+}
 
 int AlignmentOf(int column)
 {
@@ -95,7 +117,7 @@ void ItemDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         option->decorationPosition = QStyleOptionViewItem::Top;
         option->decorationAlignment = Qt::AlignCenter;
         option->displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
-        option->features |= QStyleOptionViewItem::WrapText;
+        option->text = FitLabel(option->text, option->font, size_.width() - kLabelMargins);
     }
     if (index.data(ItemModel::kDimmedRole).toBool() && !(option->state & QStyle::State_Selected)) {
         option->state &= ~QStyle::State_Enabled;

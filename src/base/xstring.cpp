@@ -1,5 +1,7 @@
 #include "base/xstring.h"
 
+#include "base/letters.h"
+
 #include <algorithm>
 #include <clocale>
 #include <cstdlib>
@@ -264,6 +266,11 @@ xstring Join(const std::vector<xstring>& items, const xstring& separator)
 std::ostream& operator<<(std::ostream& stream, const xstring& text)
 {
     return stream << text.native();
+}
+
+bool IsLetter(char16_t unit)
+{
+    return iswalpha_l(unit, UnicodeLocale()) != 0;
 }
 
 char16_t ToLower(char16_t unit)

@@ -7,7 +7,9 @@
 #include "suite/velkarn_error.h"
 
 #include <algorithm>
+#include <future>
 #include <numeric>
+#include <thread>
 
 namespace velkarn::passwords {
 namespace {
@@ -159,6 +161,25 @@ const SecretBytes& CKeyBlock::StretchPassword(const xstring& password)
             stretched_.emplace(password, hash_->As<IPasswordHash>().PasswordToKey(password, random_bytes_))
                 .first;
     return found->second;
+}
+
+std::size_t CKeyBlock::StretchSome(std::span<const xstring> passwords)
+{
+    // Each stretch has several lanes of its own, and 64 MiB.
+    constexpr std::size_t kMostAtOnce = 4;
+    const std::size_t at_once = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, kMostAtOnce);
+    passwords = passwords.first(std::min(at_once, passwords.size()));
+
+    std::map<xstring, std::future<SecretBytes>> running;
+    for (const xstring& password : passwords) {
+        if (!stretched_.contains(password) && !running.contains(password))
+            running[password] = std::async(std::launch::async, [this, &password] {
+                return CreateKeyBlockHash(parameters_)->As<IPasswordHash>().PasswordToKey(password, random_bytes_);
+            });
+    }
+    for (auto& [password, bytes] : running)
+        stretched_.emplace(password, bytes.get());
+    return passwords.size();
 }
 
 SecretBytes CKeyBlock::DeriveKeyVerifier(ByteView key_bytes)

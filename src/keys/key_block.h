@@ -47,6 +47,9 @@ public:
     SecretBytes SaltedDigest(ByteView material);
     /// Slow on purpose, so each distinct password is stretched once. Takes a NormalPassword.
     const SecretBytes& StretchPassword(const xstring& password);
+    /// Stretches the first few NormalPasswords side by side, as many as keep the cores busy, and returns how
+    /// many that were. StretchPassword then has them at hand.
+    std::size_t StretchSome(std::span<const xstring> passwords);
     SecretBytes DeriveKeyVerifier(ByteView key_bytes);
     void FillRandom(MutableBytes bytes);
 

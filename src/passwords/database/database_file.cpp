@@ -1,0 +1,218 @@
+#include "passwords/database/database_file.h"
+
+#include "base/file_system.h"
+#include "base/path.h"
+#include "base/replacement_file.h"
+#include "base/temp_files.h"
+#include "components/loader.h"
+#include "passwords/database/editing.h"
+#include "passwords/database/export.h"
+#include "passwords/database/storage_format.h"
+#include "platform/xdg.h"
+#include "suite/folders.h"
+#include "suite/recognition.h"
+#include "suite/storage_access.h"
+#include "suite/velkarn_error.h"
+
+#include <ctime>
+
+namespace velkarn::passwords {
+namespace {
+
+constexpr const char16_t* kDatabaseName = u"Passwords.edb";
+constexpr const char16_t* kDataFolder = u"Velkarn Data";
+/// A storage that lacks any of these capabilities cannot be changed.
+constexpr std::uint32_t kFullRights = 0xB;
+
+ComponentPtr OpenHandler(const xstring& path, OpenMode mode, const KeyCallback& key_callback)
+{
+    const std::optional<StorageIds> ids = ReadStorageIds(path);
+    if (!ids)
+        throw velkarn_error("ERR.NOT_CONTAINER", path);
+    if (ids->agent != kKeyDatabaseContent)
+        throw velkarn_error("CELLARIN.ERR_INVALID_DATABASE", path);
+    ComponentPtr handler = CreateComponent(ids->handler);
+    if (!handler || !handler->GetInterface<IEncryptedStorage>())
+        throw velkarn_error("ERR.NO_STORAGE_COMPONENT");
+    handler->As<IEncryptedStorage>().Open(path, mode, key_callback);
+    return handler;
+}
+
+void CopyInto(ReplacementFile& copy, const xstring& source)
+{
+    constexpr std::size_t kBlockSize = 0x10000;
+    xfile file(source, Access::Read, Disposition::OpenExisting, Share::ReadWrite);
+    Bytes block(kBlockSize);
+    while (const std::size_t count = file.read_some(block.data(), block.size()))
+        copy.file().write(block.data(), count);
+}
+
+} // namespace
+
+DatabaseLocation GetDatabasePath()
+{
+    const bool portable = IsPortableInstallation();
+    if (!portable) {
+        for (const std::string& data : platform::DataDirs()) {
+            const xstring shared = JoinPath(JoinPath(xstring::from_native(data), kDataFolder), kDatabaseName);
+            if (FileExists(shared))
+                return {shared, true};
+        }
+        DirCreate(GetMyDocuments());
+    }
+    const xstring folder = portable ? GetProgramDir() + u"Password Data" : GetMyDocuments() + kDataFolder;
+    DirCreate(folder, kPrivateFolderMode);
+    return {JoinPath(folder, kDatabaseName)};
+}
+
+xstring GetDatabaseBackupPath(const xstring& database, const xstring& folder)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    char date[sizeof "yyyy-MM-dd"] = "";
+    std::strftime(date, sizeof date, "%F", localtime_r(&now, &local));
+    return JoinPath(folder, Format(u"%s %s.%s", GetFileBaseName(database), date, GetFileExt(database)));
+}
+
+DatabaseFile::DatabaseFile(DatabaseLocation location, KeyCallback ask_key)
+    : location_(std::move(location)), ask_key_(std::move(ask_key))
+{}
+
+KeyCallback DatabaseFile::Remembering()
+{
+    return [this](KeyRequest& request) {
+        if (!key_.key.empty() && request.block.stored_block == key_.stored_block) {
+            request.block = key_;
+            request.identifier = IndexedKeyIdent(key_.kind);
+            return;
+        }
+        ask_key_(request);
+        const std::uint8_t answer = KeyIdentCode(request.identifier);
+        if (answer != key_answer::kCancelled && !(answer & key_answer::kFailed)) {
+            key_ = request.block;
+            key_.kind = answer;
+            key_.cached_passwords.clear();
+        }
+    };
+}
+
+void DatabaseFile::Create()
+{
+    handler_ = CreateComponent(class_id::kFormat8Handler);
+    if (!handler_)
+        throw app_error(u"Unable to instantiate secure storage handler.");
+
+    // A file without its root block is no database, so it gets its name only when it has one.
+    constexpr int kRandomLength = 8;
+    const xstring folder = GetFileDir(location_.path);
+    const xstring draft = folder + MakeTempName(folder, kRandomLength, u".velkarn-", u".tmp");
+    try {
+        storage().Create(draft, GetDefaultAlgorithms(), kKeyDatabaseContent, Remembering());
+        SaveKeyDatabase({}, *storage().GetRootObject());
+        storage().Close();
+        xfile::move_file(location_.path, draft);
+    } catch (const generic_error&) {
+        storage().Rollback();
+        DeleteTree(draft);
+        throw;
+    }
+    SyncParentDir(location_.path);
+    Open();
+    modified_ = true;
+}
+
+void DatabaseFile::OpenStorage()
+{
+    handler_.reset();
+    handler_ = OpenHandler(location_.path, location_.shared ? OpenMode::ReadOnly : OpenMode::ReadWrite, Remembering());
+}
+
+void DatabaseFile::Open()
+{
+    OpenStorage();
+    limited_rights_ = (storage().GetCapabilities() & kFullRights) != kFullRights;
+    Publish(LoadKeyDatabase(*storage().GetRootObject()));
+    modified_ = items_deleted_ = false;
+}
+
+void DatabaseFile::Restore(const xstring& source)
+{
+    const KeyBlockRecord old_key = key_;
+    try {
+        // The key is asked for on the source, whose name the user knows; it is the copy that must load.
+        OpenHandler(source, OpenMode::ReadOnly, Remembering());
+        ReplacementFile restored(location_.path, kPrivateFileMode);
+        CopyInto(restored, source);
+        const ComponentPtr trial = OpenHandler(restored.temporary_path(), OpenMode::ReadOnly, Remembering());
+        LoadKeyDatabase(*trial->As<IEncryptedStorage>().GetRootObject());
+
+        if (FileExists(location_.path)) {
+            const xstring real = RealPath(location_.path);
+            Backup(UniqueFileName(GetFileDir(real) + GetFileBaseName(real) + u".BAK"));
+        }
+        restored.commit();
+    } catch (const generic_error&) {
+        key_ = old_key;
+        throw;
+    }
+    // Until the new file is loaded, the old keys must not be saved over it.
+    limited_rights_ = true;
+    modified_ = items_deleted_ = false;
+    Open();
+}
+
+std::shared_ptr<const KeyDatabase> DatabaseFile::snapshot() const
+{
+    const std::scoped_lock lock(snapshot_mutex_);
+    return snapshot_;
+}
+
+void DatabaseFile::Publish(KeyDatabase database)
+{
+    auto next = std::make_shared<const KeyDatabase>(std::move(database));
+    const std::scoped_lock lock(snapshot_mutex_);
+    snapshot_ = std::move(next);
+}
+
+void DatabaseFile::Change(const std::function<void(KeyDatabase&)>& change)
+{
+    KeyDatabase changed = *snapshot();
+    change(changed);
+    Publish(std::move(changed));
+    modified_ = true;
+}
+
+void DatabaseFile::Delete(KEY_ELEMENT id)
+{
+    Change([&](KeyDatabase& database) { DeleteItem(database, id); });
+    items_deleted_ = true;
+}
+
+void DatabaseFile::Save()
+{
+    if (!handler_ || !storage().GetRootObject())
+        OpenStorage();
+    try {
+        SaveKeyDatabase(*snapshot(), *storage().GetRootObject());
+        storage().Close();
+    } catch (const generic_error&) {
+        storage().Rollback();
+        throw;
+    }
+    modified_ = items_deleted_ = false;
+}
+
+void DatabaseFile::Backup(const xstring& target) const
+{
+    ReplacementFile copy(target, kPrivateFileMode);
+    CopyInto(copy, location_.path);
+    copy.commit();
+}
+
+void DatabaseFile::Export(const xstring& folder) const
+{
+    OpenHandler(location_.path, OpenMode::ReadOnly, ask_key_);
+    ExportKeyDatabase(*snapshot(), folder);
+}
+
+} // namespace velkarn::passwords

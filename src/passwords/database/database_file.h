@@ -1,0 +1,74 @@
+#pragma once
+
+#include "components/component.h"
+#include "components/encrypted_storage.h"
+#include "passwords/database/records.h"
+
+#include <memory>
+#include <mutex>
+
+namespace velkarn::passwords {
+
+struct DatabaseLocation {
+    xstring path;
+    bool shared = false; ///< Installed for all users, who may only read it.
+};
+
+/// Creates the folder of a database that is the user's own.
+DatabaseLocation GetDatabasePath();
+
+/// "Passwords 2019-07-22.edb", with today's date, in the folder.
+xstring GetDatabaseBackupPath(const xstring& database, const xstring& folder);
+
+/// The open key database and its unsaved changes. Whatever fails, the file keeps every key that was saved.
+/// Only `snapshot` may be called by several threads at once.
+class DatabaseFile {
+public:
+    DatabaseFile(DatabaseLocation location, KeyCallback ask_key);
+
+    const DatabaseLocation& location() const { return location_; }
+    bool limited_rights() const { return limited_rights_; }
+    bool modified() const { return modified_; }
+    bool items_deleted() const { return items_deleted_; }
+
+    /// Asks for a new key and stores an empty database.
+    void Create();
+    void Open();
+    /// Makes a copy of `source` the database, once its key has been given and all of it has been read. A
+    /// database that was there stays beside it as a ".BAK" file.
+    void Restore(const xstring& source);
+
+    /// The keys as they are now; later changes do not touch it.
+    std::shared_ptr<const KeyDatabase> snapshot() const;
+    /// All or nothing.
+    void Change(const std::function<void(KeyDatabase&)>& change);
+    void Delete(KEY_ELEMENT id);
+
+    /// May be called again, also after a failure.
+    void Save();
+    /// Copies the file, which lacks the unsaved changes; replaces the target.
+    void Backup(const xstring& target) const;
+    /// Asks for the key once more, so that nobody takes the secrets from an unattended desktop.
+    void Export(const xstring& folder) const;
+
+private:
+    /// Answers from `key_` for the file that it belongs to; every commit closes the storage, and the user
+    /// must not be asked at each.
+    KeyCallback Remembering();
+    IEncryptedStorage& storage() const { return handler_->As<IEncryptedStorage>(); }
+    void OpenStorage();
+    void Publish(KeyDatabase database);
+
+    const DatabaseLocation location_;
+    const KeyCallback ask_key_;
+    KeyBlockRecord key_;
+    ComponentPtr handler_;
+    bool limited_rights_ = false;
+    bool modified_ = false;
+    bool items_deleted_ = false;
+
+    mutable std::mutex snapshot_mutex_;
+    std::shared_ptr<const KeyDatabase> snapshot_ = std::make_shared<KeyDatabase>();
+};
+
+} // namespace velkarn::passwords

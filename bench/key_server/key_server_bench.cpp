@@ -37,8 +37,10 @@ TEST(Bench, Match)
     const auto match = [&](const xstring& password) {
         passwords::CKeyBlock block(parameters);
         block.AddKey(std::make_unique<passwords::CPassword>(block, password));
-        const auto message = KeyServerRequest{.parameters = parameters, .stored_block = block.StoreKey()}.Serialize();
-        return Seconds([&] { EXPECT_GT(AnswerRequest(keys, *message, Handshake::Start()).size(), kRefusal.size()); });
+        const auto message =
+            KeyServerRequest{.parameters = parameters, .stored_block = block.StoreKey()}.Serialize();
+        return Seconds(
+            [&] { EXPECT_GT(AnswerRequest(keys, *message, Handshake::Start()).size(), kRefusal.size()); });
     };
     const double serial = Seconds([&] {
         passwords::CKeyBlock block(parameters);
@@ -47,7 +49,8 @@ TEST(Bench, Match)
     });
     std::printf("%d passwords stretched in turn: %.2f s\n", kPasswords, serial);
     std::printf("match with the last one: %.2fx of that; with the first: %.2fx\n",
-                match(keys.passwords.back().password) / serial, match(keys.passwords.front().password) / serial);
+                match(keys.passwords.back().password) / serial,
+                match(keys.passwords.front().password) / serial);
 }
 
 } // namespace

@@ -167,14 +167,17 @@ std::size_t CKeyBlock::StretchSome(std::span<const xstring> passwords)
 {
     // Each stretch has several lanes of its own, and 64 MiB.
     constexpr std::size_t kMostAtOnce = 4;
-    const std::size_t at_once = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, kMostAtOnce);
+    const std::size_t at_once =
+        std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, kMostAtOnce);
     passwords = passwords.first(std::min(at_once, passwords.size()));
 
     std::map<xstring, std::future<SecretBytes>> running;
     for (const xstring& password : passwords) {
         if (!stretched_.contains(password) && !running.contains(password))
             running[password] = std::async(std::launch::async, [this, &password] {
-                return CreateKeyBlockHash(parameters_)->As<IPasswordHash>().PasswordToKey(password, random_bytes_);
+                return CreateKeyBlockHash(parameters_)
+                    ->As<IPasswordHash>()
+                    .PasswordToKey(password, random_bytes_);
             });
     }
     for (auto& [password, bytes] : running)

@@ -52,7 +52,7 @@ void OpenWebLink(const xstring& link_file)
         throw velkarn_error("UI.ERR_NO_WEB_BROWSER", address);
 }
 
-void AddHelpLinksAndAbout(QMenu* menu)
+void AddHelpLinksAndAbout(QMenu* menu, const char* product)
 {
     const auto link = [menu](const char* name, const char* text_key, const char* status_key,
                              const char* file) {
@@ -64,7 +64,7 @@ void AddHelpLinksAndAbout(QMenu* menu)
     link("helpCustomer", "MENU.HELP_CUSTOMER", "MENU.TIP_HELP_CUSTOMER", "customer.url");
     menu->addSeparator();
     AddAction(menu, {"about", "MENU.HELP_ABOUT", "help-about", {}, "MENU.TIP_HELP_ABOUT"},
-              [] { ShowAboutBox(); });
+              [product] { ShowAboutBox(product); });
 }
 
 } // namespace velkarn

@@ -16,6 +16,6 @@ void ShowHelp(const xstring& page = {});
 void OpenWebLink(const xstring& link_file);
 
 /// Appends "helpHome", "helpSupport" and "helpCustomer", a separator and "about".
-void AddHelpLinksAndAbout(QMenu* menu);
+void AddHelpLinksAndAbout(QMenu* menu, const char* product = "Velkarn");
 
 } // namespace velkarn

@@ -124,7 +124,8 @@ void DatabaseFile::Create()
 void DatabaseFile::OpenStorage()
 {
     handler_.reset();
-    handler_ = OpenHandler(location_.path, location_.shared ? OpenMode::ReadOnly : OpenMode::ReadWrite, Remembering());
+    handler_ = OpenHandler(location_.path, location_.shared ? OpenMode::ReadOnly : OpenMode::ReadWrite,
+                           Remembering());
 }
 
 void DatabaseFile::Open()

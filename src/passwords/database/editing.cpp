@@ -45,14 +45,16 @@ void DeleteItem(KeyDatabase& database, KEY_ELEMENT id)
     database.item(id).flags |= ITEM_DELETED;
 }
 
-bool IsNameTaken(const KeyDatabase& database, FolderType folder, const xstring& name, std::optional<KEY_ELEMENT> except)
+bool IsNameTaken(const KeyDatabase& database, FolderType folder, const xstring& name,
+                 std::optional<KEY_ELEMENT> except)
 {
     return std::ranges::any_of(database.items(folder), [&](KEY_ELEMENT id) {
         return id != except && database.item(id).live() && database.item(id).description == name;
     });
 }
 
-std::vector<KEY_ELEMENT> ListCandidates(const KeyDatabase& database, FolderType folder, std::optional<KEY_ELEMENT> owner)
+std::vector<KEY_ELEMENT> ListCandidates(const KeyDatabase& database, FolderType folder,
+                                        std::optional<KEY_ELEMENT> owner)
 {
     std::vector<KEY_ELEMENT> ids = database.items(folder);
     std::erase_if(ids, [&](KEY_ELEMENT id) {
@@ -73,7 +75,8 @@ std::vector<KEY_ELEMENT> ListItems(const KeyDatabase& database, FolderType folde
     return ids;
 }
 
-void ImportYubikeys(KeyDatabase& database, const xstring& log_name, const std::vector<yubikey::LOGRECORD>& records)
+void ImportYubikeys(KeyDatabase& database, const xstring& log_name,
+                    const std::vector<yubikey::LOGRECORD>& records)
 {
     int number = 0;
     for (const yubikey::LOGRECORD& record : records) {
@@ -91,8 +94,8 @@ xstring GetItemTypeText(ItemFlags flags)
     if (flags & ITEM_MASTER)
         return u"  \u2261";
     const auto right = [&](ItemFlags bit, char16_t letter) { return flags & bit ? letter : u'\u2212'; };
-    return xstring(flags & ITEM_INSECURE ? u"*" : u"") + right(ITEM_CAN_CREATE, u'C') + right(ITEM_CAN_MODIFY, u'M') +
-           right(ITEM_CAN_DECRYPT, u'D');
+    return xstring(flags & ITEM_INSECURE ? u"*" : u"") + right(ITEM_CAN_CREATE, u'C') +
+           right(ITEM_CAN_MODIFY, u'M') + right(ITEM_CAN_DECRYPT, u'D');
 }
 
 } // namespace velkarn::passwords

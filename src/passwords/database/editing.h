@@ -25,12 +25,14 @@ void DeleteItem(KeyDatabase& database, KEY_ELEMENT id);
 bool IsNameTaken(const KeyDatabase& database, FolderType folder, const xstring& name,
                  std::optional<KEY_ELEMENT> except = {});
 /// The items of a folder that may be elements of `owner`, which is nothing for a complex key that is new.
-std::vector<KEY_ELEMENT> ListCandidates(const KeyDatabase& database, FolderType folder, std::optional<KEY_ELEMENT> owner);
+std::vector<KEY_ELEMENT> ListCandidates(const KeyDatabase& database, FolderType folder,
+                                        std::optional<KEY_ELEMENT> owner);
 /// Those that have a row, sorted by name.
 std::vector<KEY_ELEMENT> ListItems(const KeyDatabase& database, FolderType folder);
 
 /// Adds each as "NAME #0", "NAME #1" and so on, passing over numbers that are taken.
-void ImportYubikeys(KeyDatabase& database, const xstring& log_name, const std::vector<yubikey::LOGRECORD>& records);
+void ImportYubikeys(KeyDatabase& database, const xstring& log_name,
+                    const std::vector<yubikey::LOGRECORD>& records);
 
 /// "CMD" with a minus for each right that is missing, after a "*" for an insecure item; "≡" for a master.
 xstring GetItemTypeText(ItemFlags flags);

@@ -14,7 +14,8 @@ namespace {
 constexpr std::size_t kLongestBaseName = 230;
 
 template <class Record, class Describe>
-void ExportText(const std::vector<Record>& records, const xstring& path, TextEncoding encoding, Describe secret_line)
+void ExportText(const std::vector<Record>& records, const xstring& path, TextEncoding encoding,
+                Describe secret_line)
 {
     std::vector<xstring> entries;
     for (const Record& record : records)

@@ -50,7 +50,8 @@ int PasswordStrengthScore(const xstring& password)
 {
     if (password.empty())
         return 0;
-    return static_cast<int>(std::min<double>(password.length() * std::log2(AlphabetSize(password)), kBestScore));
+    return static_cast<int>(
+        std::min<double>(password.length() * std::log2(AlphabetSize(password)), kBestScore));
 }
 
 xstring PasswordStrengthText(const xstring& password)
@@ -61,8 +62,10 @@ xstring PasswordStrengthText(const xstring& password)
     const int score = PasswordStrengthScore(password);
     if (score == 0)
         return {};
-    const auto* rating = std::ranges::find_if(kRatings, [&](const auto& entry) { return score <= entry.first; });
-    return GetMessageText("KM.PASSWORD_INFO", password.length(), GetMessageText(rating->second).left(kLongestRating));
+    const auto* rating =
+        std::ranges::find_if(kRatings, [&](const auto& entry) { return score <= entry.first; });
+    return GetMessageText("KM.PASSWORD_INFO", password.length(),
+                          GetMessageText(rating->second).left(kLongestRating));
 }
 
 } // namespace velkarn::passwords

@@ -47,12 +47,14 @@ std::span<const FolderType> ElementFolders(FolderType owner)
 
 std::uint32_t KeyDatabase::count(FolderType folder) const
 {
-    return VisitFolder(*this, folder, [](const auto& records) { return static_cast<std::uint32_t>(records.size()); });
+    return VisitFolder(*this, folder,
+                       [](const auto& records) { return static_cast<std::uint32_t>(records.size()); });
 }
 
 const KeyItem& KeyDatabase::item(KEY_ELEMENT id) const
 {
-    return VisitFolder(*this, id.folder, [&](const auto& records) -> const KeyItem& { return records.at(id.index); });
+    return VisitFolder(*this, id.folder,
+                       [&](const auto& records) -> const KeyItem& { return records.at(id.index); });
 }
 
 KeyItem& KeyDatabase::item(KEY_ELEMENT id)
@@ -82,8 +84,9 @@ ItemReference GetItemReference(const KeyDatabase& database, KEY_ELEMENT id)
 std::optional<KEY_ELEMENT> ValidateItemReference(const KeyDatabase& database, const ItemReference& reference)
 {
     const KEY_ELEMENT id{static_cast<FolderType>(reference.folder_type), reference.index};
-    const bool valid = std::ranges::count(kKeyFolders, id.folder) != 0 && id.index < database.count(id.folder) &&
-                       database.item(id).live() && ContentCrc(database, id) == reference.crc;
+    const bool valid = std::ranges::count(kKeyFolders, id.folder) != 0 &&
+                       id.index < database.count(id.folder) && database.item(id).live() &&
+                       ContentCrc(database, id) == reference.crc;
     return valid ? std::optional(id) : std::nullopt;
 }
 

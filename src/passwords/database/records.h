@@ -8,7 +8,8 @@
 #include <optional>
 #include <vector>
 
-/// The key database in memory. Items are only ever marked as deleted, so an index stays valid until the next load.
+/// The key database in memory. Items are only ever marked as deleted, so an index stays valid until the next
+/// load.
 namespace velkarn::passwords {
 
 /// Stored in the file and in item references.
@@ -22,8 +23,8 @@ enum FolderType : std::uint16_t {
 };
 
 /// A folder's items refer only to those of earlier ones.
-inline constexpr std::array kKeyFolders = {FOLDER_PASSWORDS, FOLDER_BINARY_KEYS, FOLDER_YUBIKEYS, FOLDER_COMPOSITES,
-                                           FOLDER_GROUPS};
+inline constexpr std::array kKeyFolders = {FOLDER_PASSWORDS, FOLDER_BINARY_KEYS, FOLDER_YUBIKEYS,
+                                           FOLDER_COMPOSITES, FOLDER_GROUPS};
 
 /// The folders that the elements of a composite or a group may come from; none for a simple key.
 std::span<const FolderType> ElementFolders(FolderType owner);
@@ -82,7 +83,8 @@ struct YUBIKEY_RECORD : KeyItem {
 struct COMPOSITE_RECORD : KeyItem {};
 struct KEY_GROUP_RECORD : KeyItem {};
 
-// Clients, their access and the root's attributes are kept from load to save, and mean nothing to this program.
+// Clients, their access and the root's attributes are kept from load to save, and mean nothing to this
+// program.
 
 struct CLIENT_ALLOWED_IP {
     std::uint32_t first;

@@ -47,7 +47,9 @@ private:
         ByteWriter out;
         out.u32(kDatabaseMagic).u16(kDatabaseVersion).u16(kDatabaseVersion);
         out.u16(Count16(database_.certificate.size())).u16(Count16(database_.private_key.size()));
-        out.u16(Count16(database_.external_servers.size())).bytes(database_.certificate).bytes(database_.private_key);
+        out.u16(Count16(database_.external_servers.size()))
+            .bytes(database_.certificate)
+            .bytes(database_.private_key);
         for (const EXTERNAL_SERVER& server : database_.external_servers)
             out.u16(server.first).u16(server.second).u32(server.third);
         root_.WriteAttributes(out.view());
@@ -76,7 +78,10 @@ private:
         for (const CLIENT_RECORD& client : database_.clients) {
             const auto address_count = static_cast<std::uint8_t>(client.allowed_addresses.size());
             ByteWriter out;
-            out.u16(client.flags).u16(Count16(client.certificate.size())).u8(address_count).bytes(client.certificate);
+            out.u16(client.flags)
+                .u16(Count16(client.certificate.size()))
+                .u8(address_count)
+                .bytes(client.certificate);
             for (const CLIENT_ALLOWED_IP& address : std::span(client.allowed_addresses).first(address_count))
                 out.u32(address.first).u32(address.second);
             Store(folder, {FOLDER_CLIENTS, index++}, out);
@@ -108,19 +113,22 @@ private:
         if (id.folder == FOLDER_PASSWORDS)
             WriteText(out, database_.passwords[id.index].password);
         if (id.folder == FOLDER_BINARY_KEYS)
-            out.guid(database_.binary_keys[id.index].identifier).bytes(database_.binary_keys[id.index].material);
+            out.guid(database_.binary_keys[id.index].identifier)
+                .bytes(database_.binary_keys[id.index].material);
         if (id.folder == FOLDER_YUBIKEYS)
             out.bytes(database_.yubikeys[id.index].secret);
         const char* owner = id.folder == FOLDER_GROUPS ? "group" : "composite";
         for (const KEY_ELEMENT& element : item.elements) {
             if (std::ranges::count(ElementFolders(id.folder), element.folder) == 0)
                 ThrowInvalidDatabase(Format(u"unknown reference in %s record", owner));
-            out.u16(element.folder).guid(IdentifierOf(element, Format(u"invalid reference in %s record", owner)));
+            out.u16(element.folder)
+                .guid(IdentifierOf(element, Format(u"invalid reference in %s record", owner)));
         }
 
         WriteText(out, item.description);
         for (const CLIENT_ACCESS_RECORD& access : item.client_access)
-            out.u16(access.access_flags).guid(IdentifierOf({FOLDER_CLIENTS, access.client_index}, "inconsistent client list"));
+            out.u16(access.access_flags)
+                .guid(IdentifierOf({FOLDER_CLIENTS, access.client_index}, "inconsistent client list"));
         return out;
     }
 

@@ -11,9 +11,9 @@
 namespace velkarn::key_server {
 namespace {
 
-constexpr const char* kClientPrograms[] = {"Salvane", "Consolan", "VrWizard", "VelkarnBackup", "VelkarnBrowser",
-                                           "Pellam",  "Perchel",  "Dastrel",  "Sorvik",        "FwCmd",
-                                           "FwPellam", "FwShell", "FwWizard"};
+constexpr const char* kClientPrograms[] = {
+    "Salvane", "Consolan", "VrWizard", "VelkarnBackup", "VelkarnBrowser", "Pellam",  "Perchel",
+    "Dastrel", "Sorvik",   "FwCmd",    "FwPellam",      "FwShell",        "FwWizard"};
 
 constexpr const char16_t* kCannotListen = u"Mailslot initialization failed.";
 
@@ -35,12 +35,14 @@ bool CClientAuthorizer::CheckClientProcess(int pid)
 {
     const std::string path = platform::ExecutablePathOf(pid).value_or("");
     const std::string name = path.substr(path.rfind('/') + 1);
-    return std::ranges::count(kClientPrograms, name) != 0 && platform::RunsExecutable(pid, GetProgramDir().native() + name);
+    return std::ranges::count(kClientPrograms, name) != 0 &&
+           platform::RunsExecutable(pid, GetProgramDir().native() + name);
 }
 
 void CClientAuthorizer::Run()
 {
-    while (platform::WaitReadable({stop_.descriptor(), mailslot_.descriptor()}, platform::kForever).value_or(0) == 1) {
+    while (platform::WaitReadable({stop_.descriptor(), mailslot_.descriptor()}, platform::kForever)
+               .value_or(0) == 1) {
         sessions_.remove_if([](const CKeyServerSession& session) { return !session.running(); });
         const auto request = mailslot_.receive(sizeof(Handshake::request), 0);
         try {

@@ -6,8 +6,8 @@
 
 namespace velkarn::key_server {
 
-/// The key server's front door: it gives a session to each of the suite's own programs that asks, and no answer
-/// to anybody else. It listens from its construction until its end, which also ends the sessions.
+/// The key server's front door: it gives a session to each of the suite's own programs that asks, and no
+/// answer to anybody else. It listens from its construction until its end, which also ends the sessions.
 class CClientAuthorizer {
 public:
     explicit CClientAuthorizer(ServerContext context);

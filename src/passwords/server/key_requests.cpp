@@ -67,7 +67,8 @@ private:
     {
         const xstring name = xstring(request_.name).trim_and_collapse();
         AddKeys([&](const KeyItem& item) {
-            return item.listed() && !item.has(ITEM_MASTER) && xstring(item.description).trim_and_collapse() == name;
+            return item.listed() && !item.has(ITEM_MASTER) &&
+                   xstring(item.description).trim_and_collapse() == name;
         });
         AddMasters();
         if (!block_.has_root())
@@ -104,7 +105,8 @@ private:
 
     bool IsMasterItem(KEY_ELEMENT id) const { return database_.item(id).has(ITEM_MASTER); }
 
-    /// With every alternative at hand, the key that they seal can be compared with the one that they add up to.
+    /// With every alternative at hand, the key that they seal can be compared with the one that they add up
+    /// to.
     void CheckGroupKeyForgery()
     {
         Offer([](const KeyItem&) { return true; });

@@ -32,13 +32,15 @@ void CKeyServerSession::Run()
     const std::optional<platform::PacketSocket> pipe = AcceptClient();
     listener_.reset();
 
-    const RequestHooks hooks{context_.report_forgery, [this] { return bool(platform::WaitReadable({stop_}, 0)); }};
+    const RequestHooks hooks{context_.report_forgery,
+                             [this] { return bool(platform::WaitReadable({stop_}, 0)); }};
     SecretBytes buffer(kMaxMessageSize);
     while (pipe && WaitFor(pipe->descriptor(), platform::kForever)) {
         const auto size = pipe->receive(buffer, 0);
         if (!size)
             return;
-        const SecretBytes reply = AnswerRequest(*context_.database(), ByteView(buffer).first(*size), handshake_, hooks);
+        const SecretBytes reply =
+            AnswerRequest(*context_.database(), ByteView(buffer).first(*size), handshake_, hooks);
         if (!pipe->send(reply, kConnectTimeoutMs))
             return;
     }

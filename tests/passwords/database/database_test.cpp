@@ -32,7 +32,8 @@ void AddEveryKind(KeyDatabase& keys)
     const KEY_ELEMENT mail = test::AddPassword(keys, u"mäil");
     keys.item(mail).client_access = {{0, 0x55}};
     test::AddPassword(keys, u"boss", ITEM_MASTER | ITEM_CAN_DECRYPT);
-    const KEY_ELEMENT both = test::AddComplexKey(keys, FOLDER_COMPOSITES, {u"both", 7, {mail, test::AddBinaryKey(keys, u"../k")}});
+    const KEY_ELEMENT both =
+        test::AddComplexKey(keys, FOLDER_COMPOSITES, {u"both", 7, {mail, test::AddBinaryKey(keys, u"../k")}});
     test::AddComplexKey(keys, FOLDER_GROUPS, {u"any", 0, {both, test::AddYubikey(keys, u"yk")}});
     DeleteItem(keys, doomed);
 }
@@ -155,10 +156,12 @@ TEST_F(DatabaseTest, ExportsOnlyForTheKeyAndOnlyIntoTheFolder)
     file.Export(Path(out));
 
     const auto files = test::Snapshot(out);
-    ASSERT_THAT(files, ElementsAre(Key(".._k.kf"), Key("Passwords.txt"), Key("Yubikeys (2).txt"), Key("Yubikeys.txt")));
+    ASSERT_THAT(files, ElementsAre(Key(".._k.kf"), Key("Passwords.txt"), Key("Yubikeys (2).txt"),
+                                   Key("Yubikeys.txt")));
     EXPECT_EQ(files.at("Passwords.txt"), "\uFEFFDescription:\tmäil\r\nPassword:\tmäil secret\r\n\r\n"
                                          "Description:\tboss\r\nPassword:\tboss secret\r\n");
-    EXPECT_THAT(files.at("Yubikeys (2).txt"), testing::MatchesRegex("Description:\tyk\r\nSecret Key:\t[0-9a-f]{40}\r\n"));
+    EXPECT_THAT(files.at("Yubikeys (2).txt"),
+                testing::MatchesRegex("Description:\tyk\r\nSecret Key:\t[0-9a-f]{40}\r\n"));
     EXPECT_EQ(GetFileStatus(Path(out + "/Passwords.txt")).mode, 0600u);
     const std::optional<KeyFile> key = LoadKeyFile(Path(out + "/.._k.kf"));
     EXPECT_EQ(key.value().name, u"../k");
@@ -169,21 +172,26 @@ TEST_F(DatabaseTest, NamesWhatIsWrongWithAStoredItem)
 {
     const auto bytes = [](ByteWriter& writer) { return ToBytes(writer.view()); };
     const std::tuple<FolderType, Bytes, const char*> cases[] = {
-        {FOLDER_PASSWORDS, bytes(ByteWriter().u16(7).u16(0).u16(1).utf16(u"p").u16(1).utf16(u"d").u32(0)), ""},
+        {FOLDER_PASSWORDS, bytes(ByteWriter().u16(7).u16(0).u16(1).utf16(u"p").u16(1).utf16(u"d").u32(0)),
+         ""},
         {FOLDER_PASSWORDS, Bytes(11), "wrong size of password descriptor"},
         {FOLDER_PASSWORDS, Bytes(12), "zero-length password"},
         {FOLDER_PASSWORDS, bytes(ByteWriter().u32(0).u16(0xFFFF).zeros(6)), "wrong size of password record"},
-        {FOLDER_PASSWORDS, bytes(ByteWriter().u16(7).u16(1).u16(1).u16(1).u16(1).zeros(20)), "inconsistent client list"},
+        {FOLDER_PASSWORDS, bytes(ByteWriter().u16(7).u16(1).u16(1).u16(1).u16(1).zeros(20)),
+         "inconsistent client list"},
         {FOLDER_BINARY_KEYS, Bytes(534), "zero-length key description"},
         {FOLDER_YUBIKEYS, Bytes(28, 1), "non-zero Yubikey type"},
-        {FOLDER_COMPOSITES, bytes(ByteWriter().u16(7).u32(1).u16(0xC000).zeros(20)), "unknown reference in composite record"},
-        {FOLDER_GROUPS, bytes(ByteWriter().u16(0).u32(1).u16(0xC000).zeros(20)), "invalid reference in group record"},
+        {FOLDER_COMPOSITES, bytes(ByteWriter().u16(7).u32(1).u16(0xC000).zeros(20)),
+         "unknown reference in composite record"},
+        {FOLDER_GROUPS, bytes(ByteWriter().u16(0).u32(1).u16(0xC000).zeros(20)),
+         "invalid reference in group record"},
         {FOLDER_CLIENTS, bytes(ByteWriter().u16(0).u16(1).u8(1).zeros(8)), "wrong size of client's IP list"},
         {FolderType{1}, {}, "unknown folder type"},
     };
     const ComponentPtr handler = CreateComponent(class_id::kFormat8Handler);
     auto& storage = handler->As<IEncryptedStorage>();
-    storage.Create(Path(folder / "crafted.edb"), test::QuickAlgorithms(), kKeyDatabaseContent, test::PasswordKey());
+    storage.Create(Path(folder / "crafted.edb"), test::QuickAlgorithms(), kKeyDatabaseContent,
+                   test::PasswordKey());
     IStorageObject& root = *storage.GetRootObject();
     for (const auto& [type, descriptor, reason] : cases) {
         SaveKeyDatabase({}, root);
@@ -229,7 +237,8 @@ TEST(Editing, MembersLeaveAndReturnAndReferencesFollowTheContent)
 
 TEST(PasswordStrength, GoesByLengthAndAlphabet)
 {
-    const std::pair<xstring, int> cases[] = {{u"abcdefgh", 37}, {u"   ", 0}, {u"Жж1", 17}, {u"Aa1!Aa1!Aa1!Aa1!Aa1!", 100}};
+    const std::pair<xstring, int> cases[] = {
+        {u"abcdefgh", 37}, {u"   ", 0}, {u"Жж1", 17}, {u"Aa1!Aa1!Aa1!Aa1!Aa1!", 100}};
     for (const auto& [password, score] : cases)
         EXPECT_EQ(PasswordStrengthScore(password), score) << password;
     EXPECT_EQ(PasswordStrengthText(u"abcdefgh"), u"8 characters, weak");

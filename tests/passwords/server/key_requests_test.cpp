@@ -20,15 +20,23 @@ protected:
     std::optional<KeyServerReply> Ask(KeyServerRequest request)
     {
         request.parameters = parameters;
-        const SecretBytes reply = AnswerRequest(keys, *request.Serialize(), handshake, {[this] { ++forgeries; }});
-        return SameBytes(reply, kRefusal) ? std::nullopt : std::optional(KeyServerReply::Parse(reply, request, handshake));
+        const SecretBytes reply =
+            AnswerRequest(keys, *request.Serialize(), handshake, {[this] { ++forgeries; }});
+        return SameBytes(reply, kRefusal) ? std::nullopt
+                                          : std::optional(KeyServerReply::Parse(reply, request, handshake));
     }
     std::optional<KeyServerReply> Fetch(KEY_ELEMENT id)
     {
         return Ask({.code = RequestCode::FetchByReference, .reference = GetItemReference(keys, id)});
     }
-    std::optional<KeyServerReply> Fetch(const xstring& name) { return Ask({.code = RequestCode::FetchByName, .name = name}); }
-    std::optional<KeyServerReply> Match(const KeyServerReply& made) { return Ask({.stored_block = made.stored_block}); }
+    std::optional<KeyServerReply> Fetch(const xstring& name)
+    {
+        return Ask({.code = RequestCode::FetchByName, .name = name});
+    }
+    std::optional<KeyServerReply> Match(const KeyServerReply& made)
+    {
+        return Ask({.stored_block = made.stored_block});
+    }
 
     /// Without the server.
     bool Opens(const KeyServerReply& made, const std::vector<xstring>& passwords) const
@@ -52,8 +60,10 @@ TEST_F(KeyRequestsTest, EveryKindIsServedAndMatchedAgain)
     for (int i = 0; i < 9; ++i)
         test::AddPassword(keys, Format(u"other %u", i));
     const KEY_ELEMENT both =
-        test::AddComplexKey(keys, FOLDER_COMPOSITES, {u"both", 7, {test::AddPassword(keys, u"a"), test::AddPassword(keys, u"b")}});
-    const KEY_ELEMENT any = test::AddComplexKey(keys, FOLDER_GROUPS, {u"any", 0, {both, test::AddPassword(keys, u"c")}});
+        test::AddComplexKey(keys, FOLDER_COMPOSITES,
+                            {u"both", 7, {test::AddPassword(keys, u"a"), test::AddPassword(keys, u"b")}});
+    const KEY_ELEMENT any =
+        test::AddComplexKey(keys, FOLDER_GROUPS, {u"any", 0, {both, test::AddPassword(keys, u"c")}});
     for (const KEY_ELEMENT id : {test::AddBinaryKey(keys, u"k"), test::AddYubikey(keys, u"y"), both, any}) {
         const KeyServerReply made = Fetch(id).value();
         EXPECT_EQ(Match(made).value().key, made.key);
@@ -71,7 +81,8 @@ TEST_F(KeyRequestsTest, AMasterOpensEverythingButIsNeverOffered)
 {
     const KEY_ELEMENT mine = test::AddPassword(keys, u"mine");
     const KEY_ELEMENT boss = test::AddPassword(keys, u"boss", kMaster);
-    test::AddComplexKey(keys, FOLDER_COMPOSITES, {u"board", kMaster, {test::AddPassword(keys, u"x"), test::AddPassword(keys, u"y")}});
+    test::AddComplexKey(keys, FOLDER_COMPOSITES,
+                        {u"board", kMaster, {test::AddPassword(keys, u"x"), test::AddPassword(keys, u"y")}});
     const KeyServerReply made = Fetch(mine).value();
     EXPECT_TRUE(Opens(made, {u"mine secret"}));
     EXPECT_TRUE(Opens(made, {u"boss secret"}));
@@ -87,7 +98,8 @@ TEST_F(KeyRequestsTest, AMasterOpensEverythingButIsNeverOffered)
 TEST_F(KeyRequestsTest, NeverServesAKeyWhosePartsCancelOut)
 {
     const KEY_ELEMENT both =
-        test::AddComplexKey(keys, FOLDER_COMPOSITES, {u"both", 7, {test::AddPassword(keys, u"a"), test::AddPassword(keys, u"b")}});
+        test::AddComplexKey(keys, FOLDER_COMPOSITES,
+                            {u"both", 7, {test::AddPassword(keys, u"a"), test::AddPassword(keys, u"b")}});
     test::AddPassword(keys, u"a", kMaster);
     test::AddPassword(keys, u"b", kMaster);
     EXPECT_FALSE(Fetch(both));
@@ -113,7 +125,8 @@ TEST_F(KeyRequestsTest, RefusesEveryRequestThatIsCutShortOrUnknown)
     for (const KeyServerRequest& request : requests) {
         SecretBytes message = *request.Serialize();
         for (std::size_t size = 0; size < message.size(); ++size)
-            EXPECT_TRUE(SameBytes(AnswerRequest(keys, ByteView(message).first(size), handshake), kRefusal)) << size;
+            EXPECT_TRUE(SameBytes(AnswerRequest(keys, ByteView(message).first(size), handshake), kRefusal))
+                << size;
         message[0] = 4;
         EXPECT_TRUE(SameBytes(AnswerRequest(keys, message, handshake), kRefusal));
     }

@@ -13,7 +13,8 @@ using velkarn::passwords::KeyDatabase;
 void UseQuickKeys();
 
 /// Its password is its name followed by " secret".
-KEY_ELEMENT AddPassword(KeyDatabase& database, const dori::xstring& name, ItemFlags flags = velkarn::passwords::kAllRights);
+KEY_ELEMENT AddPassword(KeyDatabase& database, const dori::xstring& name,
+                        ItemFlags flags = velkarn::passwords::kAllRights);
 KEY_ELEMENT AddBinaryKey(KeyDatabase& database, const dori::xstring& name);
 KEY_ELEMENT AddYubikey(KeyDatabase& database, const dori::xstring& name);
 KEY_ELEMENT AddComplexKey(KeyDatabase& database, velkarn::passwords::FolderType folder,

@@ -19,4 +19,16 @@ void FolderSetting::Set(const xstring& folder) const
     BrowserSettings().WriteBinary(section, name, AsBytes(folder.native()));
 }
 
+std::set<xstring> PathListSetting::Get() const
+{
+    const auto paths = xstring::from_utf16le(BrowserSettings().GetBinary(section, name)).split(xstring(1, u'\0'));
+    return {paths.begin(), paths.end()};
+}
+
+void PathListSetting::Set(const std::set<xstring>& paths) const
+{
+    const xstring list = Join({paths.begin(), paths.end()}, xstring(1, u'\0')) + xstring(2, u'\0');
+    BrowserSettings().WriteBinary(section, name, list.utf16le());
+}
+
 } // namespace velkarn::browser

@@ -2,6 +2,8 @@
 
 #include "ui/settings_adapter.h"
 
+#include <set>
+
 namespace velkarn::browser {
 
 /// All that the Browser keeps between runs.
@@ -29,6 +31,15 @@ struct FolderSetting {
     void Set(const xstring& folder) const;
 };
 
+/// Paths as UTF-16, each ending in a zero, with one more zero after the last.
+struct PathListSetting {
+    const char16_t* section;
+    const char16_t* name;
+
+    std::set<xstring> Get() const;
+    void Set(const std::set<xstring>& paths) const;
+};
+
 namespace setting {
 inline constexpr Switch kRememberExploredPath{kExplorerSection, u"Remember Last Explored Path", true};
 inline constexpr Switch kRememberOpenDir{kGeneralSection, u"Remember Last Open Container Dir", true};
@@ -42,6 +53,7 @@ inline constexpr Switch kCachePasswords{kGeneralSection, u"Cache Passwords", tru
 
 inline constexpr FolderSetting kLastExploredPath{kExplorerSection, u"Last Explored Path"};
 inline constexpr FolderSetting kLastDecryptDir{kGeneralSection, u"Last 'Decrypt To' Dir"};
+inline constexpr PathListSetting kRecentContainers{kGeneralSection, u"Recent Containers"};
 /// A string of the general section.
 inline constexpr const char16_t* kLastOpenFileDir = u"Last Open File Dir";
 } // namespace setting

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/thread.h"
+#include "components/storage_items.h"
+
+#include <deque>
+
+namespace velkarn::browser {
+
+/// Makes thumbnails in the background. Clients take turns, one file each, and a client's latest request comes
+/// first, since that is where the user has scrolled to.
+class CThumbnailer {
+public:
+    /// Must withdraw before it goes, and before the storage of its files closes.
+    class Client {
+    public:
+        /// On the thumbnailer's thread. A file that gives no picture is not reported.
+        virtual void OnThumbnailsMade(const IEncryptedFile& file, Thumbnails thumbnails) = 0;
+
+    protected:
+        ~Client() = default;
+    };
+
+    CThumbnailer();
+    ~CThumbnailer();
+
+    void Request(Client& client, const IEncryptedFile& file, const xstring& name);
+    /// Waits for the client's file that is in hand, and returns those that were still waiting.
+    std::vector<const IEncryptedFile*> Withdraw(Client& client);
+
+private:
+    struct Job {
+        const IEncryptedFile* file;
+        xstring name;
+    };
+    struct Turn {
+        Client* client;
+        std::vector<Job> jobs;
+    };
+
+    void Run();
+    void Generate(Client& client, const Job& job) const;
+
+    const std::uint64_t max_size_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Turn> turns_;
+    const Client* served_ = nullptr;
+    bool ending_ = false;
+    function_thread thread_{[this](thread&) { Run(); }, true};
+};
+
+} // namespace velkarn::browser

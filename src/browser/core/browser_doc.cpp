@@ -6,6 +6,7 @@
 #include "base/file_time.h"
 #include "base/path.h"
 #include "browser/core/messages.h"
+#include "browser/core/plaintext_folder.h"
 #include "browser/core/settings.h"
 #include "suite/options.h"
 

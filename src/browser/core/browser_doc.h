@@ -9,6 +9,8 @@
 
 namespace velkarn::browser {
 
+class PlaintextFolder;
+
 enum class CloseMode {
     Ask,
     Quiet, ///< Nobody is there: deletions are committed, and a document that saw errors is discarded.
@@ -94,6 +96,10 @@ public:
     void DecryptItems(const Objects& objects, const CEncryptedFolder* base = nullptr);
     /// For deleted files: each lands directly in the folder asked for.
     void DecryptScatteredItems(const Objects& objects);
+    /// Copies for the clipboard or a drag, which are shredded when the document ends. None after a failure.
+    std::vector<xstring> DecryptForTransfer(const std::vector<const IEncryptedItem*>& items, bool show_progress);
+    /// Expires when the document ends.
+    std::weak_ptr<CBrowserDoc> WhileOpen() const { return while_open_; }
 
     // Editing
 
@@ -158,6 +164,7 @@ protected:
     bool read_only_ = false;
 
 private:
+    friend class CEditView;
     friend class CEncryptedObject;
     friend class CEncryptedFile;
 
@@ -210,6 +217,8 @@ private:
     bool hides_keywords_file_ = false;
     int running_commands_ = 0;
     std::vector<AddReport> adds_to_shred_;
+    std::unique_ptr<PlaintextFolder> transfer_folder_;
+    std::shared_ptr<CBrowserDoc> while_open_{this, [](CBrowserDoc*) {}};
 
     std::vector<std::unique_ptr<CEncryptedTarget>> targets_;
     CEncryptedFolder* current_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include "browser/core/browser_doc.h"
 #include "browser/core/messages.h"
+#include "browser/core/plaintext_folder.h"
 #include "browser/core/source_shredding.h"
 #include "components/class_ids.h"
 #include "suite/callbacks.h"
@@ -62,6 +63,7 @@ void CBrowserDoc::Close(Ending ending, CloseMode mode)
     ReleaseModel();
     storage_->Discard();
     adds_to_shred_.clear();
+    transfer_folder_.reset();
     Notify([&](DocumentObserver& observer) { observer.OnClosed(*this); });
 }
 
@@ -69,6 +71,7 @@ void CBrowserDoc::ReleaseModel()
 {
     if (std::exchange(open_, false))
         Notify(&DocumentObserver::OnClosing);
+    while_open_.reset();
     current_ = nullptr;
     results_.clear();
     deleted_files_.clear();

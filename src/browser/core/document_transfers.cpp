@@ -3,6 +3,7 @@
 #include "base/path.h"
 #include "browser/core/browser_doc.h"
 #include "browser/core/messages.h"
+#include "browser/core/plaintext_folder.h"
 #include "suite/callbacks.h"
 
 #include <map>
@@ -111,6 +112,19 @@ void CBrowserDoc::Extract(const Objects& objects, const BaseOf& base_of, const x
     const ScopedModeWord deleted_too(*storage_, ModeWord::ReadDeleted);
     for (const auto& [base, items] : groups)
         base->RunExtract(items, folder, callbacks);
+}
+
+std::vector<xstring> CBrowserDoc::DecryptForTransfer(const std::vector<const IEncryptedItem*>& items,
+                                                     bool show_progress)
+{
+    std::vector<xstring> paths;
+    const auto decrypt = [&](const TransferCallbacks& callbacks) {
+        if (!transfer_folder_)
+            transfer_folder_ = std::make_unique<PlaintextFolder>();
+        paths = transfer_folder_->Receive(*storage_, items, callbacks.progress);
+    };
+    RunCommand(Effect::Reads, [&] { show_progress ? RunTransfer("COMMON.DECRYPTION_PROGRESS", decrypt) : decrypt({}); });
+    return paths;
 }
 
 } // namespace velkarn::browser

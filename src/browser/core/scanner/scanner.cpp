@@ -2,6 +2,7 @@
 
 #include "base/check.h"
 #include "base/drives.h"
+#include "base/error.h"
 #include "base/file_system.h"
 #include "base/path.h"
 #include "browser/core/scanner/scan_settings.h"

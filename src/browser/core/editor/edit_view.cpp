@@ -1,0 +1,223 @@
+#include "browser/core/editor/edit_view.h"
+
+#include "base/check.h"
+#include "base/file_system.h"
+#include "base/path.h"
+#include "base/system.h"
+#include "base/temp_files.h"
+#include "browser/core/browser_doc.h"
+#include "browser/core/messages.h"
+#include "browser/core/plaintext_folder.h"
+#include "browser/core/settings.h"
+#include "platform/file_io.h"
+#include "platform/process.h"
+#include "suite/velkarn_error.h"
+
+#include <algorithm>
+#include <list>
+
+namespace velkarn::browser {
+namespace {
+
+struct FileRecord {
+    CEncryptedFile* file;
+    xstring path;
+    FileStatus decrypted;
+};
+
+void SetMode(const xstring& path, unsigned mode)
+{
+    Check(platform::SetMode(platform::At(path.native()), mode), path);
+}
+
+/// What the editor was given is private and not executable; what is stored keeps the mode that it had.
+void RestoreMode(const FileRecord& record)
+{
+    constexpr unsigned kOwnerReads = 0400;
+    SetMode(record.path, (record.file->engine_item().GetAttributes() & 0777) | kOwnerReads);
+}
+
+void RequireStored(const AddReport& report)
+{
+    if (report.stored.empty() || !report.changed.empty())
+        throw velkarn_error("BROWSER.ERR_NOT_REENCRYPTED");
+}
+
+} // namespace
+
+/// One run of the cycle.
+class CEditView {
+public:
+    static void Run(EditorDialogs& dialogs, Files files, ViewMode mode, const CEncryptedFile& chosen)
+    {
+        CBrowserDoc& document = chosen.document();
+        document.RunCommand(CBrowserDoc::Effect::Reads, [&] {
+            // An editor would follow a link to a file outside the container.
+            std::erase_if(files, [](const CEncryptedFile* file) { return file->IsLink(); });
+            if (files.empty() || (chosen.IsLink() && mode != ViewMode::All))
+                throw velkarn_error("BROWSER.ERR_VIEW_LINK", chosen.engine_file().GetLinkTarget());
+            std::optional<DesktopEntry> program;
+            if (mode == ViewMode::OpenWith && !(program = dialogs.ChooseProgram(chosen.name())))
+                return;
+
+            CEditView cycle(document, dialogs);
+            cycle.Decrypt(files);
+            cycle.Edit(mode == ViewMode::All ? nullptr : &chosen, program);
+            cycle.FollowUp(mode == ViewMode::Chosen && files.size() == 1);
+            cycle.folder_.Shred();
+        });
+    }
+
+private:
+    CEditView(CBrowserDoc& document, EditorDialogs& dialogs) : document_(document), dialogs_(dialogs) {}
+
+    void Decrypt(const Files& files)
+    {
+        std::vector<const IEncryptedItem*> items;
+        for (const CEncryptedFile* file : files)
+            items.push_back(&file->engine_item());
+        document_.RunTransfer("COMMON.DECRYPTION_PROGRESS", [&](const TransferCallbacks& callbacks) {
+            for (const xstring& path : folder_.Receive(document_.storage(), items, callbacks.progress)) {
+                SetMode(path, kPrivateFileMode);
+                records_.push_back({files[records_.size()], path, GetFileStatus(path)});
+            }
+        });
+    }
+
+    /// Without `only`, every file is opened.
+    void Edit(const CEncryptedFile* only, const std::optional<DesktopEntry>& program)
+    {
+        const DesktopPrograms installed;
+        std::size_t opened = 0;
+        for (const FileRecord& record : records_) {
+            if (only && record.file != only)
+                continue;
+            const std::vector<const DesktopEntry*> usual = installed.For(record.file->name());
+            opened += Start(record, program ? &*program : usual.empty() ? nullptr : usual.front());
+        }
+        if (opened == 0)
+            return;
+        const bool watch = !program && editors_.size() == opened && setting::kDetectEditorExit.Get();
+        dialogs_.WaitForEditors([&] {
+            editors_.remove_if([](platform::Child& editor) { return editor.wait(0).has_value(); });
+            return watch && editors_.empty();
+        });
+    }
+
+    /// Without a program, the desktop's opener is tried; that leaves no process to watch.
+    bool Start(const FileRecord& record, const DesktopEntry* program)
+    {
+        xstring problem = GetMessageText("BROWSER.ERR_ASSOCIATED_PROGRAM") + u'\n' + record.file->name();
+        try {
+            if (program)
+                editors_.push_back(Spawn(CommandLineFor(*program, record.path)));
+            if (program || OpenDocument(record.path))
+                return true;
+        } catch (const generic_error& error) {
+            problem += u"\n\n" + error.message();
+        }
+        Tell(problem, Severity::Error);
+        return false;
+    }
+
+    platform::Child Spawn(const std::vector<xstring>& command) const
+    {
+        std::vector<std::string> arguments;
+        for (auto word = command.begin() + 1; word != command.end(); ++word)
+            arguments.emplace_back(word->native());
+        const std::string program = Check(platform::FindProgram(command.front().native()), command.front());
+        return Check(platform::Child::spawn(program, arguments, {folder_.path().native(), true}), command.front());
+    }
+
+    std::vector<const FileRecord*> FindChanged() const
+    {
+        std::vector<const FileRecord*> changed;
+        for (const FileRecord& record : records_) {
+            try {
+                const FileStatus now = GetFileStatus(record.path);
+                if (now.kind == FileKind::File &&
+                    (now.modified != record.decrypted.modified || now.size != record.decrypted.size))
+                    changed.push_back(&record);
+            } catch (const generic_error& error) {
+                if (records_.size() == 1)
+                    TellError(error);
+                else if (!Confirm(error.message(), Severity::Error, Choices::OkCancel))
+                    break;
+            }
+        }
+        return changed;
+    }
+
+    void FollowUp(bool single)
+    {
+        const std::vector<const FileRecord*> changed = FindChanged();
+        if (changed.empty())
+            return;
+        if (!document_.CanEdit(*changed.front()->file)) {
+            if (!Confirm(GetMessageText("BROWSER.WARN_CANT_REENCRYPT"), Severity::Warning)) {
+                folder_.Keep();
+                if (!OpenDocument(folder_.path()))
+                    Tell(WhereTheCopiesAre(), Severity::Information);
+            }
+            return;
+        }
+
+        const ReencryptAnswer answer =
+            setting::kShowReencryptWarning.Get() ? dialogs_.AskToReencrypt(single) : ReencryptAnswer::Yes;
+        try {
+            if (answer == ReencryptAnswer::Yes)
+                Reencrypt(changed);
+            else if (answer == ReencryptAnswer::Rename)
+                AddUnderNewName(*changed.front());
+        } catch (const std::exception& error) {
+            folder_.Keep();
+            document_.errors_seen_ |= !IsUserAbort(error);
+            Tell(ErrorText(error) + u"\n\n" + WhereTheCopiesAre(), Severity::Error);
+        }
+    }
+
+    xstring WhereTheCopiesAre() const { return GetMessageText("BROWSER.EDITED_COPIES_KEPT", folder_.path()); }
+
+    void Reencrypt(const std::vector<const FileRecord*>& changed)
+    {
+        document_.ChangeContents([&] {
+            document_.RunTransfer("COMMON.ENCRYPTION_PROGRESS", [&](const TransferCallbacks& callbacks) {
+                for (const FileRecord* record : changed) {
+                    RestoreMode(*record);
+                    IEncryptedDirectory& directory = record->file->parent()->engine_directory();
+                    RequireStored(directory.RunAdd({record->path}, {ReplaceAlways, {}, callbacks.progress}));
+                }
+            });
+        });
+    }
+
+    void AddUnderNewName(const FileRecord& record)
+    {
+        std::optional<xstring> typed = record.file->name();
+        while ((typed = document_.dialogs_.AskItemName(GetMessageText("ZAD.RENAME_PROMPT"), *typed))) {
+            const std::optional<xstring> name = AcceptTypedName(*typed);
+            if (!name)
+                continue;
+            RestoreMode(record);
+            const xstring path = JoinPath(CreateTempDir(folder_.path()), *name);
+            xfile::move_file(path, record.path);
+            RequireStored(document_.RunAdd(document_.current_folder()->engine_directory(), {path}, Sources::Keep,
+                                           "COMMON.ENCRYPTION_PROGRESS"));
+            return document_.SelectNames({*name});
+        }
+    }
+
+    CBrowserDoc& document_;
+    EditorDialogs& dialogs_;
+    PlaintextFolder folder_;
+    std::vector<FileRecord> records_;
+    std::list<platform::Child> editors_;
+};
+
+void ViewFiles(EditorDialogs& dialogs, const Files& files, ViewMode mode, const CEncryptedFile* chosen)
+{
+    if (!files.empty())
+        CEditView::Run(dialogs, files, mode, std::ranges::count(files, chosen) > 0 ? *chosen : *files.front());
+}
+
+} // namespace velkarn::browser

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "browser/core/editor/edit_view.h"
+
+namespace velkarn::browser {
+
+/// "openWithDialog", "externalEditorDialog" and "reencryptDialog".
+class QtEditorDialogs final : public EditorDialogs {
+public:
+    std::optional<DesktopEntry> ChooseProgram(const xstring& file_name) override;
+    void WaitForEditors(const std::function<bool()>& finished) override;
+    ReencryptAnswer AskToReencrypt(bool offer_rename) override;
+};
+
+} // namespace velkarn::browser

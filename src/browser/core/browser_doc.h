@@ -97,7 +97,8 @@ public:
     /// For deleted files: each lands directly in the folder asked for.
     void DecryptScatteredItems(const Objects& objects);
     /// Copies for the clipboard or a drag, which are shredded when the document ends. None after a failure.
-    std::vector<xstring> DecryptForTransfer(const std::vector<const IEncryptedItem*>& items, bool show_progress);
+    std::vector<xstring> DecryptForTransfer(const std::vector<const IEncryptedItem*>& items,
+                                            bool show_progress);
     /// Expires when the document ends.
     std::weak_ptr<CBrowserDoc> WhileOpen() const { return while_open_; }
 

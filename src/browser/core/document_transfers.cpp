@@ -123,7 +123,8 @@ std::vector<xstring> CBrowserDoc::DecryptForTransfer(const std::vector<const IEn
             transfer_folder_ = std::make_unique<PlaintextFolder>();
         paths = transfer_folder_->Receive(*storage_, items, callbacks.progress);
     };
-    RunCommand(Effect::Reads, [&] { show_progress ? RunTransfer("COMMON.DECRYPTION_PROGRESS", decrypt) : decrypt({}); });
+    RunCommand(Effect::Reads,
+               [&] { show_progress ? RunTransfer("COMMON.DECRYPTION_PROGRESS", decrypt) : decrypt({}); });
     return paths;
 }
 

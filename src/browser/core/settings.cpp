@@ -21,7 +21,8 @@ void FolderSetting::Set(const xstring& folder) const
 
 std::set<xstring> PathListSetting::Get() const
 {
-    const auto paths = xstring::from_utf16le(BrowserSettings().GetBinary(section, name)).split(xstring(1, u'\0'));
+    const auto paths =
+        xstring::from_utf16le(BrowserSettings().GetBinary(section, name)).split(xstring(1, u'\0'));
     return {paths.begin(), paths.end()};
 }
 

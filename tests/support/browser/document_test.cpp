@@ -1,6 +1,7 @@
 #include "support/browser/document_test.h"
 
 #include "base/file_system.h"
+#include "platform/xdg.h"
 #include "suite/catalogue.h"
 
 #include <utime.h>
@@ -27,6 +28,16 @@ void MakeOld(const std::string& path)
 {
     const utimbuf times{1000, 1000};
     ASSERT_EQ(utime(path.c_str(), &times), 0);
+}
+
+void InstallEditor(const std::string& script)
+{
+    const std::string program = platform::DataHome() + "/my editor.sh";
+    WriteFile(program, script);
+    WriteFile(platform::DataHome() + "/applications/editor.desktop",
+              "[Desktop Entry]\nType=Application\nName=Editor\nExec=sh \"" + program + "\" %f\n");
+    WriteFile(platform::ConfigHome() + "/mimeapps.list",
+              "[Default Applications]\ntext/plain=missing.desktop;editor.desktop;\n");
 }
 
 CEncryptedObject& ObjectAt(CEncryptedFolder& folder, const xstring& path)

@@ -38,6 +38,8 @@ public:
 void WriteTree(const std::string& root, const Tree& tree);
 /// Gives a file the same time long past.
 void MakeOld(const std::string& path);
+/// Makes a shell script the default program for plain text.
+void InstallEditor(const std::string& script);
 /// The object at a path below a folder; throws when there is none.
 CEncryptedObject& ObjectAt(CEncryptedFolder& folder, const xstring& path);
 

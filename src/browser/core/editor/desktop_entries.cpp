@@ -87,9 +87,12 @@ std::optional<DesktopEntry> ReadEntry(const xstring& path)
         .mime_types = ListOf(keys.value("MimeType")),
         .listed = keys.value("NoDisplay") != "true",
     };
-    const auto installed = [](const QString& program) { return !!platform::FindProgram(FromQt(program).native()); };
-    if (keys.value("Type") != "Application" || keys.value("Hidden") == "true" || keys.value("Terminal") == "true" ||
-        entry.command.isEmpty() || !installed(keys.value("TryExec", entry.command.front())))
+    const auto installed = [](const QString& program) {
+        return !!platform::FindProgram(FromQt(program).native());
+    };
+    if (keys.value("Type") != "Application" || keys.value("Hidden") == "true" ||
+        keys.value("Terminal") == "true" || entry.command.isEmpty() ||
+        !installed(keys.value("TryExec", entry.command.front())))
         return std::nullopt;
     return entry;
 }
@@ -194,7 +197,8 @@ std::vector<const DesktopEntry*> DesktopPrograms::For(const xstring& file_name) 
     for (const QString& name : types) {
         for (const QString& id : IdsFor(name)) {
             const auto found = entries_.find(id);
-            if (found != entries_.end() && found->second && std::ranges::count(programs, &*found->second) == 0)
+            if (found != entries_.end() && found->second &&
+                std::ranges::count(programs, &*found->second) == 0)
                 programs.push_back(&*found->second);
         }
     }
@@ -208,7 +212,8 @@ std::vector<const DesktopEntry*> DesktopPrograms::Listed() const
         if (entry && entry->listed)
             programs.push_back(&*entry);
     }
-    std::ranges::sort(programs, [](auto* left, auto* right) { return CompareNames(left->name, right->name) < 0; });
+    std::ranges::sort(programs,
+                      [](auto* left, auto* right) { return CompareNames(left->name, right->name) < 0; });
     return programs;
 }
 

@@ -126,7 +126,8 @@ private:
         for (auto word = command.begin() + 1; word != command.end(); ++word)
             arguments.emplace_back(word->native());
         const std::string program = Check(platform::FindProgram(command.front().native()), command.front());
-        return Check(platform::Child::spawn(program, arguments, {folder_.path().native(), true}), command.front());
+        return Check(platform::Child::spawn(program, arguments, {folder_.path().native(), true}),
+                     command.front());
     }
 
     std::vector<const FileRecord*> FindChanged() const
@@ -201,8 +202,8 @@ private:
             RestoreMode(record);
             const xstring path = JoinPath(CreateTempDir(folder_.path()), *name);
             xfile::move_file(path, record.path);
-            RequireStored(document_.RunAdd(document_.current_folder()->engine_directory(), {path}, Sources::Keep,
-                                           "COMMON.ENCRYPTION_PROGRESS"));
+            RequireStored(document_.RunAdd(document_.current_folder()->engine_directory(), {path},
+                                           Sources::Keep, "COMMON.ENCRYPTION_PROGRESS"));
             return document_.SelectNames({*name});
         }
     }
@@ -217,7 +218,8 @@ private:
 void ViewFiles(EditorDialogs& dialogs, const Files& files, ViewMode mode, const CEncryptedFile* chosen)
 {
     if (!files.empty())
-        CEditView::Run(dialogs, files, mode, std::ranges::count(files, chosen) > 0 ? *chosen : *files.front());
+        CEditView::Run(dialogs, files, mode,
+                       std::ranges::count(files, chosen) > 0 ? *chosen : *files.front());
 }
 
 } // namespace velkarn::browser

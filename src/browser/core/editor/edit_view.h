@@ -20,13 +20,14 @@ public:
 };
 
 enum class ViewMode {
-    Chosen,   ///< The others are only decrypted beside it.
+    Chosen, ///< The others are only decrypted beside it.
     All,
     OpenWith, ///< The chosen one, in a program that the user picks.
 };
 
 /// A document command: decrypts files of one document into a temporary folder, has other programs open them,
 /// stores what those have changed and shreds the folder. `chosen` defaults to the first.
-void ViewFiles(EditorDialogs& dialogs, const Files& files, ViewMode mode, const CEncryptedFile* chosen = nullptr);
+void ViewFiles(EditorDialogs& dialogs, const Files& files, ViewMode mode,
+               const CEncryptedFile* chosen = nullptr);
 
 } // namespace velkarn::browser

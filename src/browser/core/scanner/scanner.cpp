@@ -56,7 +56,8 @@ void CScanner::QueueSources()
 {
     const bool portable = IsPortableInstallation();
     const xstring home_drive = portable ? GetMountPoint(GetProgramDir()) : xstring();
-    if (setting::kRememberRecent.Get() && (portable ? setting::kScanRecentOnly : setting::kScanRecent).Get()) {
+    if (setting::kRememberRecent.Get() &&
+        (portable ? setting::kScanRecentOnly : setting::kScanRecent).Get()) {
         for (const xstring& path : setting::kRecentContainers.Get()) {
             if (!portable || IsPathWithin(path, home_drive))
                 AddFolder(GetFileDir(path), ScanDepth::Folder);
@@ -152,7 +153,7 @@ void CScanner::WalkFolder(const xstring& folder, const Job& job, const Volume* a
         status_.folder = folder;
     }
 
-    const bool test_files = job.list == DontScanList::Ignore || !dont_scan_.contains(folder);
+    const bool test_files = job.list == DontScanList::Ignore || !IsExcluded(folder);
     for (const DirEntry& entry : entries) {
         if (cancelled_)
             return;

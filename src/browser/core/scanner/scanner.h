@@ -33,6 +33,8 @@ public:
     /// Ends the walk in hand and drops the folders that wait.
     void Cancel();
     ScanStatus status() const;
+    /// Whether the folder is on the don't-scan list, which holds single folders, not trees.
+    bool IsExcluded(const xstring& folder) const { return dont_scan_.contains(folder); }
 
 private:
     struct Job {

@@ -38,6 +38,12 @@ ThumbnailCache::~ThumbnailCache()
 
 void ThumbnailCache::CancelThumbnails()
 {
+    DropWaiting();
+    thumbnailer_.WaitUntilIdle(*this);
+}
+
+void ThumbnailCache::DropWaiting()
+{
     for (const IEncryptedFile* file : thumbnailer_.Withdraw(*this))
         examined_.erase(file);
 }

@@ -11,7 +11,7 @@
 
 namespace velkarn::browser {
 
-/// The thumbnails of one view; it must go before the storage closes. It knows files by the engine's objects,
+/// The thumbnails of one view. It knows files by the engine's objects,
 /// which outlive every move and delete and are new once a file is replaced.
 class ThumbnailCache final : QObject, CThumbnailer::Client {
 public:
@@ -23,6 +23,8 @@ public:
     /// for a file has it made.
     QPixmap Get(const CEncryptedFile& file, int side);
     /// Drops the requests that still wait; the next Get renews them.
+    void DropWaiting();
+    /// Also waits for the file in hand. Call it before the storage closes.
     void CancelThumbnails();
 
 private:

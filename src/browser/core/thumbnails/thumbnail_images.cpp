@@ -31,8 +31,9 @@ QImage DecodeWebp(ByteView data)
     if (!WebPGetInfo(data.data(), data.size(), &size.rwidth(), &size.rheight()) || IsTooLarge(size))
         return {};
     QImage image(size, QImage::Format_RGBA8888);
-    const bool decoded = !image.isNull() && WebPDecodeRGBAInto(data.data(), data.size(), image.bits(),
-                                                               image.sizeInBytes(), int(image.bytesPerLine()));
+    const bool decoded =
+        !image.isNull() && WebPDecodeRGBAInto(data.data(), data.size(), image.bits(), image.sizeInBytes(),
+                                              int(image.bytesPerLine()));
     return decoded ? image : QImage();
 }
 

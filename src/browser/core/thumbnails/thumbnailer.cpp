@@ -8,7 +8,8 @@
 namespace velkarn::browser {
 
 CThumbnailer::CThumbnailer()
-    : max_size_(std::uint64_t{1024} * static_cast<std::uint32_t>(GetIntegerOption(IntegerOption::MaxSizeToCreateThumbnails)))
+    : max_size_(std::uint64_t{1024} *
+                static_cast<std::uint32_t>(GetIntegerOption(IntegerOption::MaxSizeToCreateThumbnails)))
 {
     thread_.start();
 }
@@ -31,14 +32,19 @@ void CThumbnailer::Request(Client& client, const IEncryptedFile& file, const xst
 std::vector<const IEncryptedFile*> CThumbnailer::Withdraw(Client& client)
 {
     std::vector<const IEncryptedFile*> dropped;
-    std::unique_lock lock(mutex_);
+    const std::scoped_lock lock(mutex_);
     if (const auto turn = std::ranges::find(turns_, &client, &Turn::client); turn != turns_.end()) {
         for (const Job& job : turn->jobs)
             dropped.push_back(job.file);
         turns_.erase(turn);
     }
-    changed_.wait(lock, [&] { return served_ != &client; });
     return dropped;
+}
+
+void CThumbnailer::WaitUntilIdle(const Client& client)
+{
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return served_ != &client; });
 }
 
 void CThumbnailer::Run()

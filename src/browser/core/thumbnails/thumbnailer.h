@@ -11,7 +11,7 @@ namespace velkarn::browser {
 /// first, since that is where the user has scrolled to.
 class CThumbnailer {
 public:
-    /// Must withdraw before it goes, and before the storage of its files closes.
+    /// Must withdraw and wait until idle before it goes, and before the storage of its files closes.
     class Client {
     public:
         /// On the thumbnailer's thread. A file that gives no picture is not reported.
@@ -25,8 +25,9 @@ public:
     ~CThumbnailer();
 
     void Request(Client& client, const IEncryptedFile& file, const xstring& name);
-    /// Waits for the client's file that is in hand, and returns those that were still waiting.
+    /// Returns the files that were still waiting; one may be in hand.
     std::vector<const IEncryptedFile*> Withdraw(Client& client);
+    void WaitUntilIdle(const Client& client);
 
 private:
     struct Job {

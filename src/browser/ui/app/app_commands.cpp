@@ -4,6 +4,7 @@
 #include "browser/core/browser_doc.h"
 #include "browser/ui/app/browser_app.h"
 #include "browser/ui/dialogs/options_general_dialog.h"
+#include "browser/ui/dialogs/scan_dialogs.h"
 #include "browser/ui/frame/main_frame.h"
 #include "suite/installation.h"
 #include "ui/about_box.h"
@@ -32,6 +33,7 @@ void BindApplicationCommands(CBrowserApp& app)
              .forget_passwords = [&app] { app.ForgetKeys(); },
              .forget_recent = [&app] { app.ForgetRecent(); }});
     });
+    frame.Bind(Command::ScanningOptions, ShowScanningOptions);
 
     frame.Bind(Command::HelpContents, [] { ShowHelp("Browser.htm"); });
     frame.Bind(Command::HelpTip, ShowTipOfTheDay);

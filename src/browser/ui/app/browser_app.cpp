@@ -5,18 +5,24 @@
 #include "base/path.h"
 #include "browser/core/backup_doc.h"
 #include "browser/core/container_doc.h"
+#include "browser/core/messages.h"
+#include "browser/core/scanner/scan_settings.h"
+#include "browser/core/scanner/scanner.h"
 #include "browser/core/settings.h"
+#include "browser/core/thumbnails/thumbnailer.h"
 #include "browser/ui/app/app_commands.h"
 #include "browser/ui/app/drive_watcher.h"
 #include "browser/ui/app/inactivity_timer.h"
 #include "browser/ui/dialogs/options_general_dialog.h"
 #include "browser/ui/dialogs/qt_document_dialogs.h"
+#include "browser/ui/dialogs/scan_dialogs.h"
 #include "browser/ui/explorer/explorer_page.h"
 #include "browser/ui/frame/main_frame.h"
 #include "browser/ui/navigation/known_list.h"
 #include "browser/ui/navigation/open_list.h"
 #include "components/key_identifiers.h"
 #include "keys/key_callback.h"
+#include "ui/guard.h"
 #include "ui/runner.h"
 
 #include <QApplication>
@@ -36,10 +42,15 @@ CBrowserApp& BrowserApp()
 }
 
 CBrowserApp::CBrowserApp()
-    : dialogs_(std::make_unique<QtDocumentDialogs>()), frame_(std::make_unique<CMainFrame>()),
+    : scanner_(std::make_unique<CScanner>(
+          [this](const xstring& path) { PostToGui(this, [this, path] { RegisterKnownContainer(path); }); })),
+      thumbnailer_(std::make_unique<CThumbnailer>()), dialogs_(std::make_unique<QtDocumentDialogs>()),
+      frame_(std::make_unique<CMainFrame>()),
       inactivity_timer_(std::make_unique<InactivityTimer>([this] { Lock(); }))
 {
     the_app = this;
+    RunGuarded([this] { scanner_->QueueSources(); });
+    scanner_->Start();
     BindApplicationCommands(*this);
     for (const xstring& path : recent_.paths())
         RegisterKnownContainer(path);
@@ -61,7 +72,13 @@ CBrowserApp::~CBrowserApp()
 
 void CBrowserApp::WatchDrives()
 {
-    new DriveWatcher(frame_.get(), {},
+    const auto scan = [this](const xstring& point) {
+        if (!setting::kTrackRemovables.Get())
+            return;
+        scanner_->AddFolder(point, ScanDepth::Tree, DontScanList::Ignore);
+        scanner_->Start();
+    };
+    new DriveWatcher(frame_.get(), scan,
                      [this](const xstring& point) { frame_->known_list().RemoveItemsBelow(point); });
 }
 
@@ -103,6 +120,8 @@ void CBrowserApp::OpenDocument(const xstring& path, StorageKind kind, bool read_
     documents_[path] = document;
     document->AddObserver(*this);
     recent_.Add(path);
+    scanner_->AddFolder(GetFileDir(path), ScanDepth::Folder);
+    scanner_->Start();
     // A new file need not be on disk before its first commit.
     if (!RegisterKnownContainer(path) && !PathExists(path))
         frame_->known_list().AddItem(path);
@@ -162,6 +181,15 @@ bool CBrowserApp::RegisterKnownContainer(const xstring& given_path)
     else
         frame_->known_list().RemoveItem(path);
     return counts;
+}
+
+void CBrowserApp::ScanFolders(const std::vector<xstring>& folders)
+{
+    const std::optional<unsigned> found = RunFolderScan(*scanner_, folders);
+    if (found > 0U)
+        frame_->SelectNavigationTab(NavigationTab::KnownContainers);
+    else if (found)
+        Tell(GetMessageText("BROWSER.FOLDER_SCAN_NOTHING_FOUND"), Severity::Information);
 }
 
 void CBrowserApp::ForgetRecent()

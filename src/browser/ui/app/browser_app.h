@@ -13,6 +13,8 @@
 namespace velkarn::browser {
 
 class CMainFrame;
+class CScanner;
+class CThumbnailer;
 class DocumentDialogs;
 class InactivityTimer;
 enum class CloseMode;
@@ -45,6 +47,11 @@ public:
     /// Empties the recent list, and unlists those of its containers that are not open.
     void ForgetRecent();
 
+    /// Scans the folders and all below them behind a dialog, and shows what was found.
+    void ScanFolders(const std::vector<xstring>& folders);
+    CScanner& scanner() const { return *scanner_; }
+    CThumbnailer& thumbnailer() const { return *thumbnailer_; }
+
     KeyCache& key_cache() { return key_cache_; }
     void ForgetKeys();
     /// For the index that "Inactivity Interval" holds.
@@ -60,6 +67,8 @@ private:
 
     KeyCache key_cache_;
     RecentContainers recent_;
+    std::unique_ptr<CScanner> scanner_;
+    std::unique_ptr<CThumbnailer> thumbnailer_;
     std::unique_ptr<DocumentDialogs> dialogs_;
     std::map<xstring, std::shared_ptr<CBrowserDoc>> documents_;
     std::unique_ptr<CMainFrame> frame_;

@@ -14,8 +14,6 @@
 namespace velkarn::browser {
 namespace {
 
-constexpr char16_t kRecentContainers[] = u"Recent Containers";
-
 constexpr char kEmptyBookmarks[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <xbel version="1.0"
       xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks"
@@ -54,13 +52,9 @@ void AddBookmark(const xstring& list_file, const xstring& path)
 
 } // namespace
 
-RecentContainers::RecentContainers()
+RecentContainers::RecentContainers() : paths_(setting::kRecentContainers.Get())
 {
-    const xstring list =
-        xstring::from_utf16le(BrowserSettings().GetBinary(kGeneralSection, kRecentContainers));
-    for (const QString& path : ToQt(list).split(QChar::Null, Qt::SkipEmptyParts))
-        if (FileExists(FromQt(path)))
-            paths_.insert(FromQt(path));
+    std::erase_if(paths_, [](const xstring& path) { return !FileExists(path); });
 }
 
 void RecentContainers::Add(const xstring& path)
@@ -71,12 +65,7 @@ void RecentContainers::Add(const xstring& path)
 
 void RecentContainers::Save() const
 {
-    QStringList list;
-    if (setting::kRememberRecent.Get())
-        for (const xstring& path : paths_)
-            list << ToQt(path);
-    const xstring stored = FromQt(list.join(QChar::Null) + QString(2, QChar::Null));
-    BrowserSettings().WriteBinary(kGeneralSection, kRecentContainers, stored.utf16le());
+    setting::kRecentContainers.Set(setting::kRememberRecent.Get() ? paths_ : std::set<xstring>());
 }
 
 void AddToDesktopRecentList(const xstring& path)

@@ -37,7 +37,8 @@ void LayOut(QDialog& dialog, const char* icon, std::initializer_list<QWidget*> w
 
 class OpenWithDialog final : public Dialog {
 public:
-    explicit OpenWithDialog(const xstring& file_name) : Dialog("openWithDialog", Text("BROWSER.OPEN_WITH_TITLE"))
+    explicit OpenWithDialog(const xstring& file_name)
+        : Dialog("openWithDialog", Text("BROWSER.OPEN_WITH_TITLE"))
     {
         list_->setIconSize({24, 24});
         const DesktopPrograms installed;
@@ -54,6 +55,7 @@ public:
         connect(Named(other, "other"), &QPushButton::clicked, this, Guard([this] { ChooseOther(); }));
         connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
         list_->setCurrentRow(0);
+        other->setAutoDefault(false);
         buttons->button(QDialogButtonBox::Ok)->setEnabled(!entries_.empty());
 
         auto* column = new QVBoxLayout(this);
@@ -77,7 +79,8 @@ private:
     {
         entries_.push_back(entry);
         const QIcon fallback = Icon("application-x-executable");
-        const QIcon icon = entry.icon.startsWith('/') ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon, fallback);
+        const QIcon icon =
+            entry.icon.startsWith('/') ? QIcon(entry.icon) : QIcon::fromTheme(entry.icon, fallback);
         return new QListWidgetItem(icon, entry.name, list_);
     }
 
@@ -108,7 +111,8 @@ void QtEditorDialogs::WaitForEditors(const std::function<bool()>& finished)
     QDialogButtonBox* buttons = DialogButtons(&dialog, QDialogButtonBox::Ok);
     buttons->button(QDialogButtonBox::Ok)->setText(Text("COMMON.DONE"));
     LayOut(dialog, "document-edit",
-           {WrappedLabel(Text("BROWSER.EDITING_PROMPT_1")), WrappedLabel(Text("BROWSER.EDITING_PROMPT_2"))}, buttons);
+           {WrappedLabel(Text("BROWSER.EDITING_PROMPT_1")), WrappedLabel(Text("BROWSER.EDITING_PROMPT_2"))},
+           buttons);
 
     QTimer timer;
     timer.callOnTimeout([&] {
@@ -127,7 +131,8 @@ ReencryptAnswer QtEditorDialogs::AskToReencrypt(bool offer_rename)
     never->setToolTip(Text("BROWSER.TOOLTIP_NEVER_SHOW_REENCRYPT_WARNING"));
     QDialogButtonBox* buttons = DialogButtons(&dialog, QDialogButtonBox::Yes | QDialogButtonBox::No);
     if (offer_rename) {
-        auto* rename = Named(buttons->addButton(Text("ZAD.BUTTON_RENAME"), QDialogButtonBox::ActionRole), "rename");
+        auto* rename =
+            Named(buttons->addButton(Text("ZAD.BUTTON_RENAME"), QDialogButtonBox::ActionRole), "rename");
         rename->setToolTip(Text("BROWSER.TOOLTIP_REENCRYPT_WARNING_RENAME"));
         QObject::connect(rename, &QPushButton::clicked, &dialog, [&] { dialog.done(kRename); });
     }

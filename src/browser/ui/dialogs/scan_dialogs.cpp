@@ -38,8 +38,9 @@ void EditFolderList(const char* title_key, std::set<xstring>& folders)
             BrowserSettings().WriteString(kGeneralSection, kLastListedFolder, *folder);
         }
     });
-    auto* remove = NewToolButton("remove", "list-remove", Text("BROWSER.FOLDER_SCAN_LIST_TOOLTIP_MINUS_BUTTON"),
-                                 [&] { qDeleteAll(list->selectedItems()); });
+    auto* remove =
+        NewToolButton("remove", "list-remove", Text("BROWSER.FOLDER_SCAN_LIST_TOOLTIP_MINUS_BUTTON"),
+                      [&] { qDeleteAll(list->selectedItems()); });
     remove->setEnabled(false);
     QObject::connect(list, &QListWidget::itemSelectionChanged, remove,
                      [=] { remove->setEnabled(!list->selectedItems().isEmpty()); });

@@ -3,6 +3,7 @@
 #include "base/file_system.h"
 #include "base/system.h"
 #include "browser/core/explorer_doc.h"
+#include "browser/core/scanner/scanner.h"
 #include "browser/core/settings.h"
 #include "browser/ui/app/browser_app.h"
 #include "browser/ui/explorer/explorer_drop.h"
@@ -56,6 +57,8 @@ void CExplorerView::FillList()
     const bool same_folder = std::exchange(folder_, document_.folder()) == document_.folder();
     ShowContents(ReadFolderContents(folder_, BrowserApp().OpenPaths()),
                  same_folder ? Scroll::Keep : Scroll::ToTop);
+    if (BrowserApp().scanner().IsExcluded(folder_))
+        return;
     for (const auto& [path, kind] : contents_.storages)
         BrowserApp().RegisterKnownContainer(path);
 }

@@ -62,6 +62,9 @@ void CExplorerView::BindStorageCommands()
     bind(Command::DecryptContainer, DecryptContainers, containers);
     bind(Command::Restore, RestoreInPlace, backups);
     Bind(
+        Command::Scan, [this] { BrowserApp().ScanFolders(SelectedPaths()); },
+        [this] { return selection_.All(selection_.folders); });
+    Bind(
         Command::Verify,
         [this] {
             StartPellam({PellamVerb::Verify, SelectedPaths()});

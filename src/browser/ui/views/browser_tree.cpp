@@ -1,14 +1,18 @@
 #include "browser/ui/views/browser_tree.h"
 
 #include "browser/core/backup_doc.h"
+#include "browser/core/file_data_source.h"
 #include "browser/ui/frame/main_frame.h"
+#include "browser/ui/list/file_drag.h"
 #include "browser/ui/views/document_drop.h"
 #include "ui/file_types.h"
 #include "ui/guard.h"
 #include "ui/icons.h"
 #include "ui/text.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -51,6 +55,7 @@ CBrowserTree::CBrowserTree(CBrowserDoc& document) : document_(document)
     setHeaderHidden(true);
     setFrameShape(NoFrame);
     setUniformRowHeights(true);
+    setDragEnabled(true);
     setRootIsDecorated(document.IsBackup());
 
     connect(this, &QTreeWidget::currentItemChanged, this, Guard([this] {
@@ -86,6 +91,10 @@ void CBrowserTree::BindCommands()
     Bind(
         Command::Expand, [this] { ToggleBranch(); },
         [folder] { return folder() && !folder()->subfolders().empty(); });
+    Bind(
+        Command::Copy,
+        [folder] { QGuiApplication::clipboard()->setMimeData(CreateFileDataSource({folder()})); },
+        [folder] { return folder() && folder()->parent(); });
     if (auto* backup = dynamic_cast<CBackupDoc*>(&document_)) {
         Bind(
             Command::Restore, [this, backup] { backup->RestoreItems(ChosenObjects()); }, has_folder);
@@ -184,6 +193,13 @@ ItemCounts CBrowserTree::CountSelection() const
 {
     const CEncryptedFolder* folder = document_.current_folder();
     return folder ? folder->CountItems() : ItemCounts();
+}
+
+void CBrowserTree::startDrag(Qt::DropActions)
+{
+    CEncryptedFolder* folder = FolderItem::FolderOf(currentItem());
+    if (folder && folder->parent())
+        MainFrame().commands().Run([&] { StartFileDrag(this, CreateFileDataSource({folder})); });
 }
 
 void CBrowserTree::contextMenuEvent(QContextMenuEvent* event)

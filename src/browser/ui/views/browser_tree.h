@@ -32,6 +32,7 @@ private:
     Objects ChosenObjects() const;
     void Decrypt();
     void ToggleBranch();
+    void startDrag(Qt::DropActions) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
     CBrowserDoc& document_;

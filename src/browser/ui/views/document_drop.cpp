@@ -1,6 +1,7 @@
 #include "browser/ui/views/document_drop.h"
 
 #include "browser/core/browser_doc.h"
+#include "browser/core/file_data_source.h"
 #include "browser/ui/frame/main_frame.h"
 #include "browser/ui/list/file_drag.h"
 #include "ui/actions.h"
@@ -43,7 +44,9 @@ void AcceptDropsInto(CBrowserDoc& document, QWidget* viewport, FolderAtPoint fol
         return document.IsWritable() && (!folder_at || folder_at(point));
     };
     FileDropTarget::Options options;
-    options.accepts = [fits](const QMimeData&, const QPoint& point) { return fits(point); };
+    options.accepts = [fits](const QMimeData& data, const QPoint& point) {
+        return fits(point) && !IsFileDataSource(&data);
+    };
     options.default_action = [&document, list = !folder_at] {
         return list && document.GetDefaultDropEffect() == Sources::Shred ? Qt::MoveAction : Qt::CopyAction;
     };
@@ -61,7 +64,8 @@ void AcceptDropsInto(CBrowserDoc& document, QWidget* viewport, FolderAtPoint fol
 
 bool CanPasteInto(const CBrowserDoc& document)
 {
-    return document.IsWritable() && HasFilePaths(QGuiApplication::clipboard()->mimeData());
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return document.IsWritable() && HasFilePaths(data) && !IsFileDataSource(data);
 }
 
 void PasteInto(CBrowserDoc& document)

@@ -1,8 +1,10 @@
 #include "browser/ui/views/start_page.h"
 
+#include "browser/ui/app/browser_app.h"
 #include "browser/ui/frame/main_frame.h"
 #include "browser/ui/frame/status_bar.h"
 #include "ui/dialogs.h"
+#include "ui/file_chooser.h"
 #include "ui/icons.h"
 #include "ui/text.h"
 
@@ -24,6 +26,10 @@ CEmptyView::CEmptyView() : choices_(new QGridLayout)
     setObjectName("startPage");
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    Bind(Command::Scan, [] {
+        if (const auto folder = ChooseFolder(Text("BROWSER.EMPTY_FORM_SCAN_TITLE")))
+            BrowserApp().ScanFolders({*folder});
+    });
 
     auto* form = new QWidget;
     form->setMaximumWidth(kFormWidth);

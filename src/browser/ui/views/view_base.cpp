@@ -1,6 +1,7 @@
 #include "browser/ui/views/view_base.h"
 
 #include "base/number_text.h"
+#include "browser/ui/app/browser_app.h"
 #include "browser/ui/frame/main_frame.h"
 #include "ui/file_types.h"
 #include "ui/text.h"
@@ -29,8 +30,10 @@ int CompareCaseBlind(std::u16string_view left, std::u16string_view right)
 } // namespace
 
 CBrowserViewBase::CBrowserViewBase(CBrowserDoc& document, const xstring& settings_section)
-    : ItemList({.settings_section = settings_section, .storage_items = true}), document_(document)
+    : ItemList({.settings_section = settings_section, .storage_items = true}), document_(document),
+      thumbnails_(BrowserApp().thumbnailer(), [this] { RedrawItems(); })
 {
+    BindViewingCommands();
     const auto has_selection = [this] { return HasSelection(); };
     Bind(
         Command::Decrypt, [this] { Decrypt(); }, has_selection);
@@ -48,6 +51,7 @@ CBrowserViewBase::CBrowserViewBase(CBrowserDoc& document, const xstring& setting
 void CBrowserViewBase::ShowObjects(const Objects& objects, Scroll scroll)
 {
     const Objects selected = scroll == Scroll::Keep ? SelectedObjects() : Objects();
+    thumbnails_.DropWaiting();
     rows_.clear();
     rows_.reserve(objects.size());
     for (CEncryptedObject* object : objects)
@@ -55,6 +59,12 @@ void CBrowserViewBase::ShowObjects(const Objects& objects, Scroll scroll)
     ResetItems(static_cast<int>(rows_.size()), scroll);
     if (!selected.empty())
         SelectObjects(selected);
+}
+
+void CBrowserViewBase::Clear()
+{
+    ShowObjects({}, Scroll::ToTop);
+    thumbnails_.CancelThumbnails();
 }
 
 void CBrowserViewBase::RedrawObject(const CEncryptedObject& object)
@@ -147,6 +157,11 @@ QString CBrowserViewBase::LabelOf(int item) const
 
 QIcon CBrowserViewBase::IconOf(int item) const
 {
+    if (thumbnail_mode() != ThumbnailMode::Off && !IsFolder(item)) {
+        if (const QPixmap picture = thumbnails_.Get(*ObjectOf(item).AsFile(), PictureSize());
+            !picture.isNull())
+            return picture;
+    }
     return TypeOf(item).icon;
 }
 
@@ -179,7 +194,7 @@ void CBrowserViewBase::OnContextMenu(const QPoint& screen_point)
     using enum Command;
     MenuItems items = EditingMenuItems();
     if (ItemCount() > 0)
-        items.insert(items.end(), {Separator, View, OpenWith});
+        items.insert(items.end(), {Separator, Command::View, OpenWith});
     if (OnlySelected() && !ShowsDeleted())
         items.push_back(Comment);
     items.push_back(Separator);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browser/core/browser_doc.h"
+#include "browser/core/thumbnails/thumbnail_cache.h"
 #include "browser/ui/commands/menu_layout.h"
 #include "browser/ui/list/item_list.h"
 #include "browser/ui/views/storage_view.h"
@@ -11,12 +12,15 @@ struct FileType;
 
 namespace velkarn::browser {
 
+enum class ViewMode;
+
 /// A list of a document's objects: what the folder's list and the results list have in common.
 class CBrowserViewBase : public ItemList, public StorageView {
 public:
     /// With Scroll::Keep, the objects that were selected and are still there stay so.
     void ShowObjects(const Objects& objects, Scroll scroll);
-    void Clear() { ShowObjects({}, Scroll::ToTop); }
+    /// Lets go of the storage, which is about to close.
+    void Clear();
     /// After its name, description or keywords changed.
     void RedrawObject(const CEncryptedObject& object);
 
@@ -57,6 +61,10 @@ private:
     const FileType& TypeOf(int item) const;
     std::vector<int> ItemsOf(const Objects& objects) const;
     void Decrypt();
+    void BindViewingCommands();
+    /// The selection, or without one every row.
+    const std::vector<int>& ItemsToView() const { return HasSelection() ? SelectedItems() : SortedItems(); }
+    void View(ViewMode mode);
 
     QString TextOf(int item, ListColumn column) const override;
     QString LabelOf(int item) const override;
@@ -66,8 +74,10 @@ private:
     int Compare(int left, int right, ListColumn column) const override;
     void OnContextMenu(const QPoint& screen_point) override;
     void OnSelectionChanged() override;
+    void OnDrag() override;
 
     std::vector<Row> rows_;
+    mutable ThumbnailCache thumbnails_;
 };
 
 } // namespace velkarn::browser

@@ -1,0 +1,144 @@
+// Decrypted copies: for editors, the clipboard and drags.
+
+#include "base/file_system.h"
+#include "browser/core/editor/edit_view.h"
+#include "browser/core/file_data_source.h"
+#include "support/browser/document_test.h"
+#include "support/core/environment.h"
+#include "support/core/process.h"
+#include "ui/file_clipboard.h"
+
+#include <QMimeData>
+
+#include <sys/stat.h>
+
+namespace test {
+namespace {
+
+class Copies : public DocumentTest, protected EditorDialogs {
+protected:
+    Copies() { InstallEditor("printf ' edited %s' $(stat -c %a \"$1\") >> \"$1\""); }
+
+    std::optional<DesktopEntry> ChooseProgram(const xstring&) override { return std::nullopt; }
+    void WaitForEditors(const std::function<bool()>& finished) override { EXPECT_TRUE(Eventually(finished)); }
+    ReencryptAnswer AskToReencrypt(bool) override { return answer_; }
+
+    CEncryptedFile* File(const xstring& path) { return At(path).AsFile(); }
+    bool CopiesGo()
+    {
+        return Eventually([&] { return IsDirEmpty(Path(temporary_.path())); });
+    }
+    bool CopiesHold(const std::string& contents)
+    {
+        const Tree left = Snapshot(temporary_.path());
+        return std::ranges::count(left, contents, &Tree::value_type::second) == 1;
+    }
+
+    ReencryptAnswer answer_ = ReencryptAnswer::Yes;
+    TempDir temporary_;
+    ScopedVariable temporary_variable_{"TMPDIR", temporary_.path()};
+};
+
+TEST_F(Copies, OnlyTheEditedOneOfTwoNamesakesChangesAndItKeepsItsMode)
+{
+    WriteTree(dir_ / "in", {{"a/$(x) y.txt", "one"}, {"b/$(x) y.txt", "two"}});
+    chmod((dir_ / "in/b/$(x) y.txt").c_str(), 0755);
+    Store(path_, {dir_ / "in/a", dir_ / "in/b"});
+    ASSERT_TRUE(Open());
+    CEncryptedFile* second = File("b/$(x) y.txt");
+    ViewFiles(*this, {File("a/$(x) y.txt"), second}, ViewMode::Chosen, second);
+    EXPECT_EQ(second->engine_item().GetAttributes() & item_attribute::kPermissions, 0755U);
+    EXPECT_TRUE(CopiesGo());
+    doc_->OnCloseDocument();
+    EXPECT_EQ(StoredFiles(), (Tree{{"a/$(x) y.txt", "one"}, {"b/$(x) y.txt", "two edited 600"}}));
+}
+
+TEST_F(Copies, ViewAllStoresEveryEditAndNoDropsThem)
+{
+    OpenWith({{"a.txt", "a"}, {"b.txt", "b"}});
+    for (const ReencryptAnswer answer : {ReencryptAnswer::No, ReencryptAnswer::Yes}) {
+        answer_ = answer;
+        ViewFiles(*this, {File("a.txt"), File("b.txt")}, ViewMode::All);
+    }
+    EXPECT_TRUE(CopiesGo());
+    doc_->OnCloseDocument();
+    EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a edited 600"}, {"b.txt", "b edited 600"}}));
+}
+
+TEST_F(Copies, RenameChecksTheNameAndKeepsAnEditThatWasNotStored)
+{
+    OpenWith({{"a.txt", "a"}});
+    answer_ = ReencryptAnswer::Rename;
+    dialogs_.names = {"../out", "new.txt"};
+    ViewFiles(*this, {File("a.txt")}, ViewMode::Chosen);
+    EXPECT_TRUE(WasTold("BROWSER.ERR_INVALID_CHARS"));
+    EXPECT_TRUE(CopiesGo());
+
+    dialogs_.names = {"new.txt"};
+    prompts_.replace_answers = {ReplaceButton::Skip};
+    ViewFiles(*this, {File("a.txt")}, ViewMode::Chosen);
+    EXPECT_TRUE(WasTold("BROWSER.ERR_NOT_REENCRYPTED"));
+    EXPECT_TRUE(CopiesHold("a edited 600"));
+    prompts_.answers = {Answer::Yes};
+    doc_->OnCloseDocument();
+    EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a"}, {"new.txt", "a edited 600"}}));
+}
+
+TEST_F(Copies, AnEditOfAReadOnlyDocumentIsShreddedOnlyWithConsent)
+{
+    OpenWith({{"a.txt", "a"}});
+    ASSERT_TRUE(Open(true));
+    prompts_.answers = {Answer::Yes, Answer::No};
+    ViewFiles(*this, {File("a.txt")}, ViewMode::Chosen);
+    EXPECT_TRUE(CopiesGo());
+    WriteFile(dir_ / "bin/xdg-open", "#!/bin/sh\n");
+    chmod((dir_ / "bin/xdg-open").c_str(), 0755);
+    const ScopedVariable path("PATH", dir_ / "bin:/usr/bin:/bin");
+    ViewFiles(*this, {File("a.txt")}, ViewMode::Chosen);
+    EXPECT_TRUE(CopiesHold("a edited 600"));
+}
+
+TEST_F(Copies, AStoredLinkNeverLeadsAnEditorOutside)
+{
+    WriteFile(dir_ / "outside", "safe");
+    ASSERT_EQ(symlink((dir_ / "outside").c_str(), (dir_ / "link.txt").c_str()), 0);
+    Store(path_, {dir_ / "link.txt"});
+    ASSERT_TRUE(Open());
+    ViewFiles(*this, {File("link.txt")}, ViewMode::Chosen);
+    EXPECT_TRUE(WasTold("BROWSER.ERR_VIEW_LINK"));
+    EXPECT_EQ(ReadFile(dir_ / "outside"), "safe");
+}
+
+TEST_F(Copies, CopiedItemsAreDecryptedOnRequestAndGoWithTheDocument)
+{
+    const Tree folder{{"e", "<folder>"}, {"e/f #1", "1"}, {"g", ""}};
+    OpenWith({{"d/e/f #1", "1"}, {"d/g", ""}});
+    const std::unique_ptr<QMimeData> data(CreateFileDataSource({&At("d")}));
+    EXPECT_TRUE(HasFilePaths(data.get()) && IsFileDataSource(data.get()));
+    EXPECT_TRUE(IsDirEmpty(Path(temporary_.path())));
+    for (int paste = 0; paste < 2; ++paste) {
+        const xstring copy = FilePathsOf(data.get()).at(0);
+        EXPECT_EQ(Snapshot(std::string(copy.native())), folder);
+        if (paste == 0)
+            DeleteTree(copy);
+    }
+    doc_->OnCloseDocument();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(FilePathsOf(data.get()), Names{});
+    EXPECT_TRUE(CopiesGo());
+}
+
+TEST(DesktopEntries, ThePathIsAlwaysAWholeArgument)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"edit", "edit|/a b"},
+        {"edit  %i --file=%U 100%%", "edit|--file=/a b|100%"},
+        {R"("my edit" "say \"hi\"" "" %F)", R"(my edit|say "hi"||/a b)"},
+        {R"(sh -c "edit %f")", "sh|-c|edit |/a b"},
+    };
+    for (const auto& [line, expected] : cases)
+        EXPECT_EQ(Join(CommandLineFor({{}, {}, SplitExecLine(line), {}}, "/a b"), u"|"), expected);
+}
+
+} // namespace
+} // namespace test

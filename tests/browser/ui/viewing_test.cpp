@@ -1,0 +1,138 @@
+// Editors, the clipboard, thumbnails and scanning, through the window.
+
+#include "base/file_system.h"
+#include "browser/core/scanner/scan_settings.h"
+#include "browser/ui/navigation/known_list.h"
+#include "support/browser_window/window_test.h"
+#include "support/core/environment.h"
+#include "ui/file_clipboard.h"
+#include "ui/text.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QListWidget>
+
+namespace test {
+namespace {
+
+class Viewing : public BrowserWindowTest {
+protected:
+    /// The Shredder program must finish before the test's folders are taken from under it.
+    void CloseAndAwaitShredding()
+    {
+        app_->CloseAll(CloseMode::Ask);
+        EXPECT_TRUE(WaitUntil([&] { return IsDirEmpty(Path(temporary_.path())); }));
+    }
+
+    TempDir temporary_;
+    ScopedVariable temporary_variable_{"TMPDIR", temporary_.path()};
+};
+
+TEST_F(Viewing, ADoubleClickEditsAFileAndTheChangeSurvives)
+{
+    InstallEditor("echo -n ' edited' >> \"$1\"");
+    OpenWith({{"a.txt", "a"}});
+    const auto wait_for_editor = [](QWidget& dialog) { SaveScreenshot(dialog, "editor"); };
+    ExpectDialog("externalEditorDialog", wait_for_editor);
+    ExpectDialog("reencryptDialog", [](QWidget& dialog) {
+        SaveScreenshot(dialog, "reencrypt");
+        Click(dialog, "neverAsk");
+        Click(dialog, "yes");
+    });
+    DoubleClickRow("a.txt");
+    EXPECT_FALSE(setting::kShowReencryptWarning.Get());
+
+    ExpectDialog("openWithDialog", [](QWidget& dialog) {
+        SaveScreenshot(dialog, "open-with");
+        EXPECT_EQ(Find<QListWidget>(dialog, "programs").currentItem()->text(), "Editor");
+        Click(dialog, "cancel");
+    });
+    Frame().commands().Execute(Command::OpenWith);
+    CloseAndAwaitShredding();
+    EXPECT_EQ(StoredTree(path_), (Tree{{"a.txt", "a edited"}}));
+}
+
+TEST_F(Viewing, CopiedItemsReachOtherProgramsButNotContainers)
+{
+    OpenWith({{"d/a", "1"}});
+    ClickRow("d");
+    Press(Qt::Key_C, Qt::ControlModifier);
+    Press(Qt::Key_V, Qt::ControlModifier);
+    const xstring copy = FilePathsOf(QGuiApplication::clipboard()->mimeData()).at(0);
+    EXPECT_EQ(Snapshot(std::string(copy.native())), (Tree{{"a", "1"}}));
+    EXPECT_FALSE(app_->FindDocument(Path(path_))->IsModified());
+    CloseAndAwaitShredding();
+}
+
+TEST_F(Viewing, ThumbnailsFillInAndClosingMeanwhileIsSafe)
+{
+    QImage picture(900, 900, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QBuffer png;
+    picture.save(&png, "png");
+    Tree tree{{"0 broken.png", "text"}, {"1.png", png.data().toStdString()}};
+    for (int number = 0; number < 40; ++number)
+        tree["many/" + std::to_string(number) + ".png"] = tree["1.png"];
+    OpenWith(tree);
+
+    for (const Command size : {Command::SmallThumbnails, Command::LargeThumbnails}) {
+        Frame().commands().Execute(size);
+        EXPECT_TRUE(WaitUntil([&] {
+            const QAbstractItemModel& model = *List().view()->model();
+            const int side = List().PictureSize();
+            const QImage shown =
+                model.index(2, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(side).toImage();
+            return shown.width() == side && shown.pixelColor(2, 2).green() > 240 &&
+                   shown.pixelColor(2, 2).red() < 20;
+        }));
+    }
+    Frame().commands().Execute(Command::SmallThumbnails);
+    DoubleClickRow("many");
+    Frame().grab();
+    app_->CloseAll(CloseMode::Ask);
+}
+
+TEST_F(Viewing, AFolderScanListsWhatItFindsOrSaysThatThereIsNothing)
+{
+    const auto scan = [&] {
+        ExpectChooser(QString::fromStdString(dir_.path()));
+        ExpectDialog("folderScanDialog", [](QWidget& dialog) { SaveScreenshot(dialog, "scan"); });
+    };
+    Frame().SelectNavigationTab(NavigationTab::OpenContainers);
+    scan();
+    ExpectMessage(Text("BROWSER.FOLDER_SCAN_NOTHING_FOUND"));
+    Click(Frame(), "scanButton");
+
+    MakeDirs(dir_ / "sub");
+    NewStorage(dir_ / "sub/real.bin")->Close();
+    scan();
+    Click(Frame(), "scanButton");
+    EXPECT_EQ(Frame().GetActiveNavigationTab(), NavigationTab::KnownContainers);
+    EXPECT_TRUE(WaitUntil([&] { return Frame().known_list().model()->rowCount() == 1; }));
+}
+
+TEST_F(Viewing, ScanningOptionsShowTheScannersDefaultsAndStoreAList)
+{
+    ExpectDialog("scanningOptionsDialog", [](QWidget& dialog) {
+        SaveScreenshot(dialog, "scan-options");
+        EXPECT_TRUE(Find<QAbstractButton>(dialog, "wholeDrive").isChecked());
+        Click(dialog, "recentOnly");
+        Click(dialog, "trees");
+        Click(dialog, "ok");
+    });
+    ExpectDialog("folderListDialog", [](QWidget& dialog) {
+        Click(dialog, "add");
+        SaveScreenshot(dialog, "scan-list");
+        Click(dialog, "ok");
+    });
+    ExpectChooser(QString::fromStdString(dir_.path()));
+    Frame().commands().Execute(Command::ScanningOptions);
+    EXPECT_EQ(setting::kScanTrees.Get(), std::set{Path(dir_.path())});
+    EXPECT_TRUE(setting::kScanRecentOnly.Get() && !setting::kScanHomeDrive.Get());
+}
+
+} // namespace
+} // namespace test

@@ -20,6 +20,12 @@ bool RestoreWindowState(const Workspace& workspace, const xstring& section, QWid
     return true;
 }
 
+void KeepApplicationLook(const Workspace& workspace)
+{
+    constexpr int kUsualLook = 214;
+    workspace.WriteInt({}, u"ApplicationLook", workspace.GetInt({}, u"ApplicationLook", kUsualLook));
+}
+
 void WriteState(const Workspace& workspace, const xstring& section, const xstring& name,
                 const QByteArray& state)
 {

@@ -13,6 +13,9 @@ void SaveWindowState(const Workspace& workspace, const xstring& section, const Q
 /// False, with the window as it was, when nothing usable is stored.
 bool RestoreWindowState(const Workspace& workspace, const xstring& section, QWidget& window);
 
+/// The desktop's style decides how a program looks; the value "ApplicationLook" is only kept.
+void KeepApplicationLook(const Workspace& workspace);
+
 /// For the saveState() of a splitter or a header.
 void WriteState(const Workspace& workspace, const xstring& section, const xstring& name,
                 const QByteArray& state);

@@ -13,6 +13,7 @@
 #include "ui/icons.h"
 #include "ui/runner.h"
 #include "ui/text.h"
+#include "ui/window_state.h"
 #include "ui/windows.h"
 
 #include <QCloseEvent>
@@ -26,14 +27,6 @@ namespace velkarn::dastrel {
 namespace {
 
 constexpr QSize kWindowSize(1000, 800);
-constexpr int kUsualLook = 214;
-
-/// The desktop's style decides how the program looks; the value is only kept.
-void KeepApplicationLook()
-{
-    const Workspace settings = DastrelSettings();
-    settings.WriteInt({}, u"ApplicationLook", settings.GetInt({}, u"ApplicationLook", kUsualLook));
-}
 
 } // namespace
 
@@ -42,7 +35,7 @@ CMainFrame::CMainFrame()
 {
     setObjectName("mainFrame");
     setContextMenuPolicy(Qt::NoContextMenu);
-    KeepApplicationLook();
+    KeepApplicationLook(DastrelSettings());
     tabs_->setDocumentMode(true);
     tabs_->setTabsClosable(true);
     tabs_->setMovable(true);

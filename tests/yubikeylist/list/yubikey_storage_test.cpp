@@ -56,8 +56,8 @@ protected:
 
     std::vector<Guid> AddLog()
     {
-        WriteFile(folder_ / "log.csv", YubikeyLogLine(YubikeySecret(1), 1) + "a remark\n" +
-                                           YubikeyLogLine(YubikeySecret(2), 2));
+        WriteFile(folder_ / "log.csv",
+                  YubikeyLogLine(YubikeySecret(1), 1) + "a remark\n" + YubikeyLogLine(YubikeySecret(2), 2));
         return list_.add_yubikeys_from_log(At("log.csv"));
     }
 

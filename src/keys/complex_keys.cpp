@@ -5,6 +5,7 @@
 #include "suite/velkarn_error.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 namespace velkarn::passwords {
@@ -135,8 +136,14 @@ CCompositeKey::CCompositeKey(CKeyBlock& block, std::uint8_t rights)
 CCompositeKey::CCompositeKey(CKeyBlock& block, ByteReader& stored)
     : CComplexKey(block, KeyCode::Composite, stored)
 {
-    for (std::size_t left = ReadCount(stored); left > 0; --left)
+    // Anybody can copy a verifier out of a file. Two equal parts would cancel, and the owner's password would
+    // open a forger's file under a key of zeros.
+    std::set<std::string_view> verifiers;
+    for (std::size_t left = ReadCount(stored); left > 0; --left) {
         LoadSubkey(stored);
+        if (!verifiers.insert(AsChars(static_cast<const CSimpleKey&>(*subkeys_.back()).verifier())).second)
+            stored.fail();
+    }
 }
 
 void CCompositeKey::ComputeKey()

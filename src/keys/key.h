@@ -78,6 +78,7 @@ class CSimpleKey : public CKey {
 public:
     std::uint8_t GetMissingKinds() const override { return key_bytes_.empty() ? GetKindBits() : 0; }
     std::uint8_t GetKindBits() const override;
+    ByteView verifier() const { return verifier_; }
 
 protected:
     CSimpleKey(CKeyBlock& block, KeyCode code, std::uint8_t rights, SecretBytes key_bytes);

@@ -171,6 +171,17 @@ TEST_F(KeyBlockTest, MisuseIsRefused)
     EXPECT_EQ(ErrorOf([&] { block_.AddKey(Group({"one too many"})); }), "AddSubkey : Too many subkeys.");
 }
 
+TEST_F(KeyBlockTest, ACompositeForgedFromOneKeyTwiceIsRefused)
+{
+    block_.AddKey(Password("a"));
+    const Bytes honest = block_.StoreKey();
+    const ByteView key = ByteView(honest).subspan(sizeof(CKeyBlock::Salt));
+    ByteWriter forged;
+    forged.bytes(block_.random_bytes()).u8(static_cast<std::uint8_t>(KeyCode::Composite));
+    forged.u8(key_rights::kAll).u8(2).bytes(key).bytes(key);
+    EXPECT_EQ(ErrorOf([&] { loaded_.LoadKey(forged.view()); }), LookupMessage("KM.ERR_BAD_KEY_BLOCK"));
+}
+
 TEST_F(KeyBlockTest, DamagedStoredBlocksAreRefused)
 {
     block_.AddKey(MakeCompositeKey(block_, Password("a"), Binary()));

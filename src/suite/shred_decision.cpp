@@ -5,11 +5,22 @@
 #include "base/path.h"
 #include "suite/verification.h"
 
+#include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
 
 namespace velkarn {
 namespace {
+
+std::mutex key_files_mutex;
+std::vector<platform::FileId> key_files;
+
+bool IsKeyFile(const platform::FileId& id)
+{
+    const std::scoped_lock lock(key_files_mutex);
+    return std::ranges::find(key_files, id) != key_files.end();
+}
 
 bool IsUnchanged(const StoredSource& stored, const FileStatus& now)
 {
@@ -37,7 +48,7 @@ public:
     bool Consider(const xstring& path)
     {
         const std::optional<FileStatus> now = FindFileStatus(path);
-        if (!now || !IsCommitted(path, *now))
+        if (!now || !IsCommitted(path, *now) || IsKeyFile(now->id))
             return Keep(path);
         if (now->kind == FileKind::Folder && !ConsiderContents(path))
             return false;
@@ -95,6 +106,15 @@ bool LiesBelowAnother(xstring path, const std::set<xstring>& sources)
 }
 
 } // namespace
+
+void SpareKeyFile(const xstring& path)
+{
+    const std::optional<FileStatus> status = FindFileStatus(path, Links::Follow);
+    if (!status || IsKeyFile(status->id))
+        return;
+    const std::scoped_lock lock(key_files_mutex);
+    key_files.push_back(status->id);
+}
 
 ShredDecision DecideShredding(const std::vector<AddReport>& reports, const xstring& storage_path,
                               Verification verification, const ProgressCallback& progress)

@@ -9,6 +9,7 @@
 #include "keys/key_file.h"
 #include "keys/key_manager_access.h"
 #include "keys/key_prompts.h"
+#include "suite/shred_decision.h"
 #include "suite/velkarn_error.h"
 
 #include <algorithm>
@@ -164,7 +165,9 @@ public:
     bool HasKey(const Guid& identifier) const override { return known_.contains(identifier); }
     SecretBytes ReadKeyMaterial(const Guid& identifier) const override
     {
-        return Find(identifier).key.material;
+        const KnownKey& known = Find(identifier);
+        SpareKeyFile(known.path);
+        return known.key.material;
     }
     std::uint64_t GetKeyAttribute(const Guid& identifier) const override
     {

@@ -3,6 +3,7 @@
 #include "keys/yubikey/dump.h"
 #include "keys/yubikey/hmac_calculator.h"
 #include "keys/yubikey/personalization_log.h"
+#include "suite/shred_decision.h"
 #include "suite/velkarn_error.h"
 
 namespace velkarn::yubikey {
@@ -38,6 +39,7 @@ std::vector<SecretBytes> ResponsesFromFile(const xstring& path, const YubikeyCha
     }
     if (responses.empty())
         throw velkarn_error("ERR.EMPTY_YUBIKEY_LIST");
+    SpareKeyFile(path);
     return responses;
 }
 

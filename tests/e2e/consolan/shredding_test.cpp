@@ -1,6 +1,9 @@
 #include "consolan_fixture.h"
 
 #include "base/xfile.h"
+#include "engines/engines.h"
+#include "keys/key_file.h"
+#include "support/keys/stand_in_yubikey.h"
 
 namespace test {
 namespace {
@@ -52,6 +55,23 @@ TEST_F(Shredding, SparesAnOutputThatLiesInsideAnInput)
                           {"-E", "-I", "dir", "-O", "dir/sub/x.edc", "-S", "1", "-P", "pw"}));
     EXPECT_THAT(Files("dir"), testing::ElementsAre(testing::Key("sub"), testing::Key("sub/x.edc")));
     EXPECT_EQ(Contents("dir/sub/x.edc"), stored);
+}
+
+TEST_F(Shredding, SparesTheKeyThatOpensTheOutput)
+{
+    velkarn::RegisterEngines();
+    Write("log/key", YubikeyLogLine(YubikeySecret()));
+    Write("log/a", "a");
+    Write("file/a", "a");
+    velkarn::CreateKeyFile(At("file/key").c_str());
+
+    for (const auto& [name, input] : {std::pair<std::string, std::string>{"-K", "file"}, {"-Kd", "log"}}) {
+        const std::string key = input + "/key", output = input + ".edc";
+        EXPECT_TRUE(
+            FailsWith("CONSOLAN.ERR_NOT_SHREDDED", {"-E", "-I", input, "-O", output, "-S", "1", name, key}));
+        EXPECT_THAT(Files(input), testing::ElementsAre(testing::Key("key")));
+        EXPECT_TRUE(Succeeds({"-D", output, "-T", "out", name, key}));
+    }
 }
 
 } // namespace

@@ -70,6 +70,23 @@ void Shredder::ShredEach(const std::vector<xstring>& paths, unsigned passes, Shr
 {
     passes = NormalPasses(passes);
     // All are located first: one of them may be the current folder, or a link that leads to another.
+    for (const xstring& object : Locate(paths, report)) {
+        if (TryEnqueue(object, passes, report) && !engine_->Run())
+            break;
+    }
+    reporter_->ShowNotices();
+}
+
+void Shredder::ShredTogether(const std::vector<xstring>& paths, unsigned passes, ShredReport report)
+{
+    passes = NormalPasses(passes);
+    for (const xstring& object : Locate(paths, report))
+        TryEnqueue(object, passes, report);
+    Start();
+}
+
+std::vector<xstring> Shredder::Locate(const std::vector<xstring>& paths, ShredReport report)
+{
     std::vector<xstring> objects;
     for (const xstring& path : paths) {
         try {
@@ -79,19 +96,19 @@ void Shredder::ShredEach(const std::vector<xstring>& paths, unsigned passes, Shr
             reporter_->Failure(error.message(), report);
         }
     }
+    return objects;
+}
 
-    for (const xstring& object : objects) {
-        if (shredding_queue::IsGone(object))
-            continue;
-        try {
-            front_->EnqueueObject(object, passes, report);
-        } catch (const generic_error&) {
-            continue; // Reported and counted.
-        }
-        if (!engine_->Run())
-            break;
+bool Shredder::TryEnqueue(const xstring& object, unsigned passes, ShredReport report)
+{
+    if (shredding_queue::IsGone(object))
+        return false;
+    try {
+        front_->EnqueueObject(object, passes, report);
+        return true;
+    } catch (const generic_error&) {
+        return false;
     }
-    reporter_->ShowNotices();
 }
 
 AsyncShredder::AsyncShredder() : ShredderBase(std::make_unique<shredding_queue::handler_file>()) {}

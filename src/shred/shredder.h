@@ -61,8 +61,16 @@ public:
 
     /// Shreds the objects in turn, passing over those that are gone and going on after a failure.
     void ShredEach(const std::vector<xstring>& paths, unsigned passes, ShredReport report);
+    /// The same for objects that do not overlap, but all lose their names before the first is overwritten, so
+    /// that nothing saved under one of them during a long run is destroyed.
+    void ShredTogether(const std::vector<xstring>& paths, unsigned passes, ShredReport report);
 
 private:
+    /// Without those that are gone or cannot be found.
+    std::vector<xstring> Locate(const std::vector<xstring>& paths, ShredReport report);
+    /// False when the object is gone, or its failure has been reported and counted.
+    bool TryEnqueue(const xstring& object, unsigned passes, ShredReport report);
+
     const std::unique_ptr<ShreddingEngine> engine_;
 };
 

@@ -25,6 +25,20 @@ protected:
 };
 INSTANTIATE_TEST_SUITE_P(, BothQueues, testing::Bool(), [](auto& p) { return p.param ? "Disk" : "Memory"; });
 
+TEST_F(Engine, ShreddingTogetherSparesWhatIsSavedMeanwhile)
+{
+    Make({{"first", "old"}, {"second", "old"}, {"folder/a", "old"}});
+    bool began = false;
+    Shredder shredder([&](const xstring&, double) {
+        if (!std::exchange(began, true))
+            Make({{"second", "new"}, {"folder/b", "new"}});
+    });
+    shredder.ShredTogether({Path("first"), Path("second"), Path("folder")}, 1, ShredReport::Ask);
+    EXPECT_THAT(Left(), testing::ElementsAre(testing::Key("folder"), testing::Pair("folder/b", "new"),
+                                             testing::Pair("second", "new")));
+    EXPECT_EQ(shredder.failures(), 0u);
+}
+
 TEST_F(Engine, EachPassIsWholeAndSyncedBeforeTheNext)
 {
     const struct {

@@ -13,6 +13,7 @@
 #include "suite/options.h"
 #include "suite/recognition.h"
 #include "suite/shred_decision.h"
+#include "suite/verification.h"
 
 namespace velkarn::browser {
 namespace {
@@ -106,11 +107,16 @@ OperationResult ResultOf(const std::vector<Stored>& storages)
 std::vector<xstring> ShredSources(const std::vector<Stored>& containers)
 {
     const auto working = ShowWorking("BROWSER.SHREDDING");
+    // A decision holds only for the moment, so all that takes time comes before the first.
+    for (const Stored& stored : containers) {
+        if (stored.verification == Verification::Needed) {
+            ProgressReporter progress(GetMessageText("COMMON.VERIFICATION_PROGRESS"));
+            VerifyStorageFile(stored.path, std::ref(progress));
+        }
+    }
     ShredDecision all;
     for (const Stored& stored : containers) {
-        ProgressReporter progress(GetMessageText("COMMON.VERIFICATION_PROGRESS"));
-        const ShredDecision decision =
-            DecideShredding({stored.report}, stored.path, stored.verification, std::ref(progress));
+        const ShredDecision decision = DecideShredding({stored.report}, stored.path, Verification::Done);
         Append(all.shred, decision.shred);
         Append(all.kept, decision.kept);
     }

@@ -13,7 +13,6 @@
 #include "suite/shred_decision.h"
 #include "suite/storage_access.h"
 #include "suite/velkarn_error.h"
-#include "suite/verification.h"
 
 #include <set>
 
@@ -93,12 +92,15 @@ StorageAgentPtr OpenOutput(const RunSettings& run, const Output& output)
                          ChooseAlgorithms(run.switches));
 }
 
-AddReport Store(const RunSettings& run, const std::vector<xstring>& inputs, const Output& output)
+AddReport Store(const RunSettings& run, const std::vector<xstring>& inputs, const Output& output, bool verify)
 {
     const StorageAgentPtr storage = OpenOutput(run, output);
     WatchForStopRequest();
     AddReport report = storage->GetRoot().RunAdd(inputs, MakeTransferCallbacks(run));
-    storage->Close();
+    if (verify)
+        storage->CloseVerified(GoOnUnlessStopped);
+    else
+        storage->Close();
     for (const xstring& path : report.passed_over)
         PrintLine(GetMessageText("CONSOLAN.PASSED_OVER", path));
     for (const xstring& path : report.changed)
@@ -112,7 +114,7 @@ void ShredInputs(const ShredDecision& decision, unsigned passes)
         if (StopRequested())
             throw user_abort();
     });
-    shredder.ShredEach(decision.shred, passes, ShredReport::Print);
+    shredder.ShredTogether(decision.shred, passes, ShredReport::Print);
     if (!decision.kept.empty())
         throw velkarn_error("CONSOLAN.ERR_NOT_SHREDDED", Join(decision.kept, u"\n"));
     if (shredder.failures() > 0)
@@ -125,15 +127,11 @@ void EncryptOrBackup(const RunSettings& run)
 {
     const std::vector<xstring> inputs = CollectSources(run.switches);
     const Output output = ChooseOutput(run.switches);
-    const AddReport report = Store(run, inputs, output);
-
-    const bool verify = GetBooleanOption(BooleanOption::VerifyAfterEncryption);
-    if (verify)
-        VerifyStorageFile(output.path, GoOnUnlessStopped);
-    if (run.switches.has("S"))
-        ShredInputs(DecideShredding({report}, output.path, verify ? Verification::Done : Verification::Needed,
-                                    GoOnUnlessStopped),
-                    run.switches.number("S"));
+    const bool shred = run.switches.has("S");
+    const AddReport report =
+        Store(run, inputs, output, shred || GetBooleanOption(BooleanOption::VerifyAfterEncryption));
+    if (shred)
+        ShredInputs(DecideShredding({report}, output.path, Verification::Done), run.switches.number("S"));
 }
 
 } // namespace velkarn::consolan

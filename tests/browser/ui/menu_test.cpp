@@ -1,0 +1,52 @@
+#include "support/browser_window/window_test.h"
+
+#include <QMenu>
+
+namespace test {
+namespace {
+
+class MenuTest : public BrowserWindowTest {
+protected:
+    void CheckMenusOf(MenuSet set)
+    {
+        const Page& page = Frame().ActivePage();
+        ASSERT_EQ(page.menu_set(), set);
+        for (const MenuLayout& menu : MenuBarLayout(set)) {
+            std::set<QKeySequence> mnemonics;
+            for (const Command command : menu.items) {
+                if (command == Command::Separator)
+                    continue;
+                const QAction* action = Frame().commands().ActionOf(command);
+                const std::string text = action->text().toStdString();
+                EXPECT_TRUE(mnemonics.insert(QKeySequence::mnemonic(action->text())).second) << text;
+                EXPECT_TRUE(action->menu() || page.FindHandler(command) || Frame().FindHandler(command) ||
+                            (page.ActiveView() && page.ActiveView()->FindHandler(command)))
+                    << text;
+            }
+        }
+    }
+
+    void CheckDocumentMenus(StorageKind kind, MenuSet normal, MenuSet results)
+    {
+        WriteTree(dir_ / "in", {{"a", "1"}, {"f/a", "2"}});
+        Store(path_, {dir_ / "in"}, kind);
+        Open();
+        CheckMenusOf(normal);
+        Trigger(Frame(), "findDuplicates");
+        CheckMenusOf(results);
+    }
+};
+
+TEST_F(MenuTest, EveryEntryHasAHandlerAndALetterOfItsOwn)
+{
+    Frame().SelectNavigationTab(NavigationTab::OpenContainers);
+    CheckMenusOf(MenuSet::NoDocument);
+    Frame().SelectNavigationTab(NavigationTab::Folders);
+    CheckMenusOf(MenuSet::Explorer);
+    CheckDocumentMenus(StorageKind::Container, MenuSet::Container, MenuSet::ContainerResults);
+    path_ = dir_ / "test.ebk";
+    CheckDocumentMenus(StorageKind::Backup, MenuSet::Backup, MenuSet::BackupResults);
+}
+
+} // namespace
+} // namespace test

@@ -1,6 +1,7 @@
 #include "support/key_database/databases.h"
 
 #include "base/format.h"
+#include "components/class_ids.h"
 #include "engines/engines.h"
 #include "keys/yubikey/hmac_calculator.h"
 #include "suite/options.h"
@@ -31,6 +32,7 @@ void UseQuickKeys()
 {
     constexpr int kPlainScheme = 1;
     RegisterEngines();
+    SetBinaryOption(BinaryOption::HashFunction, class_id::kDefaultHash.bytes);
     SetIntegerOption(IntegerOption::HashScheme, kPlainScheme);
 }
 

@@ -144,8 +144,7 @@ std::optional<xstring> AskWhereToSave(DatasetFile kind, const xstring& name)
         AddElsewhereButton(dialog, buttons, "COMMON.SAVE_TO");
 
     ShowScripts(list, kind);
-    RestrictEdit(edit, "<>:\"/\\|?*", "DASTREL.ERR_INVALID_DATASET_NAME_CHAR",
-                 buttons->button(QDialogButtonBox::Ok));
+    RestrictScriptName(edit, buttons->button(QDialogButtonBox::Ok));
     QObject::connect(list, &QListWidget::itemSelectionChanged, edit, [list, edit] {
         for (const QListWidgetItem* item : list->selectedItems())
             edit->setText(item->text());

@@ -16,5 +16,7 @@ QDialogButtonBox* ButtonsWithHelp(QDialog* dialog, const char16_t* page);
 /// Keeps `refused` characters out of the edit, saying why with the text of `error_key`, and enables `ok` only
 /// while the edit holds more than white space.
 void RestrictEdit(QLineEdit* edit, const QString& refused, const char* error_key, QWidget* ok);
+/// The same for the name of a script.
+void RestrictScriptName(QLineEdit* edit, QWidget* ok);
 
 } // namespace velkarn::dastrel

@@ -1,3 +1,4 @@
+#include "dataset/editor/instance_names.h"
 #include "dataset/editor/main_frame.h"
 #include "engines/engines.h"
 #include "suite/switches.h"
@@ -14,7 +15,7 @@ namespace {
 
 int RunDastrel(const std::vector<xstring>& arguments)
 {
-    SingleInstance instance("DASTREL_ACTIVATE_ME_MUTEX", "DASTREL_ACTIVATE_ME_MSG");
+    SingleInstance instance(kInstanceLock, kActivateMessage);
     if (!instance.ClaimOrHandOver())
         return EXIT_SUCCESS;
     SetProgramTitle(Text("DASTREL.TITLE"));

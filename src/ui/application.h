@@ -13,7 +13,7 @@ struct GuiProgram {
     int failure_exit_code = 1;
     /// For a program that can also do without windows: runs in place of the failure when the display is
     /// missing or out of reach, and gives the exit code. It must not throw.
-    int (*without_display)() = nullptr;
+    std::function<int()> without_display{};
 };
 
 /// The whole of a main(): makes the application, installs the Qt prompts, runs StartProgram, keeps the

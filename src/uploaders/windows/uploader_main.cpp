@@ -28,9 +28,8 @@ int RunUnattended(const std::vector<xstring>& arguments, MakeClient make_client)
 int UploaderMain(int argc, char** argv, const char* icon, MakeClient make_client)
 {
     const std::vector<xstring> arguments = GetArguments(argc, argv);
-    if (!CanShowWindows())
-        return RunUnattended(arguments, make_client);
-    return RunGuiProgram({kUploaderName, icon}, [&] {
+    const auto unattended = [&] { return RunUnattended(arguments, make_client); };
+    return RunGuiProgram({.title = kUploaderName, .icon = icon, .without_display = unattended}, [&] {
         UploadDialogs dialogs;
         RunUpload(arguments, make_client, dialogs);
         return EXIT_SUCCESS;

@@ -1,3 +1,4 @@
+#include "suite/options.h"
 #include "support/cloud/fake_cloud.h"
 #include "support/core/process.h"
 
@@ -45,6 +46,21 @@ TEST(ScriptUpload, EachUploaderSignsInSendsTheBackupAndDeletesIt)
             {ProgramPath("Consolan"), "-R", folder / "fetched.ebk", "-T", folder / "back", "-P", "pw"});
         EXPECT_EQ(Snapshot(folder / "back/in"), Snapshot(folder / "in"));
         EXPECT_EQ(ReadFile(folder / "in/letter"), "dear reader") << "an upload never shreds";
+    }
+}
+
+TEST(ScriptUpload, ASavedTokenNeedsNoDisplay)
+{
+    FakeCloud cloud;
+    velkarn::SetStringOption(velkarn::StringOption::StratelRefreshToken, FakeCloud::kRefreshToken);
+    const TempDir folder;
+    // A scheduled job often names a display that went away at the last logout.
+    for (const char* display : {"DISPLAY=", "DISPLAY=:4711"}) {
+        WriteFile(folder / "job.ebk", display);
+        const Outcome outcome = RunCommand({ProgramPath("Backup Uploaders/Stratel"), folder / "job.ebk"},
+                                           {.environment = {display, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="}});
+        ASSERT_EQ(outcome.exit_code, 0) << display << outcome.output;
+        EXPECT_EQ(cloud.state().files.at("job.ebk"), display);
     }
 }
 

@@ -19,17 +19,17 @@ bool IsCarriedAround(DRIVE_KIND kind)
            kind == DRIVE_KIND::Removable || kind == DRIVE_KIND::CdRom;
 }
 
-xstring Created(const xstring& folder)
+xstring Created(const xstring& folder, unsigned mode = kOrdinaryFolderMode)
 {
     if (!DirExists(folder))
-        DirCreate(folder);
+        DirCreate(folder, mode);
     return WithTrailingSlash(folder);
 }
 
-xstring ChosenFolder(StringOption option, const xstring& below_documents)
+xstring ChosenFolder(StringOption option, const xstring& below_documents, unsigned mode = kOrdinaryFolderMode)
 {
     const xstring chosen = GetStringOption(option, OptionLayer::User);
-    return Created(chosen.empty() ? GetMyDocuments() + below_documents : chosen);
+    return chosen.empty() ? Created(Created(GetMyDocuments()) + below_documents, mode) : Created(chosen);
 }
 
 } // namespace
@@ -97,7 +97,8 @@ xstring GetBackupTargetDir()
 
 xstring GetFilesetDir()
 {
-    return ChosenFolder(StringOption::FilesetDirectory, u"Velkarn Data/Encrypted Filesets");
+    // The key database lies in the same "Velkarn Data", whichever program comes first.
+    return ChosenFolder(StringOption::FilesetDirectory, u"Velkarn Data/Encrypted Filesets", kPrivateFolderMode);
 }
 
 } // namespace velkarn

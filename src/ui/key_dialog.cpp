@@ -2,6 +2,8 @@
 
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/path.h"
+#include "base/system.h"
 #include "keys/key_file.h"
 #include "keys/server/client.h"
 #include "keys/server/hand_over.h"
@@ -34,6 +36,12 @@ const char* IconOf(KeySource source)
     case KeySource::AnyFile: return "key-file";
     default: return "key-composite";
     }
+}
+
+/// It serves other programs only, so the dialog for its own database has nothing to expect from it.
+bool CellarinCanServe()
+{
+    return key_server::IsCellarinRunning() && GetFileName(GetProgramPath()) != key_server::kServerProgram;
 }
 
 QWidget* Row(std::initializer_list<QWidget*> widgets, QWidget* stretched)
@@ -239,8 +247,7 @@ private:
             return Text("KM.YUBIKEY_HINT");
         if (NeedsPassword(source()) && question_.ignores_case)
             return Text("KM.IGNORES_CASE");
-        if (source() == KeySource::Password && question_.accepts_references &&
-            key_server::IsCellarinRunning())
+        if (source() == KeySource::Password && question_.accepts_references && CellarinCanServe())
             return Text("KM.CELLARIN_HINT");
         return {};
     }

@@ -45,7 +45,8 @@ public:
     {
         QPushButton* added = addButton(kind);
         added->setObjectName(name);
-        added->setText(Text(text_key));
+        // Enter and Esc press OK and Cancel; these two have no key of their own.
+        added->setText((kind == Yes || kind == No ? "&" : "") + Text(text_key));
         added->setIcon({});
         return added;
     }

@@ -13,7 +13,6 @@
 #include "ui/help.h"
 #include "ui/message_box.h"
 #include "ui/runner.h"
-#include "ui/termination.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 
@@ -86,6 +85,8 @@ CCellarinApp::CCellarinApp(const CellarinOptions& options)
             window_->Activate(*activation);
     });
     OnTermination(&*window_, [this] { SaveAtSessionEnd(); });
+    // The desktop may also tell us to quit, without a signal or a word before.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &*window_, Guard([this] { SaveAtSessionEnd(); }));
     // A logout may still be called off, so this does not quit.
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &*window_,
                      Guard([this] { SaveAtSessionEnd(); }));

@@ -4,6 +4,7 @@
 #include "passwords/database_sheet.h"
 #include "passwords/server/authorizer.h"
 #include "ui/broadcast_watcher.h"
+#include "ui/termination.h"
 
 namespace velkarn::passwords {
 
@@ -27,6 +28,7 @@ private:
     std::optional<key_server::CClientAuthorizer> server_;
     std::optional<CDatabaseSheet> window_;
     std::optional<BroadcastWatcher> activation_;
+    DisplayLossWatcher display_loss_{[this] { SaveAtSessionEnd(); }};
 };
 
 /// All of main() once the application exists.

@@ -78,9 +78,11 @@ void CDatabaseSheet::CreateFileMenu()
                         [this] { ExportDatabase(database_); });
     for (QAction* action : {backup_, restore_, export_})
         action->setText(action->text() + "...");
-    discard_ = AddAction(this, {"discard", "MENU.FILE_DISCARD", "document-revert"}, [] {
-        if (ConfirmDiscard())
-            QApplication::exit();
+    discard_ = AddAction(this, {"discard", "MENU.FILE_DISCARD", "document-revert"}, [this] {
+        if (!ConfirmDiscard())
+            return;
+        database_.Discard();
+        QApplication::exit();
     });
     QAction* exit = AddAction(this, {"exit", "MENU.FILE_EXIT", "application-exit"}, [this] {
         if (SaveForExit(database_))

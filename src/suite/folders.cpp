@@ -98,7 +98,8 @@ xstring GetBackupTargetDir()
 xstring GetFilesetDir()
 {
     // The key database lies in the same "Velkarn Data", whichever program comes first.
-    return ChosenFolder(StringOption::FilesetDirectory, u"Velkarn Data/Encrypted Filesets", kPrivateFolderMode);
+    return ChosenFolder(StringOption::FilesetDirectory, u"Velkarn Data/Encrypted Filesets",
+                        kPrivateFolderMode);
 }
 
 } // namespace velkarn

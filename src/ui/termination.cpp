@@ -1,6 +1,7 @@
 #include "ui/termination.h"
 
 #include "base/check.h"
+#include "base/error.h"
 #include "platform/process.h"
 #include "ui/guard.h"
 #include "ui/runner.h"
@@ -12,6 +13,8 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace velkarn {
@@ -61,7 +64,39 @@ void Terminate()
     DismissDialogs();
 }
 
+std::mutex display_loss_mutex;
+std::function<void()> on_display_loss;
+QtMessageHandler next_message_handler;
+
+/// This warning is the only notice that Qt gives, for X11 and for Wayland.
+void WatchForDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.contains("connection broke")) {
+        const std::scoped_lock lock(display_loss_mutex);
+        try {
+            if (const auto last_words = std::exchange(on_display_loss, {}))
+                last_words();
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "%s\n", ErrorText(error).utf8().c_str());
+        }
+    }
+    next_message_handler(type, context, text);
+}
+
 } // namespace
+
+DisplayLossWatcher::DisplayLossWatcher(std::function<void()> last_words)
+{
+    on_display_loss = std::move(last_words);
+    next_message_handler = qInstallMessageHandler(WatchForDisplayLoss);
+}
+
+DisplayLossWatcher::~DisplayLossWatcher()
+{
+    qInstallMessageHandler(next_message_handler);
+    const std::scoped_lock lock(display_loss_mutex);
+    on_display_loss = {};
+}
 
 void WatchTermination()
 {

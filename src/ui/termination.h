@@ -14,6 +14,17 @@ void WatchTermination();
 /// Adds a guarded handler, for as long as `context` lives. Its own questions are dismissed at once.
 void OnTermination(QObject* context, std::function<void()> handler);
 
+/// Qt ends the process on the spot when the display goes away, which at a logout may come before any signal.
+/// While this object lives, `last_words` runs first. It cannot show anything; its error goes to standard
+/// error.
+class DisplayLossWatcher {
+public:
+    explicit DisplayLossWatcher(std::function<void()> last_words);
+    ~DisplayLossWatcher();
+    DisplayLossWatcher(const DisplayLossWatcher&) = delete;
+    DisplayLossWatcher& operator=(const DisplayLossWatcher&) = delete;
+};
+
 /// Whether such a signal has come.
 bool IsTerminating();
 

@@ -219,6 +219,24 @@ TEST_F(CellarinTest, ATerminationSignalSavesNewKeys)
     EXPECT_EQ(stored.snapshot()->passwords.at(0).password, u"new secret");
 }
 
+TEST_F(CellarinTest, OnlyDiscardEndsWithoutSaving)
+{
+    Start();
+    AddPassword("display lost");
+    qCritical("The X11 connection broke (error 1). Did the X11 server die?");
+    Start();
+    AddPassword("told to quit");
+    QTimer::singleShot(0, qApp, &QApplication::quit);
+    QApplication::exec();
+    Start();
+    AddPassword("discarded");
+    ExpectMessage("Discard them?", "ok");
+    QTimer::singleShot(0, [this] { Trigger("discard"); });
+    QApplication::exec();
+    Start();
+    EXPECT_THAT(Rows("passwords"), ElementsAre("CMD display lost", "CMD told to quit"));
+}
+
 TEST_F(CellarinTest, AWindowThatAKeyDialogCalledUpGoesAgainUnlessTheUserWantedIt)
 {
     Start(true);

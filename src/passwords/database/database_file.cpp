@@ -128,6 +128,15 @@ void DatabaseFile::OpenStorage()
                            Remembering());
 }
 
+void DatabaseFile::HoldFile()
+{
+    try {
+        OpenStorage();
+    } catch (const generic_error&) {
+        // The next save opens it, or says why it cannot.
+    }
+}
+
 void DatabaseFile::Open()
 {
     OpenStorage();
@@ -139,13 +148,14 @@ void DatabaseFile::Open()
 void DatabaseFile::Restore(const xstring& source)
 {
     const KeyBlockRecord old_key = key_;
+    KeyDatabase keys;
     try {
         // The key is asked for on the source, whose name the user knows; it is the copy that must load.
         OpenHandler(source, OpenMode::ReadOnly, Remembering());
         ReplacementFile restored(location_.path, kPrivateFileMode);
         CopyInto(restored, source);
         const ComponentPtr trial = OpenHandler(restored.temporary_path(), OpenMode::ReadOnly, Remembering());
-        LoadKeyDatabase(*trial->As<IEncryptedStorage>().GetRootObject());
+        keys = LoadKeyDatabase(*trial->As<IEncryptedStorage>().GetRootObject());
 
         if (FileExists(location_.path)) {
             const xstring real = RealPath(location_.path);
@@ -156,10 +166,10 @@ void DatabaseFile::Restore(const xstring& source)
         key_ = old_key;
         throw;
     }
-    // Until the new file is loaded, the old keys must not be saved over it.
-    limited_rights_ = true;
+    // Nothing may fail from here on, or the old keys could be saved over the new file.
+    Publish(std::move(keys));
     modified_ = items_deleted_ = false;
-    Open();
+    HoldFile();
 }
 
 std::shared_ptr<const KeyDatabase> DatabaseFile::snapshot() const
@@ -201,6 +211,7 @@ void DatabaseFile::Save()
         throw;
     }
     modified_ = items_deleted_ = false;
+    HoldFile();
 }
 
 void DatabaseFile::Backup(const xstring& target) const

@@ -46,6 +46,8 @@ public:
 
     /// May be called again, also after a failure.
     void Save();
+    /// The changes made so far no longer ask to be saved.
+    void Discard() { modified_ = items_deleted_ = false; }
     /// Copies the file, which lacks the unsaved changes; replaces the target.
     void Backup(const xstring& target) const;
     /// Asks for the key once more, so that nobody takes the secrets from an unattended desktop.
@@ -57,6 +59,8 @@ private:
     KeyCallback Remembering();
     IEncryptedStorage& storage() const { return handler_->As<IEncryptedStorage>(); }
     void OpenStorage();
+    /// While the file is open, no other program of the suite overwrites or shreds it.
+    void HoldFile();
     void Publish(KeyDatabase database);
 
     const DatabaseLocation location_;

@@ -57,8 +57,9 @@ TEST(ScriptUpload, ASavedTokenNeedsNoDisplay)
     // A scheduled job often names a display that went away at the last logout.
     for (const char* display : {"DISPLAY=", "DISPLAY=:4711"}) {
         WriteFile(folder / "job.ebk", display);
-        const Outcome outcome = RunCommand({ProgramPath("Backup Uploaders/Stratel"), folder / "job.ebk"},
-                                           {.environment = {display, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="}});
+        const Outcome outcome =
+            RunCommand({ProgramPath("Backup Uploaders/Stratel"), folder / "job.ebk"},
+                       {.environment = {display, "QT_QPA_PLATFORM=", "WAYLAND_DISPLAY="}});
         ASSERT_EQ(outcome.exit_code, 0) << display << outcome.output;
         EXPECT_EQ(cloud.state().files.at("job.ebk"), display);
     }

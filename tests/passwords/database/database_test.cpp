@@ -1,6 +1,7 @@
 #include "base/byte_io.h"
 #include "base/error.h"
 #include "base/file_system.h"
+#include "base/xfile.h"
 #include "components/loader.h"
 #include "keys/key_file.h"
 #include "passwords/database/password_strength.h"
@@ -136,13 +137,16 @@ TEST_F(DatabaseTest, RestoresOnlyWhatOpensAndKeepsTheOldFile)
 
 TEST_F(DatabaseTest, SavesThroughALink)
 {
-    ASSERT_EQ(symlink("Passwords.edb", (folder / "link.edb").c_str()), 0);
-    file.Save();
+    file.Backup(Path(folder / "real.edb"));
+    ASSERT_EQ(symlink("real.edb", (folder / "link.edb").c_str()), 0);
     DatabaseFile linked({Path(folder / "link.edb")}, test::PasswordKey());
     linked.Open();
     linked.Change(AddEveryKind);
     linked.Save();
-    EXPECT_EQ(Describe(Stored(path)), Describe(*linked.snapshot()));
+    EXPECT_EQ(Describe(Stored(folder / "real.edb")), Describe(*linked.snapshot()));
+    EXPECT_THROW(xfile(Path(folder / "real.edb"), Access::Write, Disposition::OpenExisting, Share::None),
+                 win_error)
+        << "a saved database stays out of the shredder's reach";
 }
 
 TEST_F(DatabaseTest, ExportsOnlyForTheKeyAndOnlyIntoTheFolder)

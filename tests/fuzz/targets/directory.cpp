@@ -1,0 +1,138 @@
+// The directory of a container or backup, and the contents that it points to. The input is a byte that
+// chooses the kind of storage, the data area and the agent data behind their 16-bit lengths, and the
+// directory.
+
+#include "fuzz/targets/sealed_file.h"
+
+#include "base/byte_io.h"
+#include "base/file_system.h"
+#include "components/class_ids.h"
+#include "support/storage/storages.h"
+
+#include <unistd.h>
+
+namespace fuzz {
+namespace {
+
+constexpr std::uint64_t kMostBytesRead = 1 << 16;
+
+constexpr struct Variant {
+    StorageKind kind;
+    Guid compressor;
+    ChainingMode mode;
+} kVariants[] = {
+    {StorageKind::Container, class_id::kZstandard, ChainingMode::Ctr},
+    {StorageKind::Container, class_id::kNoCompression, ChainingMode::Cbc},
+    {StorageKind::Container, class_id::kBzip2, ChainingMode::Cfb},
+    {StorageKind::Backup, class_id::kNoCompression, ChainingMode::Ctr},
+};
+
+Algorithms AlgorithmsOf(const Variant& variant)
+{
+    Algorithms algorithms = test::QuickAlgorithms();
+    algorithms.compressor = GetCompressorSettings(*CreateComponent(variant.compressor));
+    algorithms.cipher.mode = variant.mode;
+    return algorithms;
+}
+
+void ReadFiles(const IEncryptedDirectory& folder)
+{
+    for (const IEncryptedFile* file : folder.GetFiles()) {
+        Bytes buffer(std::min(file->GetSize(), kMostBytesRead));
+        Accepts([&] { file->OpenReader()->Read(buffer); });
+        Accepts([&] { file->GetThumbnails(); });
+    }
+    for (const IEncryptedDirectory* child : folder.GetDirectories())
+        ReadFiles(*child);
+}
+
+/// Whether every file came out.
+bool Extract(IEncryptedDirectory& root)
+{
+    const test::TempDir folder;
+    test::MakeDirs(folder / "a/b");
+    bool complete = false;
+    Accepts([&] {
+        const auto go_on = [](const xstring&, const generic_error&) { return ErrorAction::Continue; };
+        complete = root.ExtractAll(test::Path(folder / "a/b"), {ReplaceAlways, go_on}).complete();
+    });
+    Expect(ListDir(test::Path(folder.path())).size() == 1 && ListDir(test::Path(folder / "a")).size() == 1,
+           "an extraction stays in its folder");
+    return complete;
+}
+
+bool Run(ByteView input)
+{
+    xstring path;
+    StorageAgentPtr storage;
+    const bool opened = Accepts([&] {
+        ByteReader in(input);
+        const Variant& variant = kVariants[in.u8() % std::size(kVariants)];
+        const OpenedAreas areas{ToBytes(in.bytes(in.u16())), ToSecretBytes(in.bytes(in.u16())),
+                                ToBytes(in.rest())};
+        path = Seal(variant.kind == StorageKind::Backup ? class_id::kBackupAgent : class_id::kContainerAgent,
+                    AlgorithmsOf(variant), areas);
+        storage = OpenStorage(path, OpenMode::Update, FixedKey);
+    });
+    if (!opened)
+        return false;
+
+    bool complete = true;
+    storage->GetProperties().GetContentCounts();
+    storage->GetProperties().GetSpaceStatistics();
+    for (const TargetNumber target : storage->GetTargets()) {
+        const ScopedModeWord deleted_too(*storage, ModeWord::ReadDeleted);
+        ReadFiles(storage->GetRoot(target));
+        complete = Extract(storage->GetRoot(target)) && complete;
+    }
+
+    Accepts([&] { storage->Compress(); });
+    storage.reset();
+    Expect(Accepts([&] { OpenStorage(path, OpenMode::ReadOnly, FixedKey); }),
+           "a storage still opens after Compress");
+    return complete;
+}
+
+Seeds MakeSeeds()
+{
+    const test::TempDir folder;
+    test::WriteFile(folder / "d/text", "some text, some text, some text");
+    test::WriteFile(folder / "d/e/empty", "");
+    test::WriteFile(folder / "d/holes", "");
+    test::WriteFile(folder / "gone", "deleted");
+    test::WriteFile(folder / "picture", "pixels");
+    Expect(truncate((folder / "d/holes").c_str(), 3 << 20) == 0 &&
+               symlink("..", (folder / "d/up").c_str()) == 0,
+           "the sources can be made");
+
+    Seeds seeds;
+    for (const Variant& variant : kVariants) {
+        const xstring path = ScratchPath();
+        const auto storage =
+            CreateStorage(path, variant.kind, FixedKey, IfExists::Fail, AlgorithmsOf(variant));
+        IEncryptedDirectory& root = storage->GetRoot();
+        root.RunAdd({test::Path(folder / "d"), test::Path(folder / "gone"), test::Path(folder / "picture")},
+                    {});
+        if (IEncryptedFile* picture = root.FindFile(u"picture")) {
+            picture->SetThumbnails({Bytes{1}, Bytes{2, 3}, Bytes{}});
+            picture->SetKeywords(u"sea");
+            root.DeleteItem(u"gone");
+        }
+        storage->Close();
+
+        const auto [data, agent_data, directory] = Unseal(path);
+        ByteWriter seed;
+        seed.u8(seeds.size()).u16(data.size()).bytes(data).u16(agent_data.size()).bytes(agent_data);
+        seeds.push_back(ToSeed(seed.bytes(directory).view()));
+    }
+    return seeds;
+}
+
+} // namespace
+
+Targets DirectoryTargets()
+{
+    return {{"directory", Run, MakeSeeds}};
+}
+
+} // namespace fuzz

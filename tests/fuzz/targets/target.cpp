@@ -1,0 +1,63 @@
+#include "fuzz/targets/target.h"
+
+#include "base/md5.h"
+#include "support/key_database/databases.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace fuzz {
+
+const Targets& AllTargets()
+{
+    static const Targets all = [] {
+        Targets targets;
+        for (const auto group : {HeadTargets, DirectoryTargets, RecoveryTargets, KeyTargets,
+                                 KeyDatabaseTargets, TextTargets, QueueTargets, WebTargets, PictureTargets})
+            for (const Target& target : group())
+                targets.push_back(target);
+        return targets;
+    }();
+    return all;
+}
+
+void Prepare()
+{
+    test::UseQuickKeys();
+}
+
+void Expect(bool condition, const char* promise)
+{
+    if (!condition)
+        throw std::logic_error(std::string("Expected that ") + promise);
+}
+
+xstring ScratchPath()
+{
+    const std::string path = std::string(std::getenv("TMPDIR")) + "/input";
+    std::remove(path.c_str());
+    return xstring::from_native(path);
+}
+
+xstring ScratchFile(ByteView contents)
+{
+    const xstring path = ScratchPath();
+    test::WriteFile(path.native(), AsChars(contents));
+    return path;
+}
+
+std::string ContentsOf(const xstring& path)
+{
+    return test::ReadFile(path.native());
+}
+
+void RepairMd5(MutableBytes record)
+{
+    if (record.size() < sizeof(md5_digest))
+        return;
+    const md5_digest digest = MD5Digest(record.first(record.size() - sizeof digest));
+    std::copy(digest.begin(), digest.end(), record.end() - sizeof digest);
+}
+
+} // namespace fuzz

@@ -64,6 +64,20 @@ TEST_F(EditingTest, OnlyAMoveCostsTheOriginalsAndItsSourceIsToldCopy)
     EXPECT_EQ(Snapshot(in), (Tree{{"list+ctrl", "2"}, {"tree", "3"}}));
 }
 
+TEST_F(EditingTest, CtrlStillCopiesWhenItComesUpWithTheButton)
+{
+    OpenWith({{"a", "1"}});
+    WriteTree(dir_ / "in", {{"copied", "2"}, {"moved", "3"}});
+    QWidget& list = *List().view()->viewport();
+    Drop(list, {5, 5}, {dir_ / "in/copied"}, Qt::ControlModifier, true);
+    Drop(list, {5, 5}, {dir_ / "in/moved"});
+
+    ASSERT_TRUE(Frame().close());
+    const auto count = [&] { return std::distance(std::filesystem::directory_iterator(dir_ / "in"), {}); };
+    EXPECT_TRUE(Eventually([&] { return count() < 2; }));
+    EXPECT_EQ(Snapshot(dir_ / "in"), (Tree{{"copied", "2"}}));
+}
+
 TEST_F(EditingTest, TheTreeFollowsAMergeFromEitherPane)
 {
     for (const bool from_tree : {false, true}) {

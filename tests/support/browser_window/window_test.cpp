@@ -178,7 +178,8 @@ QString BrowserWindowTest::ContextMenuAt(QWidget& viewport, const QPoint& point)
 }
 
 Qt::DropAction BrowserWindowTest::Drop(QWidget& viewport, const QPoint& point,
-                                       const std::vector<std::string>& paths, Qt::KeyboardModifiers modifiers)
+                                       const std::vector<std::string>& paths, Qt::KeyboardModifiers modifiers,
+                                       bool keys_up_at_drop)
 {
     std::vector<xstring> files;
     for (const std::string& path : paths)
@@ -187,7 +188,7 @@ Qt::DropAction BrowserWindowTest::Drop(QWidget& viewport, const QPoint& point,
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
     QDragEnterEvent enter(point, offered, data.get(), Qt::LeftButton, modifiers);
     QApplication::sendEvent(&viewport, &enter);
-    QDropEvent drop(point, offered, data.get(), Qt::NoButton, modifiers);
+    QDropEvent drop(point, offered, data.get(), Qt::NoButton, keys_up_at_drop ? Qt::NoModifier : modifiers);
     QApplication::sendEvent(&viewport, &drop);
     QApplication::processEvents();
     return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;

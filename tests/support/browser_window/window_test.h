@@ -42,7 +42,7 @@ protected:
     QString ContextMenuAt(QWidget& viewport, const QPoint& point);
     /// Returns what the drag's source is told; IgnoreAction when the drop is refused.
     Qt::DropAction Drop(QWidget& viewport, const QPoint& point, const std::vector<std::string>& paths,
-                        Qt::KeyboardModifiers modifiers = {});
+                        Qt::KeyboardModifiers modifiers = {}, bool keys_up_at_drop = false);
 
     TempDir dir_;
     std::string path_ = dir_ / "test.edc";

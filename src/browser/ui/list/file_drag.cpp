@@ -26,7 +26,10 @@ FileDropTarget::FileDropTarget(QWidget* viewport, Options options)
 
 Qt::DropAction FileDropTarget::ActionFor(const QDropEvent& event) const
 {
-    const Qt::KeyboardModifiers keys = right_button_ ? Qt::NoModifier : event.modifiers();
+    // Another program's drop arrives after the button is up, when the key may be up too. The keys that spare
+    // the originals therefore count from the last move.
+    const Qt::KeyboardModifiers sparing = keys_in_flight_ & (Qt::ControlModifier | Qt::AltModifier);
+    const Qt::KeyboardModifiers keys = right_button_ ? Qt::NoModifier : event.modifiers() | sparing;
     Qt::DropAction action = Qt::CopyAction;
     if (keys & Qt::ControlModifier)
         action = Qt::CopyAction;
@@ -50,6 +53,8 @@ bool FileDropTarget::eventFilter(QObject*, QEvent* event)
     const QPoint point = drag.position().toPoint();
     if (type == QEvent::DragEnter)
         right_button_ = drag.buttons() & Qt::RightButton;
+    if (type != QEvent::Drop)
+        keys_in_flight_ = drag.modifiers();
     const bool files = HasFilePaths(drag.mimeData()) && (drag.possibleActions() & Qt::CopyAction);
     // Once the entry is refused no moves follow, and a place further on may be a better one.
     const bool accepted = files && (type == QEvent::DragEnter || options_.accepts(*drag.mimeData(), point));

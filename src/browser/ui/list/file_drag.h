@@ -47,6 +47,7 @@ private:
     QWidget* viewport_;
     Options options_;
     bool right_button_ = false;
+    Qt::KeyboardModifiers keys_in_flight_; ///< At the drag's last move.
 };
 
 } // namespace velkarn::browser

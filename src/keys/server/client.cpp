@@ -2,6 +2,8 @@
 
 #include "base/check.h"
 #include "base/error.h"
+#include "base/path.h"
+#include "base/system.h"
 #include "platform/named_lock.h"
 #include "platform/process.h"
 #include "suite/folders.h"
@@ -17,6 +19,9 @@ constexpr std::uint8_t kNameMayNotCreate = key_answer::kMayNotCreate & ~key_answ
 
 bool IsCellarinRunning()
 {
+    // It does not serve itself, so its own key dialog must not offer its keys.
+    if (GetFileName(GetProgramPath()) == kServerProgram)
+        return false;
     const auto lock = platform::NamedLock::open(kServerMutex);
     return lock && lock->is_held();
 }

@@ -52,12 +52,14 @@ TEST_F(UploadDialogsTest, EscapeAbortsTheSignIn)
 TEST_F(UploadDialogsTest, AbortKeepsTheFileAndStillSignsOut)
 {
     ExpectDialog("authorizeDialog", [&](QWidget& dialog) {
+        test::SaveScreenshot(dialog, "authorize");
         account_checked = true;
         ASSERT_TRUE(test::WaitUntil([&] { return !dialog.isVisible(); }));
     });
     ExpectDialog("uploadDialog", [&](QWidget& dialog) {
         EXPECT_TRUE(
             test::WaitUntil([&] { return test::Find<QProgressBar>(dialog, "progress").value() == 100; }));
+        test::SaveScreenshot(dialog, "upload");
         test::PressKey(dialog, Qt::Key_Return);
         EXPECT_TRUE(dialog.isVisible());
         test::Click(dialog, "keepSignedIn");

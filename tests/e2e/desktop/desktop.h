@@ -1,0 +1,42 @@
+#pragma once
+
+#include "support/core/process.h"
+
+#include <list>
+
+namespace test {
+
+/// A real X server with a window manager, and a user at its keyboard. What fails throws, and so fails the
+/// test.
+class Desktop {
+public:
+    Desktop();
+    ~Desktop();
+
+    /// A built program. It is killed with the desktop, unless it has ended.
+    Process& Start(const std::string& program, std::vector<std::string> arguments = {});
+    /// A notification area in the top left corner.
+    void StartTray();
+
+    /// Titles are regular expressions.
+    bool HasWindow(const std::string& title);
+    /// Waits for the window and gives it the keyboard.
+    Desktop& Focus(const std::string& title);
+    /// Keys by their X names: "ctrl+a", "Return".
+    Desktop& Press(std::vector<std::string> keys);
+    /// Types the text and presses Return.
+    Desktop& Enter(const std::string& text);
+    void ClickTrayIcon();
+
+    /// A window takes no input while it is busy, and does not show when that ends; so a user tries again.
+    void Repeat(const std::function<void()>& action, const std::function<bool()>& until);
+
+private:
+    Outcome Xdotool(std::vector<std::string> arguments);
+
+    Process server_;
+    Launch launch_;
+    std::list<Process> processes_;
+};
+
+} // namespace test

@@ -4,9 +4,11 @@
 #include "base/error.h"
 #include "base/path.h"
 #include "base/system.h"
+#include "keys/server/database_location.h"
 #include "platform/named_lock.h"
 #include "platform/process.h"
 #include "suite/folders.h"
+#include "suite/shred_decision.h"
 
 #include <algorithm>
 
@@ -77,6 +79,7 @@ std::uint8_t Client::Request(const KeyServerRequest& request, KeyBlockRecord& re
         return key_answer::kServerUnreachable;
     }
 
+    SpareKeyFile(passwords::LocateKeyDatabase().path);
     record.rights = reply.rights;
     if (request.code != RequestCode::Match) {
         if (!(reply.rights & key_rights::kCreate))

@@ -8,8 +8,6 @@
 #include "passwords/database/editing.h"
 #include "passwords/database/export.h"
 #include "passwords/database/storage_format.h"
-#include "platform/xdg.h"
-#include "suite/folders.h"
 #include "suite/recognition.h"
 #include "suite/storage_access.h"
 #include "suite/velkarn_error.h"
@@ -19,8 +17,6 @@
 namespace velkarn::passwords {
 namespace {
 
-constexpr const char16_t* kDatabaseName = u"Passwords.edb";
-constexpr const char16_t* kDataFolder = u"Velkarn Data";
 /// A storage that lacks any of these capabilities cannot be changed.
 constexpr std::uint32_t kFullRights = 0xB;
 
@@ -51,18 +47,11 @@ void CopyInto(ReplacementFile& copy, const xstring& source)
 
 DatabaseLocation GetDatabasePath()
 {
-    const bool portable = IsPortableInstallation();
-    if (!portable) {
-        for (const std::string& data : platform::DataDirs()) {
-            const xstring shared = JoinPath(JoinPath(xstring::from_native(data), kDataFolder), kDatabaseName);
-            if (FileExists(shared))
-                return {shared, true};
-        }
-        DirCreate(GetMyDocuments());
-    }
-    const xstring folder = portable ? GetProgramDir() + u"Password Data" : GetMyDocuments() + kDataFolder;
+    const DatabaseLocation location = LocateKeyDatabase();
+    const xstring folder = ParentDir(location.path);
+    DirCreate(ParentDir(folder));
     DirCreate(folder, kPrivateFolderMode);
-    return {JoinPath(folder, kDatabaseName)};
+    return location;
 }
 
 xstring GetDatabaseBackupPath(const xstring& database, const xstring& folder)

@@ -2,17 +2,13 @@
 
 #include "components/component.h"
 #include "components/encrypted_storage.h"
+#include "keys/server/database_location.h"
 #include "passwords/database/records.h"
 
 #include <memory>
 #include <mutex>
 
 namespace velkarn::passwords {
-
-struct DatabaseLocation {
-    xstring path;
-    bool shared = false; ///< Installed for all users, who may only read it.
-};
 
 /// Creates the folder of a database that is the user's own.
 DatabaseLocation GetDatabasePath();

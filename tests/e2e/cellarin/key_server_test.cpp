@@ -1,3 +1,4 @@
+#include "base/path.h"
 #include "keys/server/client.h"
 #include "support/core/process.h"
 #include "support/key_database/databases.h"
@@ -65,6 +66,16 @@ TEST_F(KeyServerTest, ServesByNameAndByMatchForAsLongAsItRuns)
     EXPECT_FALSE(Decrypts());
     EXPECT_TRUE(Decrypts({"-P", "my key secret"}));
     EXPECT_TRUE(Decrypts({"-P", "boss secret"}));
+}
+
+TEST_F(KeyServerTest, TheDatabaseIsNeverShreddedIntoAContainerThatItsKeyOpens)
+{
+    const std::string data = ParentDir(GetDatabasePath().path).native();
+    test::WriteFile(data + "/letter.txt", "plain");
+    const test::Outcome outcome =
+        test::RunCommand({consolan, "-E", "-I", data, "-O", folder / "box.edc", "-Kh", "my key", "-S", "1"});
+    EXPECT_THAT(test::Snapshot(data), testing::ElementsAre(testing::Key("Passwords.edb")));
+    EXPECT_THAT(outcome.output, Not(testing::HasSubstr("in use"))) << "only Cellarin's lock has saved it";
 }
 
 TEST_F(KeyServerTest, StrangersGetNothingAndDisturbNobody)

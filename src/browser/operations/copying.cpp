@@ -35,6 +35,20 @@ void CopyAttributes(int from, int to, const FileStatus& status)
     std::ignore = platform::SetTimes(to, status.modified);
 }
 
+void RequireReplaceable(const xstring& source, const FileStatus& status, const xstring& target,
+                        const FileStatus& found)
+{
+    if (status.kind == FileKind::Folder || found.kind == FileKind::Folder)
+        throw velkarn_error("BROWSER.ERR_FILE_AND_FOLDER", target);
+    if (found.kind != FileKind::File)
+        return;
+    if (status.kind == FileKind::Link && IsSameFile(source, target))
+        throw velkarn_error("BROWSER.ERR_LINK_ONTO_ITS_FILE", target);
+    // Whoever has a container open could not commit to it any more.
+    if (platform::OpenFile(target.native(), {.share = Share::None}).error() == EWOULDBLOCK)
+        ThrowErrno(EWOULDBLOCK, target);
+}
+
 class FileTransfer {
 public:
     explicit FileTransfer(bool moving)
@@ -88,8 +102,7 @@ private:
             if (answer == ReplaceAnswer::Skip)
                 return false;
             if (answer == ReplaceAnswer::Replace) {
-                if (is_folder || found->kind == FileKind::Folder)
-                    throw velkarn_error("BROWSER.ERR_FILE_AND_FOLDER", target);
+                RequireReplaceable(source, status, target, *found);
                 existing = Existing::Replace;
                 break;
             }
@@ -150,7 +163,7 @@ private:
             copy.open(part, Access::Write, Disposition::CreateNew, Share::None, kPrivateFileMode);
         try {
             if (copy.is_open())
-                CopyContents(source, status, copy);
+                CopyContents(source, status, copy, moving_ || existing == Existing::Replace);
             else
                 std::ignore = platform::SetTimes(part.native(), status.modified);
             Check(platform::Rename(part.native(), target.native(), existing), target);
@@ -160,7 +173,7 @@ private:
         }
     }
 
-    void CopyContents(const xstring& source, const FileStatus& status, xfile& copy)
+    void CopyContents(const xstring& source, const FileStatus& status, xfile& copy, bool synced)
     {
         xfile original(source, Access::Read, Disposition::OpenExisting, Share::Read, 0, Links::NoFollow);
         std::uint64_t copied = 0;
@@ -169,7 +182,7 @@ private:
             Report(source, Position(copied += count, status.size));
         }
         CopyAttributes(original.descriptor(), copy.descriptor(), status);
-        if (moving_)
+        if (synced)
             copy.flush();
         copy.close();
     }

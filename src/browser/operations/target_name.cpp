@@ -2,6 +2,7 @@
 
 #include "base/file_system.h"
 #include "base/path.h"
+#include "browser/operations/file_operations.h"
 #include "browser/operations/operation_steps.h"
 #include "suite/callbacks.h"
 #include "suite/catalogue.h"
@@ -15,12 +16,6 @@ namespace {
 xstring ExtensionOf(StorageKind kind)
 {
     return kind == StorageKind::Backup ? u".ebk" : u".edc";
-}
-
-/// A link at the end stays a link, since that is what would be stored or replaced.
-xstring WithRealParent(const xstring& path)
-{
-    return JoinPath(RealPath(ParentDir(path)), GetFileName(path));
 }
 
 bool MayReplace(const xstring& path, const FileStatus& status, const std::vector<xstring>& untouchable)

@@ -1,4 +1,5 @@
 #include "base/file_system.h"
+#include "base/xfile.h"
 #include "browser/operations/file_operations.h"
 #include "browser/operations/pellam_request.h"
 #include "platform/io_faults.h"
@@ -63,6 +64,20 @@ TEST_F(FileOperations, NothingGoesIntoItselfOrOntoItselfEvenThroughALink)
         EXPECT_TRUE(transfer({At("d/sub/a")}, At("link")));
         prompts_.error_answers = {ErrorAnswer::Abort};
         EXPECT_THROW(transfer({At("d")}, At("link")), user_abort);
+    }
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+TEST_F(FileOperations, ReplaceSparesAFileInUseAndTheFileOfTheLinkItself)
+{
+    WriteTree(dir_.path(), {{"from/held", "new"}, {"to/held", "old"}, {"to/linked", "precious"}});
+    ASSERT_EQ(symlink((dir_ / "to/linked").c_str(), (dir_ / "from/linked").c_str()), 0);
+    const Tree before = Snapshot(dir_.path());
+    const xfile held(At("to/held"), Access::Write, Disposition::OpenExisting, Share::Read);
+    for (const auto transfer : {CopyPaths, MovePaths}) {
+        prompts_.replace_answers = {ReplaceButton::Replace, ReplaceButton::Replace};
+        prompts_.error_answers = {ErrorAnswer::IgnoreAll};
+        EXPECT_FALSE(transfer({At("from/held"), At("from/linked")}, At("to")));
     }
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }

@@ -120,14 +120,22 @@ TEST_F(Explorer, EncryptsAndDecryptsAndAsksAgainOnceTheCacheIsOff)
     EXPECT_THAT(app_->key_cache().Passwords(), testing::IsEmpty());
 }
 
-TEST_F(Explorer, DoesNotDecryptAContainerThatIsOpen)
+TEST_F(Explorer, LeavesAContainerThatIsOpenWhereItIs)
 {
     OpenWith({{"a", "1"}});
     Frame().SelectNavigationTab(NavigationTab::Folders);
     GoTo(dir_.path());
     ClickRow("test.edc");
+    for (const char* command : {"decrypt", "deleteFromDisk"}) {
+        ExpectMessage(Text("BROWSER.ERR_ALREADY_OPEN"));
+        Trigger(Frame(), command);
+    }
+
+    const TempDir elsewhere;
+    QGuiApplication::clipboard()->setMimeData(NewFileMimeData({Path(dir_.path())}, Transfer::Move));
+    GoTo(elsewhere.path());
     ExpectMessage(Text("BROWSER.ERR_ALREADY_OPEN"));
-    Trigger(Frame(), "decrypt");
+    Press(Qt::Key_V, Qt::ControlModifier);
     EXPECT_THAT(Disk(), ElementsAre(Key("test.edc")));
 }
 
@@ -154,11 +162,11 @@ TEST_F(Explorer, PastesAndDropsAsAsked)
 
 TEST_F(Explorer, DeleteGoesToTheTrashAndNeverForGoodUnasked)
 {
-    WriteTree(dir_.path(), {{"target/a", "1"}, {"file", "2"}, {"gone", "3"}, {"odd\xFF", "4"}});
+    WriteTree(dir_.path(), {{"target/a", "1"}, {"50%20 x", "2"}, {"gone", "3"}, {"odd\xFF", "4"}});
     ASSERT_EQ(symlink("target", (dir_ / "link").c_str()), 0);
     GoTo(dir_.path());
     ClickRow("link");
-    ClickRow("file", Qt::ControlModifier);
+    ClickRow("50%20 x", Qt::ControlModifier);
     ClickRow(Rows().back(), Qt::ControlModifier);
     ExpectMessage(Text("BROWSER.QUESTION_TRASH"), "yes");
     ExpectMessage(Text("BROWSER.QUESTION_CANT_TRASH"), "no");
@@ -168,7 +176,10 @@ TEST_F(Explorer, DeleteGoesToTheTrashAndNeverForGoodUnasked)
     ExpectMessage(Text("BROWSER.QUESTION_DELETE_FOR_GOOD"), "yes");
     Press(Qt::Key_Delete, Qt::ShiftModifier);
     EXPECT_THAT(Disk(), ElementsAre(Key("odd\xFF"), Key("target"), Key("target/a")));
-    EXPECT_THAT(Snapshot(platform::DataHome() + "/Trash/files"), ElementsAre(Key("file"), Key("link")));
+    EXPECT_THAT(Snapshot(platform::DataHome() + "/Trash/files"), ElementsAre(Key("50%20 x"), Key("link")));
+    // A file manager decodes the path before it puts the file back.
+    EXPECT_THAT(ReadFile(platform::DataHome() + "/Trash/info/50%20 x.trashinfo"),
+                testing::HasSubstr("/50%2520%20x\n"));
 }
 
 } // namespace

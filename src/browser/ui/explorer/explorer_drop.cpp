@@ -2,6 +2,7 @@
 
 #include "browser/operations/file_operations.h"
 #include "browser/operations/pellam_request.h"
+#include "browser/ui/explorer/open_documents.h"
 #include "browser/ui/frame/main_frame.h"
 #include "browser/ui/list/file_drag.h"
 #include "suite/recognition.h"
@@ -18,6 +19,8 @@ namespace {
 
 void Transfer(Qt::DropAction action, const std::vector<xstring>& paths, const xstring& folder)
 {
+    if (action == Qt::MoveAction)
+        RequireNoOpenDocument(paths);
     RunLong([&] {
         if (action == Qt::LinkAction)
             CreateShortcuts(paths, folder);

@@ -1,9 +1,11 @@
 // The explorer's Cut, Copy, Paste and Delete.
 
 #include "base/file_system.h"
+#include "base/path.h"
 #include "browser/core/messages.h"
 #include "browser/operations/file_operations.h"
 #include "browser/ui/explorer/explorer_view.h"
+#include "browser/ui/explorer/open_documents.h"
 #include "platform/xdg.h"
 #include "ui/file_clipboard.h"
 #include "ui/message_box.h"
@@ -11,6 +13,7 @@
 #include "ui/text.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QFile>
 #include <QGuiApplication>
 
@@ -22,11 +25,28 @@ bool AskAboutPaths(const char* question_key, const std::vector<xstring>& paths, 
     return AskYesNo(ToQt(ListPaths(GetMessageText(question_key), paths)), style);
 }
 
+/// Qt 6.4 records the path unescaped, so a name with "%" or a line break would be put back under another.
+void RewriteTrashRecord(const xstring& in_trash, const QByteArray& origin)
+try {
+    const xstring record =
+        JoinPath(ParentDir(ParentDir(in_trash)), u"info/" + GetFileName(in_trash) + u".trashinfo");
+    const QByteArray text = "[Trash Info]\nPath=" + origin.toPercentEncoding("/") + "\nDeletionDate=" +
+                            QDateTime::currentDateTime().toString(Qt::ISODate).toLatin1() + '\n';
+    FileSave(record, AsBytes(text.toStdString()));
+} catch (const generic_error&) {
+    // The file is in the trash all the same, under Qt's record.
+}
+
 bool MoveToTrash(const xstring& path)
 {
+    const QByteArray bytes = QByteArray::fromStdString(path.native());
+    QString in_trash;
     // Qt would spell a name that is not UTF-8 differently, and so might take another file.
-    return QFile::encodeName(ToQt(path)).toStdString() == std::string(path.native()) &&
-           QFile::moveToTrash(ToQt(path));
+    if (QFile::encodeName(ToQt(path)) != bytes || !QFile::moveToTrash(ToQt(path), &in_trash))
+        return false;
+    if (bytes.contains('%') || bytes.contains('\n') || bytes.contains('\\'))
+        RewriteTrashRecord(FromQt(in_trash), bytes);
+    return true;
 }
 
 /// Returns those that the trash would not take.
@@ -44,6 +64,7 @@ std::vector<xstring> TrashPaths(std::vector<xstring> paths)
 
 void DeleteFromDisk(std::vector<xstring> paths, bool for_good)
 {
+    RequireNoOpenDocument(paths);
     if (!for_good) {
         if (!AskAboutPaths("BROWSER.QUESTION_TRASH", paths, {}))
             return;
@@ -61,6 +82,8 @@ void PasteInto(xstring folder)
     const std::vector<xstring> paths = PathsFromElsewhere(FilePathsOf(clipboard->mimeData()), folder);
     if (paths.empty())
         return;
+    if (cut)
+        RequireNoOpenDocument(paths);
     if (RunLong([&] { return cut ? MovePaths(paths, folder) : CopyPaths(paths, folder); }) && cut)
         clipboard->clear();
 }

@@ -6,6 +6,7 @@
 #include "browser/ui/app/browser_app.h"
 #include "browser/ui/dialogs/name_dialogs.h"
 #include "browser/ui/explorer/explorer_view.h"
+#include "browser/ui/explorer/open_documents.h"
 #include "shred/shredder_program.h"
 #include "suite/recognition.h"
 #include "ui/message_box.h"
@@ -70,8 +71,11 @@ void CExplorerView::BindStorageCommands()
             StartPellam({PellamVerb::Verify, SelectedPaths()});
         },
         [this] { return CanVerify(); });
-    Bind(
-        Command::Shred, [this] { ShredItems(SelectedPaths()); }, ordinary);
+    const auto shred = [this] {
+        RequireNoOpenDocument(SelectedPaths());
+        ShredItems(SelectedPaths());
+    };
+    Bind(Command::Shred, shred, ordinary);
 }
 
 bool CExplorerView::CanVerify() const

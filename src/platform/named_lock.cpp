@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -46,8 +47,9 @@ Result<Descriptor> OpenLockFile(const std::string& path)
     // Asked anew each time, because a cleaner of /tmp may have removed the folder.
     if (const auto folder = RuntimeFolder(); !folder)
         return folder.failure();
-    return Own(Retry(
-        [&] { return open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode); }));
+    // Such cleaners spare a sticky file, and a key server holds its lock for weeks.
+    constexpr mode_t kMode = kPrivateFileMode | S_ISVTX;
+    return Own(Retry([&] { return open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, kMode); }));
 }
 
 Result<Descriptor> Acquire(const std::string& path, int timeout_ms)

@@ -9,7 +9,11 @@ namespace {
 
 bool Run(ByteView input)
 {
-    return !browser::ReadPsd(input).isNull();
+    constexpr std::size_t kBestRunLengthRatio = 64;
+    const QImage image = browser::ReadPsd(input);
+    Expect(std::size_t(image.width()) * image.height() <= input.size() * kBestRunLengthRatio,
+           "a picture has no more pixels than its file can hold");
+    return !image.isNull();
 }
 
 /// Two pixels of each colour mode, raw and in runs.

@@ -81,7 +81,7 @@ bool HasUsableChannels(const Psd& psd, Compression compression)
     case Mode::Rgb:
     case Mode::Lab: return raw ? psd.channels == 3 : psd.channels >= 3;
     case Mode::Cmyk: return psd.channels >= 4;
-    default: return !raw;
+    default: return !raw && psd.channels >= 1;
     }
 }
 

@@ -7,6 +7,7 @@
 #include "base/byte_io.h"
 #include "base/file_system.h"
 #include "components/class_ids.h"
+#include "engines/storage/catalog.h"
 #include "support/storage/storages.h"
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 namespace fuzz {
 namespace {
 
+constexpr std::size_t kBlockSize = 16;
 constexpr std::uint64_t kMostBytesRead = 1 << 16;
 
 constexpr struct Variant {
@@ -33,6 +35,11 @@ Algorithms AlgorithmsOf(const Variant& variant)
     algorithms.compressor = GetCompressorSettings(*CreateComponent(variant.compressor));
     algorithms.cipher.mode = variant.mode;
     return algorithms;
+}
+
+OpenedAreas ReadAreas(ByteReader& in)
+{
+    return {ToBytes(in.bytes(in.u16())), ToSecretBytes(in.bytes(in.u16())), ToBytes(in.rest())};
 }
 
 void ReadFiles(const IEncryptedDirectory& folder)
@@ -68,8 +75,7 @@ bool Run(ByteView input)
     const bool opened = Accepts([&] {
         ByteReader in(input);
         const Variant& variant = kVariants[in.u8() % std::size(kVariants)];
-        const OpenedAreas areas{ToBytes(in.bytes(in.u16())), ToSecretBytes(in.bytes(in.u16())),
-                                ToBytes(in.rest())};
+        const OpenedAreas areas = ReadAreas(in);
         path = Seal(variant.kind == StorageKind::Backup ? class_id::kBackupAgent : class_id::kContainerAgent,
                     AlgorithmsOf(variant), areas);
         storage = OpenStorage(path, OpenMode::Update, FixedKey);
@@ -101,7 +107,7 @@ Seeds MakeSeeds()
     test::WriteFile(folder / "d/holes", "");
     test::WriteFile(folder / "gone", "deleted");
     test::WriteFile(folder / "picture", "pixels");
-    Expect(truncate((folder / "d/holes").c_str(), 3 << 20) == 0 &&
+    Expect(truncate((folder / "d/holes").c_str(), 1 << 14) == 0 &&
                symlink("..", (folder / "d/up").c_str()) == 0,
            "the sources can be made");
 
@@ -128,11 +134,45 @@ Seeds MakeSeeds()
     return seeds;
 }
 
+/// The directory alone, which is far quicker without a file around it.
+bool RunCatalog(ByteView input)
+{
+    storage::Catalog catalog;
+    const bool loaded = Accepts([&] {
+        storage::CatalogLoader loader(kBlockSize);
+        loader.Apply(input);
+        catalog = loader.Finish();
+    });
+    for (const auto& node : catalog.nodes()) {
+        node->Path();
+        const storage::Content& content = node->content;
+        for (std::size_t frame = 0; frame < content.frames.size(); ++frame) {
+            std::uint64_t placed = 0;
+            for (const platform::Extent& place : content.PlacesOfFrame(frame)) {
+                Expect(place.offset + place.size <= content.size, "a frame lies within its file");
+                placed += place.size;
+            }
+            Expect(placed == content.PlainFrameSize(frame), "every byte of a frame has a place");
+        }
+    }
+    return loaded;
+}
+
+Seeds CatalogSeeds()
+{
+    Seeds seeds;
+    for (const std::string& seed : MakeSeeds()) {
+        ByteReader in(AsBytes(seed).subspan(1));
+        seeds.push_back(ToSeed(ReadAreas(in).directory));
+    }
+    return seeds;
+}
+
 } // namespace
 
 Targets DirectoryTargets()
 {
-    return {{"directory", Run, MakeSeeds}};
+    return {{"directory", RunCatalog, CatalogSeeds}, {"storage", Run, MakeSeeds}};
 }
 
 } // namespace fuzz

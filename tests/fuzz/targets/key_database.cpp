@@ -55,12 +55,14 @@ SecretBytes Answer(const KeyDatabase& database, const KeyServerRequest& request)
 /// The input is the tree of stored objects, as the engine encodes it.
 bool RunDatabase(ByteView input)
 {
+    Algorithms algorithms = test::QuickAlgorithms();
+    algorithms.compressor = GetCompressorSettings(*CreateComponent(class_id::kNoCompression));
     const ComponentPtr handler = CreateComponent(class_id::kFormat8Handler);
     auto& storage = handler->As<IEncryptedStorage>();
     KeyDatabase database;
     const bool loaded = Accepts([&] {
-        storage.Open(Seal(kKeyDatabaseContent, test::QuickAlgorithms(), {.directory = ToBytes(input)}),
-                     OpenMode::Update, FixedKey);
+        storage.Open(Seal(kKeyDatabaseContent, algorithms, {.directory = ToBytes(input)}), OpenMode::Update,
+                     FixedKey);
         database = LoadKeyDatabase(*storage.GetRootObject());
     });
     if (!loaded)

@@ -109,7 +109,7 @@ private:
         }
 
         const std::size_t objects_before = list_.objects.size();
-        for (const DirEntry& item : ListDir(folder)) {
+        for (const DirEntry& item : ListOrLeaveToRun(folder, chosen)) {
             const auto listed = entry.below.find(item.name);
             const Entry& child = listed == entry.below.end() ? kNoEntry : listed->second;
             const std::optional<action> own = child.own ? child.own : MatchPatterns(item.name, patterns);
@@ -121,6 +121,18 @@ private:
             if (list_.objects.size() == objects_before)
                 list_.empty_folders.insert(folder);
         }
+    }
+
+    /// A selected folder that is closed to us becomes an object, so that the run names it and applies the
+    /// job's error policy.
+    std::vector<DirEntry> ListOrLeaveToRun(const xstring& folder, action chosen)
+    try {
+        return ListDir(folder);
+    } catch (const win_error& error) {
+        if (error.code() != ErrorCode::AccessDenied || chosen == action::exclude_path)
+            throw;
+        list_.objects.insert(folder);
+        return {};
     }
 
     /// For a folder that is not selected itself, and so need not be readable.
@@ -156,8 +168,9 @@ private:
         return device->second;
     }
 
+    /// What is closed to us counts as nothing; the run reports it.
     void CountTree(const xstring& folder)
-    {
+    try {
         Show(folder);
         for (const DirEntry& item : ListDir(folder)) {
             const xstring path = JoinPath(folder, item.name);
@@ -168,6 +181,9 @@ private:
                 CountTree(path);
             }
         }
+    } catch (const win_error& error) {
+        if (error.code() != ErrorCode::AccessDenied)
+            throw;
     }
 
     void CountFile(const xstring& path)

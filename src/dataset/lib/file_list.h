@@ -43,8 +43,8 @@ private:
     WalkProgress progress_;
 };
 
-/// What the selection means on the disk as it is now. Paths that do not exist are passed over; a folder that
-/// cannot be listed throws.
+/// What the selection means on the disk as it is now. Paths that do not exist are passed over; a selected
+/// folder that we may not read is listed whole, for the run to report. Other errors throw.
 FileList GetFileList(const Selection& selection);
 /// Also counts. Never throws: after an error the list is incomplete, and the block holds the error.
 FileList GetFileList(const Selection& selection, statistics& block);

@@ -102,6 +102,17 @@ TEST_F(FileListTest, TheEstimateFollowsTheSettings)
     EXPECT_EQ(SizeEstimator().EstimateCompressedSize(u"a.doc", 1000), 1000U);
 }
 
+TEST_F(FileListTest, AClosedFolderIsLeftToTheRunsErrorPolicy)
+{
+    const platform::IoFault closed(platform::Io::Open, 1, platform::FaultEffect::FailFromThenOn, EACCES);
+    for (const action chosen : {include_path, check_path}) {
+        statistics block;
+        EXPECT_THAT(GetFileList(Select({{"d", chosen}}), block).objects,
+                    testing::ElementsAre(test::Path(folder / "d")));
+        EXPECT_FALSE(block.snapshot().error);
+    }
+}
+
 TEST_F(FileListTest, AnAbortOrAnErrorEndsUpInTheBlock)
 {
     const Selection selection = Select({{"d", check_path}});
@@ -111,7 +122,7 @@ TEST_F(FileListTest, AnAbortOrAnErrorEndsUpInTheBlock)
     ASSERT_TRUE(aborted.snapshot().done && aborted.snapshot().error);
     EXPECT_THROW(std::rethrow_exception(aborted.snapshot().error), user_abort);
 
-    const platform::IoFault unreadable(platform::Io::Open, 1, platform::FaultEffect::FailFromThenOn, EACCES);
+    const platform::IoFault unreadable(platform::Io::Open, 1, platform::FaultEffect::FailFromThenOn, EIO);
     EXPECT_THROW(GetFileList(selection), win_error);
     statistics failed;
     GetFileList(selection, failed);

@@ -147,6 +147,16 @@ TEST_F(RunsTest, AReplacementThatFailsVerificationLeavesTheOldBackup)
     EXPECT_TRUE(test::Exists(source / "d/a"));
 }
 
+TEST_F(RunsTest, ABackupIsNotReplacedByNothing)
+{
+    Backup();
+    const Tree before = test::Snapshot(target.path());
+    job.name_conflict = name_conflict::replace;
+    files = {};
+    EXPECT_THAT([&] { Backup(); }, Fails("DATASET.ERR_NOTHING_TO_STORE"));
+    EXPECT_EQ(test::Snapshot(target.path()), before);
+}
+
 TEST_F(RunsTest, ACancelOrAnErrorLeavesNoBackupAndNoWindow)
 {
     prompts.cancel_progress = true;

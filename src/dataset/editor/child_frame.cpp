@@ -208,6 +208,9 @@ void CChildFrame::CalcSize()
 void CChildFrame::Encrypt()
 {
     CommitEdits();
+    // Half of a two-part key would be taken for the whole.
+    if (grid_)
+        grid_->CheckKeyMaterial();
     const auto files = ShowStatisticsDialog(dslib::Selection(document_->selection()));
     if (!files)
         return;

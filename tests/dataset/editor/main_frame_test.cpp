@@ -142,6 +142,14 @@ TEST_F(MainFrameTest, AFilesetIsOpenedFromItsFolderAndEncrypted)
               (Tree{{"secret", "x"}}));
 }
 
+TEST_F(MainFrameTest, HalfAKeyStartsNoBackup)
+{
+    Open("Password=secret");
+    test::Choose(child(), "keyMaterial", Text("DASTREL.PROP_KEY_MATERIAL_PROTECTED_KEY"));
+    ExpectMessage(Text("DASTREL.ERR_KEY_MATERIAL"));
+    test::Trigger(frame, "encrypt");
+}
+
 TEST_F(MainFrameTest, ChangesAreGivenUpOnlyByNo)
 {
     Open("Naming=Date");

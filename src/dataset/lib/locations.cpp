@@ -39,7 +39,8 @@ xstring GetBackupScriptDir()
 {
     const xstring chosen = GetStringOption(StringOption::BackupScriptDirectory, OptionLayer::User);
     const xstring folder = chosen.empty() ? GetMyDocuments() + u"Velkarn Data/Backup Scripts" : chosen;
-    DirCreate(folder);
+    // The key database lies in the same "Velkarn Data".
+    DirCreate(folder, chosen.empty() ? kPrivateFolderMode : kOrdinaryFolderMode);
     return WithTrailingSlash(folder);
 }
 

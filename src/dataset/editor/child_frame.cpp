@@ -1,6 +1,8 @@
 #include "dataset/editor/child_frame.h"
 
 #include "base/error.h"
+#include "base/file_system.h"
+#include "base/path.h"
 #include "dataset/editor/backup_props.h"
 #include "dataset/editor/dataset_dialogs.h"
 #include "dataset/editor/file_list.h"
@@ -199,6 +201,15 @@ bool CChildFrame::SaveModified()
     return answer == Answer::No || (answer == Answer::Yes && SaveAs());
 }
 
+bool CChildFrame::SaveIntoFilesetFolder()
+{
+    if (document_->path().empty() ||
+        !IsSameFile(ParentDir(document_->path()),
+                    ParentDir(dslib::DatasetPath(document_->kind(), document_->name()))))
+        return SaveAs();
+    return !document_->IsModified() || Save();
+}
+
 void CChildFrame::CalcSize()
 {
     // A copy, since the worker reads it while marks may be refreshed.
@@ -211,6 +222,8 @@ void CChildFrame::Encrypt()
     // Half of a two-part key would be taken for the whole.
     if (grid_)
         grid_->CheckKeyMaterial();
+    if (document_->kind() == dslib::DatasetFile::FilesetScript && !SaveIntoFilesetFolder())
+        return;
     const auto files = ShowStatisticsDialog(dslib::Selection(document_->selection()));
     if (!files)
         return;

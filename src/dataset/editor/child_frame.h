@@ -45,6 +45,9 @@ private:
     void SavePaneSizes() const;
     void CommitEdits();
     bool SaveTo(const xstring& path);
+    /// An encrypted fileset takes along the script of its name in that folder, which must be this one as it
+    /// is now.
+    bool SaveIntoFilesetFolder();
 
     std::unique_ptr<CDastrelDoc> document_;
     FolderTree* tree_;

@@ -124,11 +124,14 @@ TEST_F(MainFrameTest, AFilesetIsOpenedFromItsFolderAndEncrypted)
     EXPECT_EQ(Find<QTabWidget>(frame, "documents").count(), 1);
     EXPECT_EQ(Find<QTabWidget>(child(), "properties").count(), 2);
 
+    child().document().exclude_masks().insert(u"*.tmp");
+    child().document().SetModifiedFlag();
     ExpectStatisticsToPass();
     ExpectDialog("keyDialog", "cancel");
     ExpectMessage("User-requested abort.");
     test::Trigger(frame, "encrypt");
     EXPECT_TRUE(test::Exists(folder / "secret"));
+    EXPECT_EQ(dslib::ReadFilesetScript(script).exclude_masks.size(), 1u) << "a stale script would be stored";
 
     ExpectStatisticsToPass();
     ExpectDialog("keyDialog", [](QWidget& dialog) {

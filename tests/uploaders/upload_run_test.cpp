@@ -165,6 +165,8 @@ TEST_F(UploadTest, ASignInThatFailsSaysWhyAndShowsNoToken)
     cloud.Answer("token", R"({"access_token": "live", "more": [{"id_token": "live"}]})");
     EXPECT_THAT(Run(kStratel),
                 AllOf(HasSubstr("Unrecognized response from Stratel.\n{"), Not(HasSubstr("live"))));
+    cloud.Answer("token", "access_token=live");
+    EXPECT_THAT(Run(kStratel), AllOf(HasSubstr("json_object parser"), Not(HasSubstr("live"))));
     cloud.Answer("token", R"({"access_token": "a\r\nInjected: 1"})");
     EXPECT_THAT(Run(kCirrant), HasSubstr("control character"));
     cloud.Answer("token", R"({"error": "%s", "error_description": "No."})");

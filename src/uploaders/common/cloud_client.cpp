@@ -50,11 +50,17 @@ json_object CloudClient::PostTokenForm(const xstring& operation, const Form& gra
     std::vector<xstring> fields;
     for (const auto& [name, value] : form)
         fields.push_back(xstring(name) + u'=' + PercentEncode(value.native()));
-    return https_.ReadJSON({.host = service_.token_host,
-                            .path = service_.token_path,
-                            .headers = {u"Content-Type: application/x-www-form-urlencoded"},
-                            .body = Join(fields, u"&")},
-                           FailureTexts::of(operation, service_.token_host));
+    const xstring answer = https_.send({.host = service_.token_host,
+                                        .path = service_.token_path,
+                                        .headers = {u"Content-Type: application/x-www-form-urlencoded"},
+                                        .body = Join(fields, u"&")},
+                                       FailureTexts::of(operation, service_.token_host));
+    try {
+        return json_object(answer);
+    } catch (const app_error& error) {
+        // The parser's further lines quote the answer, which may hold a live token.
+        throw app_error(error.message().split(u"\n").front());
+    }
 }
 
 bool CloudClient::UseRefreshToken()

@@ -85,5 +85,26 @@ TEST_F(DriveMonitorTest, AScriptThatShredsNeedsAYes)
         << "the letter stays";
 }
 
+TEST_F(DriveMonitorTest, ADriveThatIsPutBackWhileABoxIsOpenGetsItsTurnAfterwards)
+{
+    WriteScript("asks/shred.bk", true);
+    WriteScript("stick/again.bk");
+    WriteScript("gone/gone.bk");
+    const platform::Mount stick = Mount("stick");
+    DriveMonitor monitor([this] { return mounts; });
+    Mount("asks");
+    Mount("gone");
+    ExpectDialog("messageBox", [&](QWidget& box) {
+        mounts = {mounts[1]};
+        monitor.OnDeviceChange();
+        mounts.push_back(stick);
+        monitor.OnDeviceChange();
+        EXPECT_FALSE(test::Exists(folder / "made/again.ebk"));
+        test::PressKey(box, Qt::Key_Escape);
+    });
+    monitor.OnDeviceChange();
+    EXPECT_THAT(test::Snapshot(folder / "made"), ElementsAre(Key("again.ebk")));
+}
+
 } // namespace
 } // namespace velkarn::frontends

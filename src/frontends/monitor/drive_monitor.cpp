@@ -13,6 +13,8 @@
 #include "ui/termination.h"
 #include "ui/text.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <utility>
 
@@ -25,9 +27,11 @@ bool IsDrive(const platform::Mount& mount)
 }
 
 /// A remount changes the options, and is no arrival.
-bool IsSameMount(const platform::Mount& a, const platform::Mount& b)
+bool Holds(const std::vector<platform::Mount>& mounts, const platform::Mount& mount)
 {
-    return a.id == b.id && a.point == b.point && a.source == b.source;
+    return std::ranges::any_of(mounts, [&](const platform::Mount& other) {
+        return other.id == mount.id && other.point == mount.point && other.source == mount.source;
+    });
 }
 
 std::vector<xstring> ListScripts(const xstring& root)
@@ -66,13 +70,19 @@ DriveMonitor::DriveMonitor(MountSource mounts) : mounts_(std::move(mounts)), kno
 
 void DriveMonitor::OnDeviceChange()
 {
-    const std::vector<platform::Mount> now = mounts_();
-    const std::vector<platform::Mount> before = std::exchange(known_, now);
-    for (const platform::Mount& mount : now) {
-        if (!IsDrive(mount) ||
-            std::ranges::any_of(before, [&](const auto& old) { return IsSameMount(old, mount); }))
-            continue;
-        for (const xstring& script : ListScripts(xstring::from_native(mount.point))) {
+    const std::vector<platform::Mount> before = std::exchange(known_, mounts_());
+    std::erase_if(arrived_, [&](const platform::Mount& mount) { return !Holds(known_, mount); });
+    for (const platform::Mount& mount : known_)
+        if (IsDrive(mount) && !Holds(before, mount))
+            arrived_.push_back(mount);
+    if (running_)
+        return;
+
+    const QScopedValueRollback running(running_, true);
+    while (!arrived_.empty()) {
+        const xstring root = xstring::from_native(arrived_.front().point);
+        arrived_.erase(arrived_.begin());
+        for (const xstring& script : ListScripts(root)) {
             RunGuarded([&] {
                 if (!IsTerminating() && MayRun(script))
                     RunAndWait(script);

@@ -14,12 +14,15 @@ public:
 
     explicit DriveMonitor(MountSource mounts);
 
-    /// Returns when the last script of the drives that have arrived has run.
+    /// Returns when the last script of the drives that have arrived has run. Call it meanwhile too; it then
+    /// only notes the change. A drive that is put back gets its old id, so every absence must be seen.
     void OnDeviceChange();
 
 private:
     MountSource mounts_;
     std::vector<platform::Mount> known_;
+    std::vector<platform::Mount> arrived_;
+    bool running_ = false;
 };
 
 } // namespace velkarn::frontends

@@ -29,7 +29,7 @@ void RunResident()
 
     QSocketNotifier changes(watcher.descriptor(), QSocketNotifier::Exception);
     QObject::connect(&changes, &QSocketNotifier::activated,
-                     [&] { WhenIdle(&changes, [&] { monitor.OnDeviceChange(); }); });
+                     [&] { PostToGui(&changes, [&] { monitor.OnDeviceChange(); }); });
     instance.OnHandOver([&](const xstring&) { WhenIdle(&changes, [] { QApplication::exit(); }); });
     QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include "support/key_database/databases.h"
 #include "support/keys/scripted_key_prompts.h"
 #include "support/storage/storages.h"
+#include "ui/runner.h"
 
 #include <QMenu>
 
@@ -92,6 +93,18 @@ TEST_F(TrayMenusTest, AFilesetMovesFromEncryptToDecryptAndBack)
     EXPECT_EQ(test::ReadFile(folder / "letters/a.txt"), "a");
     EXPECT_THAT(Entries("COMMON.ENCRYPT"), ElementsAre("Letters"));
     EXPECT_FALSE(Open("COMMON.DECRYPT").isEnabled());
+}
+
+TEST_F(TrayMenusTest, AMenuThatOpensDuringAJobOffersNoOtherAndCanBeClosed)
+{
+    dslib::WriteFilesetScript(dslib::DatasetPath(DatasetFile::FilesetScript, u"Letters"), letters);
+    ExpectDialog("statisticsDialog", [&](QWidget& dialog) {
+        RunLong([&] { OnGuiThread([&] { EXPECT_FALSE(Open("COMMON.BACKUP").isEnabled()); }); });
+        EXPECT_FALSE(menus.jobs().isVisible());
+        dialog.close();
+    });
+    RunLast("COMMON.ENCRYPT");
+    EXPECT_TRUE(Open("COMMON.BACKUP").isEnabled());
 }
 
 } // namespace

@@ -39,12 +39,10 @@ void OnTrayNotify(TrayMenus& menus, QSystemTrayIcon::ActivationReason reason)
     if (menus.busy())
         return;
     if (reason == QSystemTrayIcon::Trigger)
-        menus.jobs().popup(QCursor::pos());
+        menus.OnClick(QCursor::pos());
     // Many trays deliver no double click.
-    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::MiddleClick) {
-        menus.jobs().close();
+    if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::MiddleClick)
         menus.RunDoubleClickAction();
-    }
 }
 
 int RunResident()

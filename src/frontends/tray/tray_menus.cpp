@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScopedValueRollback>
 
 namespace velkarn::frontends {
@@ -66,8 +67,34 @@ TrayMenus::TrayMenus() : jobs_(new QMenu(this)), full_(new QMenu(this))
     new_fileset_ = AddAction(this, {"newFileset", "COMMON.NEW_FILESET", "document-new"},
                              [] { Start(u"VrWizard", {u"NewFileset"}); });
     BuildMainMenu();
-    for (QMenu* menu : {jobs_, full_})
+    for (QMenu* menu : {jobs_, full_}) {
         connect(menu, &QMenu::aboutToShow, this, Guard([this, menu] { BuildDatasetMenus(*menu); }));
+        // An open menu holds the mouse and the keyboard of the whole desktop, so it must always close.
+        KeepUsableWhileBusy(menu);
+    }
+    jobs_->installEventFilter(this);
+}
+
+void TrayMenus::OnClick(QPoint position)
+{
+    click_position_ = position;
+    double_click_end_.setRemainingTime(QApplication::doubleClickInterval());
+    jobs_->popup(position);
+}
+
+/// The second half of a double click goes to the menu that the first half has opened, not to the icon.
+bool TrayMenus::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    const auto* click = static_cast<QMouseEvent*>(event);
+    const int distance = (click->globalPosition().toPoint() - click_position_).manhattanLength();
+    if (click->button() != Qt::LeftButton || double_click_end_.hasExpired() ||
+        distance >= QApplication::startDragDistance())
+        return false;
+    double_click_end_ = {};
+    RunDoubleClickAction();
+    return true;
 }
 
 void TrayMenus::BuildMainMenu()
@@ -92,10 +119,14 @@ void TrayMenus::BuildMainMenu()
 
 void TrayMenus::BuildDatasetMenus(QMenu& menu)
 {
+    const QList<QMenu*> submenus = menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
     // One of their entries is running, and some trays open the menu without asking us.
-    if (busy_)
+    if (busy_) {
+        for (QMenu* submenu : submenus)
+            submenu->setEnabled(false);
         return;
-    qDeleteAll(menu.findChildren<QMenu*>(Qt::FindDirectChildrenOnly));
+    }
+    qDeleteAll(submenus);
     QAction* const rest = menu.actions().value(0);
     menu.insertMenu(
         rest, JobMenu(menu, "COMMON.BACKUP", "backup", DatasetFile::BackupScript, OnRunBackup, new_backup_));
@@ -138,6 +169,7 @@ void TrayMenus::RunCommand(const std::function<void()>& command)
 
 void TrayMenus::RunDoubleClickAction()
 {
+    jobs_->close();
     RunCommand([] {
         switch (static_cast<DoubleClickAction>(GetIntegerOption(IntegerOption::TrayIconDoubleClickAction))) {
         case DoubleClickAction::Browser: return Start(u"VelkarnBrowser");

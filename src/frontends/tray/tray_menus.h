@@ -2,6 +2,7 @@
 
 #include "dataset/lib/locations.h"
 
+#include <QDeadlineTimer>
 #include <QWidget>
 
 #include <functional>
@@ -21,6 +22,8 @@ public:
     QMenu& jobs() { return *jobs_; }
     /// The same, followed by the programs, the help and Quit.
     QMenu& full() { return *full_; }
+    /// Opens the jobs. A second click on the spot makes it a double click.
+    void OnClick(QPoint position);
     void RunDoubleClickAction();
 
     /// A job or the settings panel runs; the icon takes no clicks meanwhile.
@@ -29,6 +32,7 @@ public:
 private:
     using Job = void (*)(const xstring& name);
 
+    bool eventFilter(QObject* menu, QEvent* event) override;
     void BuildMainMenu();
     /// Replaces the three job menus at the top of `menu`.
     void BuildDatasetMenus(QMenu& menu);
@@ -40,6 +44,8 @@ private:
     QMenu* full_;
     QAction* new_backup_;
     QAction* new_fileset_;
+    QPoint click_position_;
+    QDeadlineTimer double_click_end_;
     bool busy_ = false;
 };
 

@@ -86,9 +86,9 @@ Desktop& Desktop::Enter(const std::string& text)
     return Press({"Return"});
 }
 
-void Desktop::ClickTrayIcon()
+void Desktop::ClickTrayIcon(int times)
 {
-    Xdotool({"mousemove", "12", "12", "click", "1"});
+    Xdotool({"mousemove", "12", "12", "click", "--repeat", std::to_string(times), "1"});
 }
 
 void Desktop::Repeat(const std::function<void()>& action, const std::function<bool()>& until)

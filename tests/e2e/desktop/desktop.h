@@ -26,7 +26,7 @@ public:
     Desktop& Press(std::vector<std::string> keys);
     /// Types the text and presses Return.
     Desktop& Enter(const std::string& text);
-    void ClickTrayIcon();
+    void ClickTrayIcon(int times = 1);
 
     /// A window takes no input while it is busy, and does not show when that ends; so a user tries again.
     void Repeat(const std::function<void()>& action, const std::function<bool()>& until);

@@ -146,6 +146,15 @@ TEST_F(MainJob, PerchelRunsAScriptWithAKeyMadeInCellarin)
     EXPECT_EQ(cellarin.wait().exit_code, 0);
 }
 
+TEST_F(MainJob, PerchelTakesADoubleClickThoughTheFirstClickOpensItsMenu)
+{
+    constexpr int kOpenSettings = 3;
+    SetIntegerOption(IntegerOption::TrayIconDoubleClickAction, kOpenSettings);
+    desktop.StartTray();
+    desktop.Start("Perchel");
+    desktop.Repeat([&] { desktop.ClickTrayIcon(2); }, [&] { return desktop.HasWindow("Velkarn Settings"); });
+}
+
 // Mounting a drive takes privileges; the monitor's own tests play the mount table.
 TEST_F(MainJob, WardelStaysResidentUntilItIsToldToQuit)
 {

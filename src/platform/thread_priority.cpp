@@ -1,6 +1,5 @@
 #include "platform/thread_priority.h"
 
-#include <linux/ioprio.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -12,7 +11,10 @@ void LowerThreadPriority()
     constexpr int kNicest = 19;
     const pid_t self = gettid();
     setpriority(PRIO_PROCESS, static_cast<id_t>(self), kNicest);
-    syscall(SYS_ioprio_set, IOPRIO_WHO_PROCESS, self, IOPRIO_PRIO_VALUE(IOPRIO_CLASS_IDLE, 0));
+    // Spelled out, because some versions of <linux/ioprio.h> do not compile as C++.
+    constexpr int kOneThread = 1;
+    constexpr int kIdleClass = 3 << 13;
+    syscall(SYS_ioprio_set, kOneThread, self, kIdleClass);
 }
 
 } // namespace platform

@@ -61,9 +61,9 @@ TEST_F(StatisticsDialogTest, CancelAndEscapeCancelHoweverFarTheWalkIs)
 TEST_F(StatisticsDialogTest, AFailedWalkIsShownAndGivesNoList)
 {
     ExpectDialog("statisticsDialog", WaitUntilGone);
-    ExpectMessage(std::strerror(EACCES));
+    ExpectMessage(std::strerror(EIO));
     const platform::IoHook unreadable([gui = gettid()](platform::Io kind) {
-        return kind == platform::Io::Open && gettid() != gui ? EACCES : 0;
+        return kind == platform::Io::Open && gettid() != gui ? EIO : 0;
     });
     EXPECT_FALSE(ShowStatisticsDialog(selection));
 }

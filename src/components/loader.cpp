@@ -49,13 +49,6 @@ void RegisterComponent(ComponentClass entry)
         *found = std::move(entry);
 }
 
-void UnregisterComponent(const Guid& id)
-{
-    auto& table = Table();
-    const std::lock_guard lock(table.mutex);
-    std::erase_if(table.classes, [&](const ComponentClass& entry) { return entry.id == id; });
-}
-
 bool IsComponentRegistered(const Guid& id)
 {
     return FindFactory([&](const ComponentClass& entry) { return entry.id == id; }) != nullptr;

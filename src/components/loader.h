@@ -18,7 +18,6 @@ struct ComponentClass {
 
 /// Adds a class, or replaces the one that has the same identifier.
 void RegisterComponent(ComponentClass entry);
-void UnregisterComponent(const Guid& id);
 bool IsComponentRegistered(const Guid& id);
 
 /// Null when there is no such class.

@@ -118,11 +118,6 @@ bool HasTerminal()
     return static_cast<bool>(OpenTerminal());
 }
 
-bool OutputIsTerminal()
-{
-    return isatty(STDOUT_FILENO) != 0;
-}
-
 Result<std::size_t> ReadTerminalLine(std::string_view prompt, Echo echo, std::span<char> line)
 {
     const std::scoped_lock one_at_a_time(prompt_mutex);

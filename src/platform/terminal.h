@@ -10,8 +10,6 @@ namespace platform {
 
 /// Whether there is anybody to ask.
 bool HasTerminal();
-/// Whether standard output is a terminal, and so can show a progress line.
-bool OutputIsTerminal();
 
 enum class Echo { On, Off };
 

@@ -96,11 +96,6 @@ std::string DataHome()
     return FolderIn("XDG_DATA_HOME", IsServiceAccount() ? kServiceHome : UnderHome(".local/share"));
 }
 
-std::string CacheHome()
-{
-    return FolderIn("XDG_CACHE_HOME", UnderHome(".cache"));
-}
-
 std::vector<std::string> ConfigDirs()
 {
     return FoldersIn("XDG_CONFIG_DIRS", "/etc/xdg");

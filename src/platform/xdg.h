@@ -10,7 +10,6 @@ namespace platform {
 std::string HomeFolder();
 std::string ConfigHome();
 std::string DataHome();
-std::string CacheHome();
 /// The system-wide folders, most important first.
 std::vector<std::string> ConfigDirs();
 std::vector<std::string> DataDirs();

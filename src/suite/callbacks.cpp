@@ -80,7 +80,6 @@ ReplaceAnswer zad::ReplaceCallbackClass::Ask(NameConflict& conflict)
 
 ErrorAction ErrorHandler::operator()(const xstring& object, const generic_error& error)
 {
-    error_seen_ = true;
     if (policy_ != ErrorPolicy::Ask)
         return policy_ == ErrorPolicy::Ignore ? ErrorAction::Continue : ErrorAction::Abort;
     const ErrorAnswer answer = ShowErrorBox(object, error);

@@ -37,11 +37,9 @@ public:
     ErrorAction operator()(const xstring& object, const generic_error& error);
     /// Ignore, once the user has answered Ignore All.
     ErrorPolicy policy() const { return policy_; }
-    bool error_seen() const { return error_seen_; }
 
 private:
     ErrorPolicy policy_;
-    bool error_seen_ = false;
 };
 
 /// Opens a progress window when an operation starts. It closes at the end, on Cancel, or with this object.

@@ -5,7 +5,6 @@
 #include "ui/icons.h"
 #include "ui/text.h"
 
-#include <QActionGroup>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QToolBar>
@@ -35,24 +34,6 @@ QAction* AddAction(QWidget* owner, const ActionSpec& spec, std::function<void()>
     QAction* action = NewAction(owner, spec);
     QObject::connect(action, &QAction::triggered, owner, Guard(std::move(command)));
     return action;
-}
-
-QAction* AddToggle(QWidget* owner, const ActionSpec& spec, std::function<void(bool)> command)
-{
-    QAction* action = NewAction(owner, spec);
-    action->setCheckable(true);
-    QObject::connect(action, &QAction::triggered, owner,
-                     Guard([action, command = std::move(command)] { command(action->isChecked()); }));
-    return action;
-}
-
-void MakeExclusive(std::initializer_list<QAction*> actions)
-{
-    auto* group = new QActionGroup((*actions.begin())->parent());
-    for (QAction* action : actions) {
-        action->setCheckable(true);
-        group->addAction(action);
-    }
 }
 
 void AddItems(QWidget* menu_or_bar, std::initializer_list<QAction*> items)

@@ -14,8 +14,8 @@ class QToolButton;
 
 /// Actions, menus and tool bars from catalogue keys:
 ///
-///     open_ = AddAction(this, {"open", "MENU.FILE_OPEN", "document-open", QKeySequence::Open}, [this] {
-///     Open(); }); AddMenu(menuBar(), "MENU.FILE", {open_, kSeparator, exit_});
+///     open_ = AddAction(this, {"open", "MENU.FILE_OPEN", "document-open"}, [this] { Open(); });
+///     AddMenu(menuBar(), "MENU.FILE", {open_, kSeparator, exit_});
 namespace velkarn {
 
 struct ActionSpec {
@@ -29,10 +29,6 @@ struct ActionSpec {
 
 /// The action belongs to `owner`, and its shortcut works in the owner's window. The command is guarded.
 QAction* AddAction(QWidget* owner, const ActionSpec& spec, std::function<void()> command);
-/// A checkable action; the command gets the state that the user chose.
-QAction* AddToggle(QWidget* owner, const ActionSpec& spec, std::function<void(bool)> command);
-/// Makes the actions checkable, one at a time.
-void MakeExclusive(std::initializer_list<QAction*> actions);
 
 inline constexpr QAction* kSeparator = nullptr;
 

@@ -92,18 +92,6 @@ std::optional<xstring> ChooseFileToOpen(const FileChoice& choice)
     return OnGuiThread([&] { return Chooser(choice, mode).Run(); });
 }
 
-std::vector<xstring> ChooseFilesToOpen(const FileChoice& choice)
-{
-    return OnGuiThread([&] {
-        std::vector<xstring> paths;
-        Chooser chooser(choice, QFileDialog::ExistingFiles);
-        if (chooser.Run())
-            for (const QString& path : chooser.selectedFiles())
-                paths.push_back(FromQt(path));
-        return paths;
-    });
-}
-
 std::optional<xstring> ChooseFileToSave(const FileChoice& choice)
 {
     return OnGuiThread([&] {

@@ -30,8 +30,6 @@ struct FileChoice {
 
 /// A file that exists.
 std::optional<xstring> ChooseFileToOpen(const FileChoice& choice);
-/// Empty when cancelled.
-std::vector<xstring> ChooseFilesToOpen(const FileChoice& choice);
 /// Asks before it returns a file that exists.
 std::optional<xstring> ChooseFileToSave(const FileChoice& choice);
 /// A file that may or may not exist; nothing is asked. With `read_only`, the dialog has a check box for it.

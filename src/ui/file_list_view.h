@@ -23,7 +23,6 @@ public:
     explicit FileListView(FileListModel* model = nullptr, QWidget* parent = nullptr);
 
     FileListModel& model() const { return *model_; }
-    QListView* icon_view() const { return icons_; }
     QTreeView* details_view() const { return details_; }
     QAbstractItemView* current_view() const;
 

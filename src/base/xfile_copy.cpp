@@ -2,6 +2,7 @@
 
 #include "base/check.h"
 #include "base/error.h"
+#include "base/file_attributes.h"
 #include "base/file_system.h"
 #include "base/path.h"
 #include "base/replacement_file.h"
@@ -11,17 +12,6 @@ namespace dori {
 namespace {
 
 constexpr std::size_t kCopyBufferSize = 256 * 1024;
-constexpr unsigned kPermissionBits = 0777;
-
-/// As far as the other volume has a place for them.
-void CopyAttributes(int to, int from, const FileStatus& status)
-{
-    for (const std::string& name : platform::ListUserAttributes(from).value_or({}))
-        if (const auto value = platform::GetUserAttribute(from, name))
-            (void)platform::SetUserAttribute(to, name, *value);
-    (void)platform::SetMode(to, status.mode & kPermissionBits);
-    (void)platform::SetTimes(to, status.modified, status.accessed);
-}
 
 void CopyFile(const xstring& to, const xstring& from)
 {

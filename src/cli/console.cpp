@@ -4,16 +4,9 @@
 #include "cli/terminal_prompts.h"
 #include "suite/catalogue.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace velkarn {
-
-void PrintLine(const xstring& text)
-{
-    std::puts(PrintableText(text).c_str());
-    std::fflush(stdout);
-}
 
 xstring FormatElapsed(const xstring& key, std::chrono::steady_clock::time_point start)
 {

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "base/xstring.h"
+#include "suite/unattended_prompts.h"
 
 #include <chrono>
 #include <functional>
 
 namespace velkarn {
-
-/// To standard output, where errors go too.
-void PrintLine(const xstring& text);
 
 /// The catalogue text of `key`, formatted with the hours, minutes and seconds (a real number) since `start`.
 xstring FormatElapsed(const xstring& key, std::chrono::steady_clock::time_point start);

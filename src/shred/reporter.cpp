@@ -4,17 +4,10 @@
 #include "suite/unattended_prompts.h"
 #include "suite/velkarn_error.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace velkarn {
 namespace {
-
-void PrintLine(const xstring& text)
-{
-    std::puts(PrintableText(text).c_str());
-    std::fflush(stdout);
-}
 
 xstring Title()
 {

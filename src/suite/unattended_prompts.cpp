@@ -67,4 +67,10 @@ std::string PrintableText(xstring text)
     return text.native();
 }
 
+void PrintLine(const xstring& text)
+{
+    std::puts(PrintableText(text).c_str());
+    std::fflush(stdout);
+}
+
 } // namespace velkarn

@@ -21,5 +21,7 @@ public:
 /// The bytes for a terminal or a log. A file name must not steer the terminal, so control characters other
 /// than line feed and tab become "?".
 std::string PrintableText(xstring text);
+/// To standard output, where the console programs put their errors too.
+void PrintLine(const xstring& text);
 
 } // namespace velkarn

@@ -1,6 +1,7 @@
 // Copy and Move.
 
 #include "base/check.h"
+#include "base/file_attributes.h"
 #include "base/file_system.h"
 #include "base/path.h"
 #include "base/temp_files.h"
@@ -17,22 +18,11 @@ using platform::Existing;
 
 constexpr std::size_t kBlockSize = 1 << 20;
 constexpr int kRandomNameLength = 8;
-constexpr unsigned kPlainPermissions = 0777;
 
 int Position(std::uint64_t part, std::uint64_t whole)
 {
     return static_cast<int>(
         std::min<std::uint64_t>(part * kProgressDone / std::max<std::uint64_t>(whole, 1), kProgressDone - 1));
-}
-
-/// As far as the target's file system can hold them.
-void CopyAttributes(int from, int to, const FileStatus& status)
-{
-    for (const std::string& name : platform::ListUserAttributes(from).value_or({}))
-        if (const auto value = platform::GetUserAttribute(from, name))
-            std::ignore = platform::SetUserAttribute(to, name, *value);
-    std::ignore = platform::SetMode(to, status.mode & kPlainPermissions);
-    std::ignore = platform::SetTimes(to, status.modified);
 }
 
 void RequireReplaceable(const xstring& source, const FileStatus& status, const xstring& target,
@@ -129,12 +119,12 @@ private:
     {
         const platform::Descriptor from = Check(platform::OpenFolder(source.native()), source);
         // Writable until it is filled, whatever the source is.
-        Check(platform::MakeFolder(target.native(), (status.mode & kPlainPermissions) | kPrivateFolderMode),
+        Check(platform::MakeFolder(target.native(), (status.mode & kPermissionBits) | kPrivateFolderMode),
               target);
         if (moving_)
             SyncParentDir(target);
         const bool complete = TransferContents(source, target);
-        CopyAttributes(from.get(), Check(platform::OpenFolder(target.native()), target).get(), status);
+        CopyAttributes(Check(platform::OpenFolder(target.native()), target).get(), from.get(), status);
         return complete;
     }
 
@@ -181,7 +171,7 @@ private:
             copy.write(block_.data(), count);
             Report(source, Position(copied += count, status.size));
         }
-        CopyAttributes(original.descriptor(), copy.descriptor(), status);
+        CopyAttributes(copy.descriptor(), original.descriptor(), status);
         if (synced)
             copy.flush();
         copy.close();

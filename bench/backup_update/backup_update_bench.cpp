@@ -2,37 +2,18 @@
 
 #include "dataset/lib/file_list.h"
 #include "suite/options.h"
-#include "support/core/process.h"
+#include "support/core/files.h"
+#include "support/measure.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
 constexpr int kFiles = 20'000;
 constexpr int kFilesPerFolder = 100;
-constexpr int kRounds = 3;
-
-double BestSeconds(const std::function<void()>& work)
-{
-    double best = 1e9;
-    for (int round = 0; round < kRounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best =
-            std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-void Execute(const std::vector<std::string>& command)
-{
-    const test::Outcome outcome =
-        test::RunCommand(command, {.folder = {}, .environment = {"RESTIC_PASSWORD=pw"}});
-    ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
-}
 
 TEST(Bench, BackupUpdate)
 {
@@ -48,13 +29,14 @@ TEST(Bench, BackupUpdate)
                         "\nPassword=pw\nNameCoflictResolve=Update\nIncludePath=" + folder / "tree");
     SetBooleanOption(BooleanOption::VerifyAfterEncryption, false);
 
+    setenv("RESTIC_PASSWORD", "pw", 1);
     const std::vector<std::string> ours{test::ProgramPath("Consolan"), "-Bd", folder / "Job.bk"};
     const std::vector<std::string> peer{"restic", "-r", folder / "repository", "backup", folder / "tree"};
-    Execute({"restic", "-r", folder / "repository", "init"});
-    Execute(ours);
-    Execute(peer);
-    const double update = BestSeconds([&] { Execute(ours); });
-    const double restic = BestSeconds([&] { Execute(peer); });
+    bench::Run({"restic", "-r", folder / "repository", "init"});
+    bench::Run(ours);
+    bench::Run(peer);
+    const double update = bench::BestSeconds([&] { bench::Run(ours); });
+    const double restic = bench::BestSeconds([&] { bench::Run(peer); });
     std::printf("update of %d unchanged files: %.2f s, restic %.2f s, ratio %.2f\n", kFiles, update, restic,
                 update / restic);
 
@@ -62,7 +44,7 @@ TEST(Bench, BackupUpdate)
         dslib::Selection selection;
         for (int number = 0; number < entries; ++number)
             selection.actions.emplace(xstring::from_native(file(number)), dslib::action::include_path);
-        return BestSeconds([&] { dslib::GetFileList(selection); });
+        return bench::BestSeconds([&] { dslib::GetFileList(selection); });
     };
     const double few = walk(kFiles / 10);
     const double many = walk(kFiles);

@@ -3,8 +3,8 @@
 #include "browser/core/browser_doc.h"
 #include "browser/ui/app/browser_app.h"
 #include "browser/ui/frame/main_frame.h"
+#include "support/browser_window.h"
 #include "support/storage/storages.h"
-#include "ui/application.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -12,7 +12,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -23,26 +22,15 @@ namespace {
 
 using Figures = std::vector<std::pair<const char*, double>>;
 
-/// Until the window has been painted again.
-double Milliseconds(const std::function<void()>& work)
+double Milliseconds(const bench::Work& work)
 {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    QApplication::processEvents();
-    MainFrame().repaint();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return 1000 * bench::Seconds(bench::UntilPainted(work));
 }
 
 void MakeContainer(const std::string& path, unsigned files)
 {
-    const char* const extensions[] = {".txt", ".pdf", ".odt", ".mp3", ".zip", ".cpp", ""};
     const test::TempDir sources;
-    for (unsigned i = 0; i < files; ++i) {
-        const unsigned scattered = i * 2654435761U;
-        test::WriteFile(sources / "folder/file-" + std::to_string(scattered) +
-                            extensions[i % std::size(extensions)],
-                        std::string(scattered % 97, 'x'));
-    }
+    bench::MakeAssortedFiles(sources / "folder", files);
     test::Store(path, {sources / "folder"});
 }
 
@@ -85,13 +73,12 @@ Figures Measure(const std::string& path)
     return figures;
 }
 
-/// The best of three, since other work on the machine only ever adds time.
 Figures MeasureFolderOf(unsigned files)
 {
     const test::TempDir dir;
     MakeContainer(dir / "bench.edc", files);
     Figures best = Measure(dir / "bench.edc");
-    for (int round = 1; round < 3; ++round) {
+    for (int round = 1; round < bench::kRounds; ++round) {
         const Figures next = Measure(dir / "bench.edc");
         for (std::size_t i = 0; i < best.size(); ++i)
             best[i].second = std::min(best[i].second, next[i].second);
@@ -114,10 +101,5 @@ int Compare()
 
 int main()
 {
-    const test::TempDir home;
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        unsetenv(name);
-    return RunGuiProgram({"Velkarn Browser", "velkarn-browser"}, Compare);
+    return bench::RunAsBrowser(Compare);
 }

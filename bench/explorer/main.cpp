@@ -2,15 +2,10 @@
 
 #include "browser/ui/app/browser_app.h"
 #include "browser/ui/frame/main_frame.h"
-#include "engines/engines.h"
+#include "support/browser_window.h"
 #include "support/storage/storages.h"
-#include "ui/application.h"
 #include "ui/folder_tree.h"
 
-#include <QApplication>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,39 +14,16 @@ using namespace velkarn::browser;
 
 namespace {
 
-constexpr int kRounds = 3;
-
-void MakeFiles(const std::string& folder, unsigned count)
+double Milliseconds(const bench::Work& prepare, const bench::Work& work)
 {
-    const char* const extensions[] = {".txt", ".pdf", ".odt", ".mp3", ".zip", ".cpp", ""};
-    for (unsigned i = 0; i < count; ++i) {
-        const unsigned scattered = i * 2654435761U;
-        test::WriteFile(folder + "/file-" + std::to_string(scattered) + extensions[i % std::size(extensions)],
-                        std::string(scattered % 97, 'x'));
-    }
-}
-
-/// The best time until the window has been painted again.
-double Milliseconds(const std::function<void()>& prepare, const std::function<void()>& work)
-{
-    std::chrono::duration<double, std::milli> best = std::chrono::hours(1);
-    for (int round = 0; round < kRounds; ++round) {
-        prepare();
-        QApplication::processEvents();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        QApplication::processEvents();
-        MainFrame().repaint();
-        best = std::min<decltype(best)>(best, std::chrono::steady_clock::now() - start);
-    }
-    return best.count();
+    return 1000 * bench::BestSeconds(bench::UntilPainted(work), bench::UntilPainted(prepare));
 }
 
 int Compare()
 {
     const test::TempDir dir;
-    MakeFiles(dir / "small", 2'000);
-    MakeFiles(dir / "large", 20'000);
+    bench::MakeAssortedFiles(dir / "small", 2'000);
+    bench::MakeAssortedFiles(dir / "large", 20'000);
     const CBrowserApp app;
     app.frame().show();
     auto* tree = static_cast<FolderTree*>(app.frame().findChild<QWidget*>("folderTree"));
@@ -85,11 +57,5 @@ int Compare()
 
 int main()
 {
-    const test::TempDir home;
-    setenv("HOME", home.path().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"})
-        unsetenv(name);
-    RegisterEngines();
-    return RunGuiProgram({"Velkarn Browser", "velkarn-browser"}, Compare);
+    return bench::RunAsBrowser(Compare);
 }

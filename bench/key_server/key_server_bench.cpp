@@ -7,23 +7,16 @@
 #include "passwords/server/key_requests.h"
 #include "suite/storage_access.h"
 #include "support/key_database/databases.h"
+#include "support/measure.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 
 namespace velkarn::key_server {
 namespace {
 
 constexpr int kPasswords = 40;
-
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 TEST(Bench, Match)
 {
@@ -39,10 +32,10 @@ TEST(Bench, Match)
         block.AddKey(std::make_unique<passwords::CPassword>(block, password));
         const auto message =
             KeyServerRequest{.parameters = parameters, .stored_block = block.StoreKey()}.Serialize();
-        return Seconds(
+        return bench::Seconds(
             [&] { EXPECT_GT(AnswerRequest(keys, *message, Handshake::Start()).size(), kRefusal.size()); });
     };
-    const double serial = Seconds([&] {
+    const double serial = bench::Seconds([&] {
         passwords::CKeyBlock block(parameters);
         for (const auto& record : keys.passwords)
             block.StretchPassword(record.password);

@@ -4,6 +4,7 @@
 #include "base/crc32.h"
 #include "base/encoders.h"
 #include "base/md5.h"
+#include "support/measure.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +19,6 @@ using namespace dori;
 constexpr std::size_t kPieceSize = 64 << 10;
 constexpr double kMebibytes = 1024;
 constexpr std::size_t kPieces = (1 << 30) / kPieceSize;
-constexpr int kRuns = 3;
 
 double ProcessorSeconds()
 {
@@ -26,8 +26,7 @@ double ProcessorSeconds()
     for (const auto who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
         rusage usage{};
         getrusage(who, &usage);
-        for (const timeval& time : {usage.ru_utime, usage.ru_stime})
-            seconds += static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+        seconds += bench::Seconds(usage.ru_utime) + bench::Seconds(usage.ru_stime);
     }
     return seconds;
 }
@@ -36,7 +35,7 @@ double ProcessorSeconds()
 double Speed(auto work)
 {
     double best = 0;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < bench::kRounds; ++run) {
         const double start = ProcessorSeconds();
         work();
         best = std::max(best, kMebibytes / (ProcessorSeconds() - start));

@@ -6,29 +6,17 @@
 #include "keys/storage_key.h"
 #include "recovery/scan/container_parameters.h"
 #include "recovery/scan/scanner.h"
-#include "support/core/process.h"
+#include "support/core/files.h"
+#include "support/measure.h"
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
 namespace {
 
+using namespace bench;
 using namespace velkarn;
-
-void Run(const std::vector<std::string>& command)
-{
-    if (const test::Outcome outcome = test::RunCommand(command); outcome.exit_code != 0)
-        throw std::runtime_error(command.front() + ": " + outcome.output);
-}
-
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 /// Since the last call.
 long PeakMemoryMib()

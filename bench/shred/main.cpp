@@ -1,41 +1,21 @@
 // Usage: bench_shred [FOLDER]. The folder must be on a disk, with 1 GiB free; the default is the temporary
 // one.
 
-#include "base/check.h"
 #include "base/error.h"
 #include "base/file_system.h"
 #include "base/path.h"
-#include "base/system.h"
 #include "base/temp_files.h"
-#include "platform/process.h"
 #include "shred/shredder.h"
+#include "support/core/files.h"
+#include "support/measure.h"
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
+using namespace bench;
 using namespace velkarn;
 
 namespace {
-
-double Seconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void Run(const xstring& program, const std::vector<std::string>& arguments)
-{
-    if (Check(platform::Child::spawn(program.native(), arguments, {.quiet = true}), program).wait() != 0)
-        throw app_error(program + u" failed.");
-}
-
-xstring SuiteProgram(const xstring& name)
-{
-    return GetFileDir(GetProgramPath()) + u"../bin/" + name;
-}
 
 void MakeLargeFile(const xstring& path)
 {
@@ -60,17 +40,11 @@ void MakeTree(const xstring& root, int files)
 
 void CompareLargeFile(const xstring& path)
 {
-    const xstring system_shred = xstring::from_native(Check(platform::FindProgram("shred"), u"shred"));
-    double ours = 1e9;
-    double theirs = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        MakeLargeFile(path);
-        theirs = std::min(theirs, Seconds([&] { Run(system_shred, {"-n1", "-u", path.native()}); }));
-        MakeLargeFile(path);
-        ours = std::min(ours, Seconds([&] {
-                            Run(SuiteProgram(u"Shred"), {"/I", path.native(), "/S", "1"});
-                        }));
-    }
+    const auto measure = [&](const std::vector<std::string>& command) {
+        return BestSeconds([&] { Run(command); }, [&] { MakeLargeFile(path); });
+    };
+    const double theirs = measure({"shred", "-n1", "-u", path.native()});
+    const double ours = measure({test::ProgramPath("Shred"), "/I", path.native(), "/S", "1"});
     std::printf("1 GiB, one pass: %.2f s; shred -n1 -u: %.2f s; ratio %.2f (goal: at most 1.5)\n", ours,
                 theirs, ours / theirs);
 }
@@ -97,10 +71,10 @@ int main(int argc, char** argv)
 
     const xstring object = folder + u"/object";
     CompareLargeFile(object);
-    CompareTrees("In memory", object, [&] { Run(SuiteProgram(u"Shred"), {"/I", object.native()}); });
+    CompareTrees("In memory", object, [&] { Run({test::ProgramPath("Shred"), "/I", object.native()}); });
     CompareTrees("On disk", object, [&] {
         AsyncShredder().Enqueue(object, 1, ShredReport::Print);
-        Run(SuiteProgram(u"Shredder"), {"/quiet"});
+        Run({test::ProgramPath("Shredder"), "/quiet"});
     });
     DeleteTree(folder);
 }

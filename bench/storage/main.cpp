@@ -4,23 +4,23 @@
 #include "base/error.h"
 #include "base/file_system.h"
 #include "base/path.h"
-#include "base/system.h"
 #include "base/temp_files.h"
 #include "suite/options.h"
+#include "support/core/files.h"
+#include "support/measure.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace bench;
 using namespace velkarn;
 
 namespace {
 
-constexpr int kRounds = 3;
 constexpr double kLongRound = 10;
 
 struct Cost {
@@ -29,27 +29,22 @@ struct Cost {
     long peak_mib = 0;
 };
 
-double Seconds(const timeval& time)
-{
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
-}
-
 Cost Shell(const std::string& command)
 {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execlp("bash", "bash", "-eo", "pipefail", "-c", ("exec >log 2>&1; " + command).c_str(), nullptr);
-        _exit(127);
-    }
     int status = -1;
     rusage usage{};
-    wait4(child, &status, 0, &usage);
+    const double seconds = Seconds([&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            execlp("bash", "bash", "-eo", "pipefail", "-c", ("exec >log 2>&1; " + command).c_str(), nullptr);
+            _exit(127);
+        }
+        wait4(child, &status, 0, &usage);
+    });
     if (status != 0)
         throw app_error(
             xstring::from_native(command + " failed:\n" + std::string(AsChars(FileLoad(u"log")))));
-    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-            Seconds(usage.ru_utime) + Seconds(usage.ru_stime), usage.ru_maxrss / 1024};
+    return {seconds, Seconds(usage.ru_utime) + Seconds(usage.ru_stime), usage.ru_maxrss / 1024};
 }
 
 /// The fastest of a few rounds, or one long one. `prepare` is not timed.
@@ -173,7 +168,7 @@ void ManyFiles()
 
 void EnterSandbox(const xstring& folder)
 {
-    setenv("CONSOLAN", (GetFileDir(GetProgramPath()) + u"../bin/Consolan").native().c_str(), 1);
+    setenv("CONSOLAN", test::ProgramPath("Consolan").c_str(), 1);
     setenv("HOME", folder.native().c_str(), 1);
     setenv("VELKARN_RUNTIME_DIR", (folder + u"/run").native().c_str(), 1);
     setenv("RESTIC_PASSWORD", "pw", 1);

@@ -3,6 +3,7 @@
 #include "suite/options.h"
 #include "support/cloud/fake_cloud.h"
 #include "support/core/process.h"
+#include "support/measure.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr std::uint64_t kGiB = 1 << 30;
-constexpr int kRounds = 3;
 
 struct Cost {
     double seconds;
@@ -49,8 +49,8 @@ TEST(Bench, Upload)
     const Cost curl = Measure({"curl", "-sS", "-o", "/dev/null", "-H", "Expect:", "-A",
                                "Velkarn Backup Uploader", "--cacert", cloud.server().certificate(), "-T",
                                file, "https://" + cloud.server().host() + "/sink"},
-                              file, kGiB, kRounds);
-    const Cost one = Measure(nimbrel, file, kGiB, kRounds);
+                              file, kGiB, bench::kRounds);
+    const Cost one = Measure(nimbrel, file, kGiB, bench::kRounds);
     const Cost five = Measure(nimbrel, file, 5 * kGiB, 1);
     ASSERT_GT(cloud.state().last_upload_size, 5 * kGiB);
 

@@ -1,3 +1,4 @@
+#include "base/file_attributes.h"
 #include "base/file_system.h"
 #include "base/xfile.h"
 #include "components/key_identifiers.h"
@@ -9,8 +10,6 @@
 
 namespace velkarn::dslib {
 namespace {
-
-constexpr unsigned kPermissionBits = 0777;
 
 void RequireExisting(xstring path)
 {

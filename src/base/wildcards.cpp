@@ -98,12 +98,4 @@ std::vector<xstring> ResolveWildcards(const xstring& path, ListKind kind, Letter
     return paths;
 }
 
-WildcardMatches ResolveWildcardsByKind(const xstring& path, LetterCase letters)
-{
-    WildcardMatches matches;
-    for (DirEntry& match : Expand(path, letters))
-        (match.kind == FileKind::Folder ? matches.folders : matches.files).push_back(std::move(match.name));
-    return matches;
-}
-
 } // namespace dori

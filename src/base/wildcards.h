@@ -26,12 +26,4 @@ bool MatchFilePattern(const xstring& name, const xstring& pattern, LetterCase le
 std::vector<xstring> ResolveWildcards(const xstring& path, ListKind kind = ListKind::Files,
                                       LetterCase letters = LetterCase::Exact);
 
-struct WildcardMatches {
-    std::vector<xstring> files;
-    std::vector<xstring> folders;
-};
-
-/// ResolveWildcards with the two kinds apart.
-WildcardMatches ResolveWildcardsByKind(const xstring& path, LetterCase letters = LetterCase::Exact);
-
 } // namespace dori

@@ -185,11 +185,6 @@ xdatablock xsettings::get_binary_value(const xstring& name) const
     return get_value<xdatablock>(name);
 }
 
-std::optional<bool> xsettings::find_boolean_value(const xstring& name) const
-{
-    return find_value<bool>(name);
-}
-
 std::optional<int> xsettings::find_integer_value(const xstring& name) const
 {
     return find_value<int>(name);

@@ -40,7 +40,6 @@ public:
     xdatablock get_binary_value(const xstring& name) const;
 
     /// These return nothing instead.
-    std::optional<bool> find_boolean_value(const xstring& name) const;
     std::optional<int> find_integer_value(const xstring& name) const;
     std::optional<xstring> find_string_value(const xstring& name) const;
     std::optional<xdatablock> find_binary_value(const xstring& name) const;

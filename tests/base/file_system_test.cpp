@@ -54,9 +54,8 @@ TEST_F(FileSystem, OnlyTheLastComponentIsExpandedAndALinkIsNoFolder)
     test::WriteFile(dir / "folder/file", "");
     ASSERT_TRUE(platform::MakeLink(dir / "link", "folder"));
 
-    const WildcardMatches matches = ResolveWildcardsByKind(path("*"));
-    EXPECT_THAT(matches.folders, ElementsAre(path("folder")));
-    EXPECT_THAT(matches.files, ElementsAre(path("link")));
+    EXPECT_THAT(ResolveWildcards(path("*"), ListKind::Folders), ElementsAre(path("folder")));
+    EXPECT_THAT(ResolveWildcards(path("*"), ListKind::Files), ElementsAre(path("link")));
     EXPECT_THAT(ResolveWildcards(path("link/*")), ElementsAre(path("link/file")));
     for (const char* nothing : {"link/", "f*/file", "missing/*", "folder/file/*"})
         EXPECT_THAT(ResolveWildcards(path(nothing), ListKind::Folders), ElementsAre()) << nothing;

@@ -50,7 +50,6 @@ TEST_F(SettingsHandle, ErrorsNameTheOperation)
 {
     xsettings settings(u"App");
     settings.set_boolean_value(u"Flag", true);
-    EXPECT_EQ(settings.find_boolean_value(u"Flag"), true);
     EXPECT_EQ(settings.find_integer_value(u"Flag"), std::nullopt);
     EXPECT_EQ(settings.find_string_value(u"None"), std::nullopt);
 

@@ -7,6 +7,9 @@
 #include "keys/key_file.h"
 #include "platform/mounts.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace velkarn {
 namespace {
 
@@ -49,7 +52,8 @@ std::vector<xstring> FindKeyFilesOnDrives(PromptFlags flags)
     for (const platform::Mount& mount : platform::ListMounts().value_or({})) {
         const DRIVE_KIND kind = GetDriveKind(mount);
         if (!mount.bind && (kind == DRIVE_KIND::Removable || kind == DRIVE_KIND::RemovableUsb))
-            Collect(xstring::from_native(mount.point), flags, found);
+            std::ranges::move(FindKeyFiles(xstring::from_native(mount.point), flags),
+                              std::back_inserter(found));
     }
     return found;
 }

@@ -53,7 +53,7 @@ struct DirEntry {
     FileKind kind; ///< A link to a folder is a Link.
 };
 
-/// Every entry but "." and "..", sorted by bytes.
+/// Every entry but "." and "..", sorted by bytes. A failure's text is the folder and the system's words.
 std::vector<DirEntry> ListDir(const xstring& folder);
 
 /// Creates the folder and those missing above it. `mode` is for all that this call creates.

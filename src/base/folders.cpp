@@ -60,7 +60,7 @@ try {
 std::vector<DirEntry> ListDir(const xstring& folder)
 {
     std::vector<DirEntry> entries;
-    for (const platform::FolderEntry& entry : Check(ListPath(folder), u"ListDir : ", folder))
+    for (const platform::FolderEntry& entry : Check(ListPath(folder), folder))
         entries.push_back({xstring::from_native(entry.name), entry.kind});
     return entries;
 }

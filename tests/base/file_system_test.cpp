@@ -99,6 +99,8 @@ TEST_F(FileSystem, DirCreateMakesTheChainOrNamesWhatIsInTheWay)
     test::WriteFile(dir / "x", "");
     EXPECT_THAT([&] { DirCreate(path("x/y")); }, FailsWith(ErrorCode{82}, u"DirCreate : x/y"));
     EXPECT_THAT([&] { FileSize(path("a")); }, FailsWith(ErrorCode{2}, u"FileSize : " + path("a")));
+    // An error box names the folder already; the listing adds only the reason.
+    EXPECT_THAT([&] { ListDir(path("x")); }, FailsWith(ErrorCode::PathNotFound, path("x")));
     EXPECT_THROW(DirCreate(u""), app_error);
 }
 

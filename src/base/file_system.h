@@ -58,7 +58,7 @@ std::vector<DirEntry> ListDir(const xstring& folder);
 
 /// Creates the folder and those missing above it. `mode` is for all that this call creates.
 void DirCreate(const xstring& path, unsigned mode = kOrdinaryFolderMode);
-/// The folder must be empty.
+/// The folder must be empty. Like ListDir and DeleteTree, a failure's text starts with the path itself.
 void DirRemove(const xstring& folder);
 /// Deletes, without shredding, an object and all below it. Follows no link and enters no other mount. A
 /// missing object is no error.

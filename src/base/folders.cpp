@@ -9,8 +9,6 @@
 namespace dori {
 namespace {
 
-constexpr std::u16string_view kDeleteTree = u"DeleteTree : ";
-
 platform::Result<std::vector<platform::FolderEntry>> ListPath(const xstring& folder)
 {
     const auto opened = platform::OpenFolder(NormalPath(folder).native(), Links::Follow);
@@ -24,18 +22,18 @@ void DeleteObject(const platform::At& object, const xstring& path)
     const auto found = platform::Stat(object);
     if (found.error() == ENOENT)
         return;
-    const FileStatus status = Check(found, kDeleteTree, path);
+    const FileStatus status = Check(found, path);
     if (status.kind != FileKind::Folder)
-        return Check(platform::RemoveFile(object), kDeleteTree, path);
+        return Check(platform::RemoveFile(object), path);
     if (status.mount_root)
-        ThrowErrno(EBUSY, kDeleteTree, path);
+        ThrowErrno(EBUSY, path);
 
     if ((status.mode & kPrivateFolderMode) != kPrivateFolderMode)
         (void)platform::SetMode(object, status.mode | kPrivateFolderMode);
-    const platform::Descriptor folder = Check(platform::OpenFolder(object), kDeleteTree, path);
-    for (const platform::FolderEntry& entry : Check(platform::ListFolder(folder.get()), kDeleteTree, path))
+    const platform::Descriptor folder = Check(platform::OpenFolder(object), path);
+    for (const platform::FolderEntry& entry : Check(platform::ListFolder(folder.get()), path))
         DeleteObject({folder.get(), entry.name}, JoinPath(path, xstring::from_native(entry.name)));
-    Check(platform::RemoveFolder(object), kDeleteTree, path);
+    Check(platform::RemoveFolder(object), path);
 }
 
 } // namespace
@@ -90,14 +88,14 @@ void DirCreate(const xstring& path, unsigned mode)
 
 void DirRemove(const xstring& folder)
 {
-    Check(platform::RemoveFolder(NormalPath(folder).native()), u"DirRemove : ", folder);
+    Check(platform::RemoveFolder(NormalPath(folder).native()), folder);
 }
 
 void DeleteTree(const xstring& path)
 {
     const xstring normal = WithoutTrailingSlash(NormalPath(path));
     if (normal.empty() || IsRootDir(normal))
-        throw win_error(ErrorCode::InvalidArgument, kDeleteTree + path);
+        throw win_error(ErrorCode::InvalidArgument, u"DeleteTree : " + path);
     DeleteObject(normal.native(), normal);
 }
 

@@ -101,6 +101,7 @@ TEST_F(FileSystem, DirCreateMakesTheChainOrNamesWhatIsInTheWay)
     EXPECT_THAT([&] { FileSize(path("a")); }, FailsWith(ErrorCode{2}, u"FileSize : " + path("a")));
     // An error box names the folder already; the listing adds only the reason.
     EXPECT_THAT([&] { ListDir(path("x")); }, FailsWith(ErrorCode::PathNotFound, path("x")));
+    EXPECT_THAT([&] { DirRemove(path("a")); }, FailsWith(ErrorCode::DirNotEmpty, path("a")));
     EXPECT_THROW(DirCreate(u""), app_error);
 }
 

@@ -20,12 +20,14 @@ constexpr const char16_t* kCannotWatch = u"Unable to read the mount table.";
 
 void RunResident()
 {
+    // The drives present are read before the lock is claimed, so that whatever is mounted once this copy
+    // shows as running counts as an arrival.
+    const platform::MountWatcher watcher = Check(platform::MountWatcher::open(), kCannotWatch);
+    DriveMonitor monitor([] { return Check(platform::ListMounts(), kCannotWatch); });
     SingleInstance instance("VELKARN_MONITOR_ACTIVE_MUTEX", kQuitRequest);
     if (!instance.Claim())
         return;
     QApplication::setQuitOnLastWindowClosed(false);
-    const platform::MountWatcher watcher = Check(platform::MountWatcher::open(), kCannotWatch);
-    DriveMonitor monitor([] { return Check(platform::ListMounts(), kCannotWatch); });
 
     QSocketNotifier changes(watcher.descriptor(), QSocketNotifier::Exception);
     QObject::connect(&changes, &QSocketNotifier::activated,

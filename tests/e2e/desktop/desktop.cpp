@@ -37,7 +37,14 @@ Desktop::~Desktop()
 Process& Desktop::Start(const std::string& program, std::vector<std::string> arguments)
 {
     arguments.insert(arguments.begin(), ProgramPath(program));
-    return processes_.emplace_back(arguments, launch_);
+    return Run(std::move(arguments));
+}
+
+Process& Desktop::Run(std::vector<std::string> command, bool terminal)
+{
+    Launch launch = launch_;
+    launch.terminal = terminal;
+    return processes_.emplace_back(command, launch);
 }
 
 void Desktop::StartTray()

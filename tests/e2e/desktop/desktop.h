@@ -15,6 +15,8 @@ public:
 
     /// A built program. It is killed with the desktop, unless it has ended.
     Process& Start(const std::string& program, std::vector<std::string> arguments = {});
+    /// Any command, on the display; on a terminal of its own when it is to be answered.
+    Process& Run(std::vector<std::string> command, bool terminal = false);
     /// A notification area in the top left corner.
     void StartTray();
 

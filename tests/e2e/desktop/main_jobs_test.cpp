@@ -13,6 +13,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+
 namespace velkarn {
 namespace {
 
@@ -155,7 +157,6 @@ TEST_F(MainJob, PerchelTakesADoubleClickThoughTheFirstClickOpensItsMenu)
     desktop.Repeat([&] { desktop.ClickTrayIcon(2); }, [&] { return desktop.HasWindow("Velkarn Settings"); });
 }
 
-// Mounting a drive takes privileges; the monitor's own tests play the mount table.
 TEST_F(MainJob, WardelStaysResidentUntilItIsToldToQuit)
 {
     test::Process& wardel = desktop.Start("Wardel");
@@ -164,6 +165,51 @@ TEST_F(MainJob, WardelStaysResidentUntilItIsToldToQuit)
     EXPECT_TRUE(wardel.running());
     desktop.Repeat([&] { desktop.Start("Wardel", {"/X"}).wait(); }, [&] { return !wardel.running(); });
     EXPECT_EQ(wardel.wait().exit_code, 0);
+}
+
+// A user namespace of its own lets the test mount without privilege. What sysfs says of the drive is a tree
+// of the test's making, put in place of the block devices; the mount table is the kernel's.
+TEST_F(MainJob, WardelRunsTheScriptsOfADriveThatArrives)
+{
+    const std::string devices = folder / "sys/devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/block/sdt";
+    test::WriteFile(devices + "/removable", "1\n");
+    test::WriteFile(devices + "/sdt1/partition", "1\n");
+    test::MakeDirs(folder / "sys/class/block");
+    std::filesystem::create_directory_symlink(devices + "/sdt1", folder / "sys/class/block/sdt1");
+
+    const std::string stick = folder / "stick", written = folder / "written";
+    test::MakeDirs(stick + "/Backups");
+    test::MakeDirs(written);
+    test::MakeDirs(folder / "work");
+    test::MakeDirs(folder / "drive");
+    const std::string job =
+        std::string("TargetDir=?:/Backups\nPassword=") + test::kPassword + "\nIncludePath=" + letters + '\n';
+    test::WriteFile(stick + "/A.bk", job);
+    test::WriteFile(stick + "/B.bk", job + "ShredAfter=Yes\n");
+    test::WriteFile(stick + "/C.BK", job);
+
+    constexpr const char* kPlugIn = R"(set -e
+mount --bind "$1/sys/class/block" /sys/class/block
+"$2" &
+printf 'plug in? '
+read answer
+mount -t overlay /dev/sdt1 -o "lowerdir=$1/stick,upperdir=$1/written,workdir=$1/work" "$1/drive"
+wait)";
+    test::Process& drive =
+        desktop.Run({"unshare", "--user", "--map-root-user", "--mount", "--propagation", "private", "sh",
+                     "-c", kPlugIn, "sh", folder.path(), test::ProgramPath("Wardel")},
+                    true);
+    ASSERT_TRUE(Eventually([] { return dori::mutex(u"VELKARN_MONITOR_ACTIVE_MUTEX").is_held(); }))
+        << drive.output();
+    drive.answer("plug in? ", "");
+
+    desktop.Focus("Velkarn Monitor").Press({"Return"}); // The default answer, No, for the script that shreds.
+    EXPECT_TRUE(Eventually([&] { return HoldsTheLetter(written + "/Backups/A.ebk"); })) << drive.output();
+    EXPECT_TRUE(Eventually([&] { return HoldsTheLetter(written + "/Backups/C.ebk"); })) << drive.output();
+    desktop.Repeat([&] { desktop.Start("Wardel", {"/x"}).wait(); }, [&] { return !drive.running(); });
+    EXPECT_EQ(drive.wait().exit_code, 0) << drive.output();
+    EXPECT_FALSE(Exists(written + "/Backups/B.ebk"));
+    EXPECT_TRUE(Exists(letters + "/a.txt"));
 }
 
 TEST_F(MainJob, SalvaneRecoversFromAWreckedDirectory)

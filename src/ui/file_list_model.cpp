@@ -4,6 +4,7 @@
 #include "base/path.h"
 #include "platform/file_io.h"
 #include "ui/file_types.h"
+#include "ui/list_views.h"
 #include "ui/places.h"
 #include "ui/text.h"
 
@@ -14,9 +15,6 @@ namespace velkarn {
 namespace {
 
 using platform::FileKind;
-
-constexpr const char* kColumnTitles[] = {"COMMON.COL_NAME", "COMMON.COL_SIZE", "COMMON.COL_TYPE",
-                                         "COMMON.COL_DATE"};
 
 std::vector<FileEntry> ListPlaceEntries()
 {
@@ -67,11 +65,6 @@ FileEntry Describe(const xstring& folder, int open_folder, const platform::Folde
     entry.type_name = type.name;
     entry.icon = type.icon;
     return entry;
-}
-
-QVariant AlignmentOf(FileColumn column)
-{
-    return static_cast<int>(Qt::AlignVCenter | (column == FileColumn::Size ? Qt::AlignRight : Qt::AlignLeft));
 }
 
 } // namespace
@@ -183,7 +176,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     if (role == Qt::DisplayRole)
         return CellText(entry, column);
     if (column != FileColumn::Name)
-        return role == Qt::TextAlignmentRole ? AlignmentOf(column) : QVariant();
+        return role == Qt::TextAlignmentRole ? ColumnAlignment(index.column()) : QVariant();
     if (role == Qt::DecorationRole)
         return entry.icon;
     return role == Qt::ToolTipRole ? PlainToolTip(entry.name) : QVariant();
@@ -194,8 +187,8 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal)
         return {};
     if (role == Qt::DisplayRole)
-        return Text(kColumnTitles[section]);
-    return role == Qt::TextAlignmentRole ? AlignmentOf(static_cast<FileColumn>(section)) : QVariant();
+        return ColumnHeading(section);
+    return role == Qt::TextAlignmentRole ? ColumnAlignment(section) : QVariant();
 }
 
 } // namespace velkarn

@@ -1,90 +1,29 @@
 #include "ui/file_list_view.h"
 
-#include "ui/dialogs.h"
 #include "ui/guard.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QListView>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTreeView>
 
 #include <unordered_set>
 
 namespace velkarn {
-namespace {
-
-constexpr int kLargeIcon = 48;
-constexpr int kSmallIcon = 16;
-constexpr int kLargeCellCharacters = 16;
-constexpr int kSmallCellCharacters = 30;
-constexpr int kCellMargin = 6;
-
-/// Fills each cell of the grid, so that laying out a large folder measures no text.
-class CellDelegate final : public QStyledItemDelegate {
-public:
-    explicit CellDelegate(QListView* view) : QStyledItemDelegate(view), view_(view) {}
-
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override
-    {
-        return view_->gridSize() - QSize(kCellMargin, 2);
-    }
-
-private:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (view_->viewMode() == QListView::IconMode)
-            option->displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
-    }
-
-    QListView* view_;
-};
-
-} // namespace
 
 FileListView::FileListView(FileListModel* model, QWidget* parent)
-    : QStackedWidget(parent), model_(model ? model : new FileListModel),
-      icons_(Named(new QListView, "fileIcons")), details_(Named(new QTreeView, "fileDetails"))
+    : ListViews({"fileIcons", "fileDetails"}, parent), model_(model ? model : new FileListModel)
 {
     model_->setParent(this);
-    for (QAbstractItemView* view : std::initializer_list<QAbstractItemView*>{details_, icons_}) {
-        view->setModel(model_);
-        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        view->setSelectionBehavior(QAbstractItemView::SelectRows);
-        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        view->installEventFilter(this);
-        // Not `activated`, which some desktops send for a single click.
-        connect(view, &QAbstractItemView::doubleClicked, this, &FileListView::Activate);
-        addWidget(view);
-    }
-    icons_->setSelectionModel(details_->selectionModel());
-    icons_->setItemDelegate(new CellDelegate(icons_));
-    icons_->setUniformItemSizes(true);
-    icons_->setResizeMode(QListView::Adjust);
-    connect(details_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &FileListView::ReportSelection);
-
-    details_->setRootIsDecorated(false);
-    details_->setUniformRowHeights(true);
-    details_->setAllColumnsShowFocus(true);
-    QHeaderView* header = details_->header();
-    header->setStretchLastSection(false);
-    header->setSectionsClickable(true);
-    header->setSortIndicatorShown(true);
+    SetModel(model_);
+    connect(selection(), &QItemSelectionModel::selectionChanged, this, &FileListView::ReportSelection);
+    QHeaderView* header = details_view()->header();
     header->setSortIndicator(0, Qt::AscendingOrder);
     connect(header, &QHeaderView::sectionClicked, this, [this](int section) {
         const auto column = static_cast<FileColumn>(section);
         SortBy(column, model_->ascending() != (column == model_->sort_column()));
     });
-    SetListStyle(style_);
-}
-
-QAbstractItemView* FileListView::current_view() const
-{
-    return static_cast<QAbstractItemView*>(currentWidget());
+    SetListStyle(ListStyle::LargeIcons);
 }
 
 void FileListView::ShowEntries(std::vector<FileEntry> entries)
@@ -92,59 +31,33 @@ void FileListView::ShowEntries(std::vector<FileEntry> entries)
     KeepingSelection([&] { model_->SetEntries(std::move(entries)); });
 }
 
-void FileListView::SetListStyle(FileListStyle style)
+void FileListView::SetListStyle(ListStyle style)
 {
-    style_ = style;
-    const bool large = style == FileListStyle::LargeIcons;
-    const QFontMetrics metrics = fontMetrics();
-    icons_->setViewMode(large ? QListView::IconMode : QListView::ListMode);
-    icons_->setMovement(QListView::Static);
-    icons_->setFlow(style == FileListStyle::List ? QListView::TopToBottom : QListView::LeftToRight);
-    icons_->setWrapping(true);
-    icons_->setWordWrap(large);
-    icons_->setSelectionRectVisible(true);
-    icons_->setIconSize(large ? QSize(kLargeIcon, kLargeIcon) : QSize(kSmallIcon, kSmallIcon));
-    icons_->setGridSize(large ? QSize(kLargeCellCharacters * metrics.averageCharWidth(),
-                                      kLargeIcon + 2 * metrics.lineSpacing() + 2 * kCellMargin)
-                              : QSize(kSmallCellCharacters * metrics.averageCharWidth(),
-                                      std::max(kSmallIcon, metrics.height()) + kCellMargin));
-    setCurrentWidget(style == FileListStyle::Details ? static_cast<QWidget*>(details_) : icons_);
-    setFocusProxy(currentWidget());
+    ApplyStyle(style, style == ListStyle::LargeIcons ? kLargeIconSize : kSmallIconSize);
 }
 
 void FileListView::SortBy(FileColumn column, bool ascending)
 {
-    details_->header()->setSortIndicator(static_cast<int>(column),
-                                         ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    details_view()->header()->setSortIndicator(static_cast<int>(column),
+                                               ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
     KeepingSelection([&] { model_->SortBy(column, ascending); });
 }
 
 int FileListView::ColumnWidth(FileColumn column) const
 {
-    return details_->columnWidth(static_cast<int>(column));
+    return details_view()->columnWidth(static_cast<int>(column));
 }
 
 void FileListView::SetColumnWidth(FileColumn column, int width)
 {
-    details_->setColumnWidth(static_cast<int>(column), width);
-}
-
-std::vector<bool> FileListView::SelectedRows() const
-{
-    std::vector<bool> selected(model_->rowCount());
-    for (const QItemSelectionRange& range : details_->selectionModel()->selection())
-        if (range.isValid())
-            std::fill(selected.begin() + range.top(), selected.begin() + range.bottom() + 1, true);
-    return selected;
+    details_view()->setColumnWidth(static_cast<int>(column), width);
 }
 
 std::vector<const FileEntry*> FileListView::SelectedEntries() const
 {
     std::vector<const FileEntry*> entries;
-    const std::vector<bool> selected = SelectedRows();
-    for (int row = 0; row < model_->rowCount(); ++row)
-        if (selected[row])
-            entries.push_back(&model_->EntryAt(row));
+    for (const int row : SelectedRows())
+        entries.push_back(&model_->EntryAt(row));
     return entries;
 }
 
@@ -158,22 +71,16 @@ std::vector<xstring> FileListView::SelectedPaths() const
 
 void FileListView::SelectWhere(const std::function<bool(const FileEntry&, bool)>& wanted)
 {
-    const std::vector<bool> selected = SelectedRows();
-    const int rows = model_->rowCount();
-    QItemSelection selection;
-    int run_start = 0;
-    for (int row = 0; row <= rows; ++row) {
-        if (row < rows && wanted(model_->EntryAt(row), selected[row]))
-            continue;
-        if (run_start < row)
-            selection.append({model_->index(run_start, 0), model_->index(row - 1, kFileColumnCount - 1)});
-        run_start = row + 1;
-    }
-    // Qt compares every old range with every new one, and repaints range by range.
+    std::vector<bool> rows(model_->rowCount());
+    for (const int row : SelectedRows())
+        rows[row] = true;
+    for (int row = 0; row < std::ssize(rows); ++row)
+        rows[row] = wanted(model_->EntryAt(row), rows[row]);
     {
-        const QSignalBlocker quiet(details_->selectionModel());
-        details_->selectionModel()->clearSelection();
-        details_->selectionModel()->select(selection, QItemSelectionModel::Select);
+        // Qt compares every old range with every new one, and repaints range by range.
+        const QSignalBlocker quiet(selection());
+        selection()->clearSelection();
+        SelectRows(rows);
     }
     current_view()->viewport()->update();
     ReportSelection();
@@ -189,16 +96,11 @@ void FileListView::OnSelectionChanged(std::function<void()> handler)
     on_selection_changed_ = std::move(handler);
 }
 
-bool FileListView::eventFilter(QObject* watched, QEvent* event)
+void FileListView::OnActivated(int row)
 {
-    if (event->type() == QEvent::KeyPress && current_view()->currentIndex().isValid()) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            Activate(current_view()->currentIndex());
-            return true;
-        }
-    }
-    return QStackedWidget::eventFilter(watched, event);
+    // A copy, since the handler may show another folder.
+    if (on_activated_)
+        on_activated_(FileEntry(model_->EntryAt(row)));
 }
 
 void FileListView::KeepingSelection(const std::function<void()>& change)
@@ -207,8 +109,8 @@ void FileListView::KeepingSelection(const std::function<void()>& change)
     std::unordered_set<xstring> selected;
     for (const FileEntry* entry : SelectedEntries())
         selected.insert(entry->path);
-    const QModelIndex current = view->currentIndex();
-    const xstring current_path = current.isValid() ? model_->EntryAt(current.row()).path : xstring();
+    const std::optional<int> current = CurrentRow();
+    const xstring current_path = current ? model_->EntryAt(*current).path : xstring();
     const xstring some_path = model_->rowCount() > 0 ? model_->EntryAt(0).path : xstring();
     const QPoint scrolled(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
     {
@@ -219,7 +121,7 @@ void FileListView::KeepingSelection(const std::function<void()>& change)
             const xstring& path = model_->EntryAt(row).path;
             same_folder |= path == some_path || path == current_path;
             if (path == current_path)
-                view->selectionModel()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
+                selection()->setCurrentIndex(model_->index(row, 0), QItemSelectionModel::NoUpdate);
         }
         SelectWhere([&](const FileEntry& entry, bool) { return selected.contains(entry.path); });
         view->doItemsLayout();
@@ -227,13 +129,6 @@ void FileListView::KeepingSelection(const std::function<void()>& change)
         view->verticalScrollBar()->setValue(same_folder ? scrolled.y() : 0);
     }
     ReportSelection();
-}
-
-void FileListView::Activate(const QModelIndex& index)
-{
-    // A copy, since the handler may show another folder.
-    if (on_activated_ && index.isValid())
-        RunGuarded([this, entry = model_->EntryAt(index.row())] { on_activated_(entry); });
 }
 
 void FileListView::ReportSelection()

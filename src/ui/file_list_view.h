@@ -1,36 +1,25 @@
 #pragma once
 
 #include "ui/file_list_model.h"
-
-#include <QStackedWidget>
+#include "ui/list_views.h"
 
 #include <functional>
 
-class QAbstractItemView;
-class QListView;
-class QTreeView;
-
 namespace velkarn {
-
-/// The numbers are stored in the settings.
-enum class FileListStyle { LargeIcons = 0, Details = 1, SmallIcons = 2, List = 3 };
 
 /// A FileListModel in any of the four styles, with one selection. Its views are named "fileIcons" and
 /// "fileDetails". Handlers are guarded.
-class FileListView : public QStackedWidget {
+class FileListView : public ListViews {
 public:
     /// Takes over the model; without one it makes a plain one.
     explicit FileListView(FileListModel* model = nullptr, QWidget* parent = nullptr);
 
     FileListModel& model() const { return *model_; }
-    QTreeView* details_view() const { return details_; }
-    QAbstractItemView* current_view() const;
 
     /// Entries that were shown before stay selected, and the view then stays where it was.
     void ShowEntries(std::vector<FileEntry> entries);
 
-    FileListStyle list_style() const { return style_; }
-    void SetListStyle(FileListStyle style);
+    void SetListStyle(ListStyle style);
     void SortBy(FileColumn column, bool ascending);
     int ColumnWidth(FileColumn column) const;
     void SetColumnWidth(FileColumn column, int width);
@@ -46,19 +35,12 @@ public:
     /// Also called after ShowEntries and SortBy.
     void OnSelectionChanged(std::function<void()> handler);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    std::vector<bool> SelectedRows() const;
+    void OnActivated(int row) override;
     void KeepingSelection(const std::function<void()>& change);
-    void Activate(const QModelIndex& index);
     void ReportSelection();
 
     FileListModel* model_;
-    QListView* icons_;
-    QTreeView* details_;
-    FileListStyle style_ = FileListStyle::LargeIcons;
     bool restoring_selection_ = false;
     std::function<void(const FileEntry&)> on_activated_;
     std::function<void()> on_selection_changed_;

@@ -52,7 +52,7 @@ CFileList::CFileList(Handlers handlers)
     : FileListView(new MarkedModel), handlers_(std::move(handlers)), watcher_(this, [this] { Fill(); })
 {
     setObjectName("fileList");
-    SetListStyle(FileListStyle::Details);
+    SetListStyle(ListStyle::Details);
     details_view()->header()->setSectionsMovable(true);
     details_view()->setItemDelegateForColumn(0, new MarkDelegate(this, [this](const QModelIndex& index) {
                                                  handlers_.on_mark_clicked(

@@ -42,17 +42,17 @@ constexpr ColumnSetting kColumnSettings[] = {
 };
 
 struct StyleButton {
-    FileListStyle style;
+    ListStyle style;
     const char* name;
     const char* icon;
     const char* tip_key;
 };
 
 constexpr StyleButton kStyleButtons[] = {
-    {FileListStyle::LargeIcons, "largeIcons", "view-list-icons", "ITEMSELECTOR.TOOLTIP_LARGE"},
-    {FileListStyle::SmallIcons, "smallIcons", "view-list-compact", "ITEMSELECTOR.TOOLTIP_SMALL"},
-    {FileListStyle::List, "list", "view-list-text", "ITEMSELECTOR.TOOLTIP_LIST"},
-    {FileListStyle::Details, "details", "view-list-details", "ITEMSELECTOR.TOOLTIP_REPORT"},
+    {ListStyle::LargeIcons, "largeIcons", "view-list-icons", "ITEMSELECTOR.TOOLTIP_LARGE"},
+    {ListStyle::SmallIcons, "smallIcons", "view-list-compact", "ITEMSELECTOR.TOOLTIP_SMALL"},
+    {ListStyle::List, "list", "view-list-text", "ITEMSELECTOR.TOOLTIP_LIST"},
+    {ListStyle::Details, "details", "view-list-details", "ITEMSELECTOR.TOOLTIP_REPORT"},
 };
 
 bool IsSelectable(const FileEntry& entry)
@@ -185,8 +185,8 @@ void CItemSelectorDialog::LoadSettings()
     const auto setting = [&](const xstring& name) { return Setting{kSettingsFile, settings_name_, name}; };
     for (const ColumnSetting& column : kColumnSettings)
         list_->SetColumnWidth(column.column, GetIntegerSetting(setting(column.name), column.width));
-    list_->SetListStyle(static_cast<FileListStyle>(
-        std::clamp(GetIntegerSetting(setting(u"List Style"), 0), 0, static_cast<int>(FileListStyle::List))));
+    list_->SetListStyle(static_cast<ListStyle>(
+        std::clamp(GetIntegerSetting(setting(u"List Style"), 0), 0, static_cast<int>(ListStyle::List))));
     list_->SortBy(static_cast<FileColumn>(
                       std::clamp(GetIntegerSetting(setting(u"Sort Column"), 0), 0, kFileColumnCount - 1)),
                   GetBooleanSetting(setting(u"Sort Direction"), true));

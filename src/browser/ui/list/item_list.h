@@ -2,34 +2,25 @@
 
 #include "base/xstring.h"
 #include "browser/ui/commands/command_target.h"
+#include "ui/list_views.h"
 
 #include <QIcon>
-#include <QWidget>
 
 #include <optional>
 #include <vector>
 
-class QAbstractItemView;
-class QItemSelectionModel;
-class QListView;
-class QMimeData;
-class QStackedLayout;
-class QTreeView;
-
 namespace velkarn::browser {
 
-class ItemDelegate;
 class ItemModel;
 
-// The numbers of these three are stored in the settings.
+// The numbers of these are stored in the settings, like those of ListStyle.
 enum class ListColumn { Name, Size, Type, Date, Description };
-enum class ListStyle { LargeIcons, Details, SmallIcons, List };
 enum class ThumbnailMode { Off, Small, Medium, Large };
 
 /// A list of files in every style, with its columns, sorting, selection and settings. It binds the style and
 /// sort commands and Select All. The subclass keeps the items and knows them by their index, which sorting
 /// does not change; texts and pictures are asked for only when a row is painted.
-class ItemList : public QWidget, public CommandTarget {
+class ItemList : public ListViews, public CommandTarget {
 public:
     enum class Scroll { ToTop, Keep };
 
@@ -44,7 +35,7 @@ public:
     void SelectItems(const std::vector<int>& items);
 
     /// The view of the present style: "icons" or "details".
-    QAbstractItemView* view() const;
+    QAbstractItemView* view() const { return current_view(); }
     ThumbnailMode thumbnail_mode() const { return thumbnail_mode_; }
     /// The side of an item's picture in the present style.
     int PictureSize() const;
@@ -92,30 +83,24 @@ protected:
 private:
     friend class ItemModel;
 
+    void OnActivated(int row) override { OnOpen(order_.at(row)); }
+    void OnDragStarted() override;
     void SetUpView(QAbstractItemView* view);
-    void SetUpHeader();
     void BindCommands();
-    void LoadSettings();
+    /// Returns the style to show.
+    ListStyle LoadSettings();
     void SaveSettings() const;
     bool HasStyle(ListStyle style, ThumbnailMode thumbnails) const;
     void SetStyle(ListStyle style, ThumbnailMode thumbnails);
-    void ApplyStyle();
+    void ShowStyle(ListStyle style);
     void SortByColumn(ListColumn column);
     void Sort();
     int ColumnCount() const;
     void Select(const std::vector<int>& items, std::optional<int> focused);
-    void SelectAll();
-    void StartDrag();
     void ShowContextMenu(const QContextMenuEvent& event);
 
     Options options_;
     ItemModel* model_;
-    ItemDelegate* cells_;
-    QItemSelectionModel* selection_;
-    QStackedLayout* views_;
-    QListView* icons_;
-    QTreeView* details_;
-    ListStyle style_ = ListStyle::LargeIcons;
     ThumbnailMode thumbnail_mode_ = ThumbnailMode::Off;
     ListColumn sort_column_ = ListColumn::Name;
     bool ascending_ = true;

@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QScrollBar>
-#include <QStackedLayout>
 #include <QTreeView>
 
 #include <algorithm>
@@ -32,13 +31,14 @@ constexpr char16_t kSortColumn[] = u"Col Sort";
 constexpr char16_t kSortOrder[] = u"Col Sort Order";
 constexpr int kStyleMask = 0x3;
 
-constexpr int kSmallIconSize = 16;
-constexpr int kLargeIconSize = 48;
 constexpr int kThumbnailSizes[] = {64, 128, 256};
-constexpr int kPadding = 6;
-constexpr int kTileLetters = 16;
-constexpr int kTileLines = 2;
-constexpr int kLineLetters = 32;
+
+int PictureSizeOf(ListStyle style, ThumbnailMode thumbnails)
+{
+    if (thumbnails != ThumbnailMode::Off)
+        return kThumbnailSizes[int(thumbnails) - int(ThumbnailMode::Small)];
+    return style == ListStyle::LargeIcons ? ListViews::kLargeIconSize : ListViews::kSmallIconSize;
+}
 
 } // namespace
 
@@ -49,82 +49,62 @@ int ItemList::ColumnCount() const
 
 int ItemList::PictureSize() const
 {
-    if (thumbnail_mode_ != ThumbnailMode::Off)
-        return kThumbnailSizes[int(thumbnail_mode_) - int(ThumbnailMode::Small)];
-    return style_ == ListStyle::LargeIcons ? kLargeIconSize : kSmallIconSize;
+    return PictureSizeOf(list_style(), thumbnail_mode_);
 }
 
-void ItemList::LoadSettings()
+ListStyle ItemList::LoadSettings()
 {
     const auto read = [this](const char16_t* name, int fallback) {
         return BrowserSettings().GetInt(options_.settings_section, name, fallback);
     };
+    ListStyle style = ListStyle::LargeIcons;
     const int thumbnails = options_.storage_items ? read(kThumbnailView, int(ThumbnailMode::Small)) : 0;
     if (thumbnails >= int(ThumbnailMode::Small) && thumbnails <= int(ThumbnailMode::Large))
         thumbnail_mode_ = ThumbnailMode(thumbnails);
     else
-        style_ = ListStyle(read(kListStyle, 0) & kStyleMask);
+        style = ListStyle(read(kListStyle, 0) & kStyleMask);
 
     const int font_height = std::max(fontMetrics().height(), kSmallFontHeight);
     for (int column = 0; column < ColumnCount(); ++column) {
         const auto& [name, fallback, minimum] = kColumns[column];
-        details_->setColumnWidth(column,
-                                 std::max(read(name, fallback * font_height / kSmallFontHeight), minimum));
+        details_view()->setColumnWidth(
+            column, std::max(read(name, fallback * font_height / kSmallFontHeight), minimum));
     }
     if (const int column = read(kSortColumn, 0); column >= 0 && column < ColumnCount())
         sort_column_ = ListColumn(column);
     ascending_ = read(kSortOrder, 1) != 0;
-    details_->header()->setSortIndicator(int(sort_column_),
-                                         ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    details_view()->header()->setSortIndicator(int(sort_column_),
+                                               ascending_ ? Qt::AscendingOrder : Qt::DescendingOrder);
+    return style;
 }
 
 void ItemList::SaveSettings() const
 {
     const xstring& section = options_.settings_section;
     for (int column = 0; column < ColumnCount(); ++column)
-        BrowserSettings().WriteInt(section, kColumns[column].name, details_->columnWidth(column));
+        BrowserSettings().WriteInt(section, kColumns[column].name, details_view()->columnWidth(column));
     BrowserSettings().WriteInt(section, kSortColumn, int(sort_column_));
     BrowserSettings().WriteInt(section, kSortOrder, ascending_);
 }
 
 bool ItemList::HasStyle(ListStyle style, ThumbnailMode thumbnails) const
 {
-    return style_ == style && thumbnail_mode_ == thumbnails;
+    return list_style() == style && thumbnail_mode_ == thumbnails;
 }
 
 void ItemList::SetStyle(ListStyle style, ThumbnailMode thumbnails)
 {
-    style_ = style;
     thumbnail_mode_ = thumbnails;
-    ApplyStyle();
-    view()->scrollTo(selection_->currentIndex());
+    ShowStyle(style);
+    view()->scrollTo(selection()->currentIndex());
     BrowserSettings().WriteInt(options_.settings_section, kListStyle, int(style));
     if (options_.storage_items)
         BrowserSettings().WriteInt(options_.settings_section, kThumbnailView, int(thumbnails));
 }
 
-void ItemList::ApplyStyle()
+void ItemList::ShowStyle(ListStyle style)
 {
-    const bool tiles = style_ == ListStyle::LargeIcons;
-    const int picture = PictureSize();
-    const int letter = fontMetrics().averageCharWidth();
-    const int line = fontMetrics().lineSpacing();
-    const QSize cell = tiles ? QSize(std::max(picture + 2 * kPadding, kTileLetters * letter),
-                                     picture + kTileLines * line + kPadding)
-                             : QSize(picture + kLineLetters * letter, std::max(picture, line) + kPadding);
-    cells_->SetCell(cell, tiles);
-    icons_->setSpacing(tiles ? kPadding : 0);
-    icons_->setFlow(style_ == ListStyle::List ? QListView::TopToBottom : QListView::LeftToRight);
-    icons_->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    icons_->verticalScrollBar()->setSingleStep(std::min(cell.height(), kLargeIconSize));
-
-    const bool had_focus = hasFocus();
-    views_->setCurrentWidget(style_ == ListStyle::Details ? static_cast<QWidget*>(details_) : icons_);
-    view()->setIconSize({picture, picture});
-    view()->doItemsLayout();
-    setFocusProxy(view());
-    if (had_focus)
-        setFocus();
+    ApplyStyle(style, PictureSizeOf(style, thumbnail_mode_));
 }
 
 void ItemList::BindCommands()
@@ -159,7 +139,12 @@ void ItemList::BindCommands()
     Bind(
         Command::SortAscending, [this] { SortByColumn(sort_column_); }, {}, [this] { return ascending_; });
     Bind(
-        Command::SelectAll, [this] { SelectAll(); }, [this] { return ItemCount() > 0; });
+        Command::SelectAll,
+        [this] {
+            SelectAllRows();
+            setFocus();
+        },
+        [this] { return ItemCount() > 0; });
 }
 
 } // namespace velkarn::browser

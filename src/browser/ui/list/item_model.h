@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QAbstractTableModel>
-#include <QStyledItemDelegate>
 
 #include <functional>
 
@@ -12,8 +11,6 @@ class ItemList;
 /// Shows an ItemList's items to Qt's views. It keeps nothing of its own.
 class ItemModel final : public QAbstractTableModel {
 public:
-    static constexpr int kDimmedRole = Qt::UserRole;
-
     explicit ItemModel(ItemList& list);
 
     /// The list's order may change only in here.
@@ -27,22 +24,6 @@ public:
 
 private:
     ItemList& list_;
-};
-
-/// Gives all cells one size, so that laying out a large folder never looks at its items.
-class ItemDelegate final : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    /// With `tiles`, the text stands below the picture.
-    void SetCell(QSize size, bool tiles);
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
-    QSize size_;
-    bool tiles_ = false;
 };
 
 } // namespace velkarn::browser

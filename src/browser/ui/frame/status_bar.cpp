@@ -67,11 +67,6 @@ void CBrowserStatusBar::ShowSizes(const QString& comment, std::uint64_t size)
                           Text("BROWSER.STATUS_SIZE", SizeToText(size), FormatNumber(size)));
 }
 
-void CBrowserStatusBar::ShowIdleMessage()
-{
-    message_->setText(Text("MENU.IDLE_MESSAGE"));
-}
-
 void CBrowserStatusBar::ClearMessage()
 {
     message_->clear();

@@ -2,7 +2,6 @@
 
 #include "browser/ui/app/browser_app.h"
 #include "browser/ui/frame/main_frame.h"
-#include "browser/ui/frame/status_bar.h"
 #include "ui/dialogs.h"
 #include "ui/file_chooser.h"
 #include "ui/icons.h"
@@ -73,11 +72,6 @@ void CEmptyView::AddChoice(const char* name, const char* icon, const char* butto
     const int row = choices_->rowCount();
     choices_->addWidget(button, row, 0);
     choices_->addWidget(WrappedLabel(Text(text_key)), row, 1);
-}
-
-void CEmptyView::ShowStatus(CBrowserStatusBar& bar) const
-{
-    bar.ShowIdleMessage();
 }
 
 } // namespace velkarn::browser

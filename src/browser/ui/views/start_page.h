@@ -12,7 +12,6 @@ public:
     CEmptyView();
 
     MenuSet menu_set() const override { return MenuSet::NoDocument; }
-    void ShowStatus(CBrowserStatusBar& bar) const override;
 
 private:
     void AddChoice(const char* name, const char* icon, const char* button_key, const char* text_key,

@@ -149,12 +149,11 @@ void FileListModel::SortRows()
 {
     rows_.resize(entries_.size());
     std::iota(rows_.begin(), rows_.end(), 0);
-    std::sort(rows_.begin(), rows_.end(), [&](std::size_t left, std::size_t right) {
-        if (entries_[left].opens_as_folder != entries_[right].opens_as_folder)
-            return entries_[left].opens_as_folder;
-        const std::weak_ordering order = CompareEntries(entries_, left, right, sort_column_);
-        return ascending_ ? order < 0 : order > 0;
-    });
+    SortFoldersFirst(
+        rows_, ascending_, [this](std::size_t row) { return entries_[row].opens_as_folder; },
+        [this](std::size_t left, std::size_t right) {
+            return CompareEntries(entries_, left, right, sort_column_);
+        });
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const

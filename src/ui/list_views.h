@@ -3,6 +3,7 @@
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,18 @@ enum class ListStyle { LargeIcons = 0, Details = 1, SmallIcons = 2, List = 3 };
 QString ColumnHeading(int column);
 /// A size stands at the right; its cell and its heading keep clear of the next column.
 int ColumnAlignment(int column);
+
+/// Folders come first in either direction; `compare` is negative when `left` comes first in ascending order.
+template <class Index, class IsFolder, class Compare>
+void SortFoldersFirst(std::vector<Index>& order, bool ascending, IsFolder is_folder, Compare compare)
+{
+    const auto before = [&](Index left, Index right) {
+        return ascending ? compare(left, right) < 0 : compare(right, left) < 0;
+    };
+    const auto files = std::stable_partition(order.begin(), order.end(), is_folder);
+    std::stable_sort(order.begin(), files, before);
+    std::stable_sort(files, order.end(), before);
+}
 
 /// Gives all cells one size, so that laying out a large folder never looks at its items.
 class CellDelegate final : public QStyledItemDelegate {

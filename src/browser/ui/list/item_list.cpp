@@ -86,13 +86,9 @@ void ItemList::RedrawItems()
 
 void ItemList::Sort()
 {
-    const auto before = [this](int left, int right) {
-        return ascending_ ? Compare(left, right, sort_column_) < 0 : Compare(right, left, sort_column_) < 0;
-    };
-    const auto files =
-        std::stable_partition(order_.begin(), order_.end(), [this](int i) { return IsFolder(i); });
-    std::stable_sort(order_.begin(), files, before);
-    std::stable_sort(files, order_.end(), before);
+    SortFoldersFirst(
+        order_, ascending_, [this](int item) { return IsFolder(item); },
+        [this](int left, int right) { return Compare(left, right, sort_column_); });
 }
 
 void ItemList::Resort()

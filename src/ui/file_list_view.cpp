@@ -96,7 +96,7 @@ void FileListView::OnSelectionChanged(std::function<void()> handler)
     on_selection_changed_ = std::move(handler);
 }
 
-void FileListView::OnActivated(int row)
+void FileListView::OnRowActivated(int row)
 {
     // A copy, since the handler may show another folder.
     if (on_activated_)

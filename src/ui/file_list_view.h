@@ -36,7 +36,7 @@ public:
     void OnSelectionChanged(std::function<void()> handler);
 
 private:
-    void OnActivated(int row) override;
+    void OnRowActivated(int row) override;
     void KeepingSelection(const std::function<void()>& change);
     void ReportSelection();
 

@@ -260,7 +260,7 @@ bool ListViews::eventFilter(QObject* watched, QEvent* event)
 
 void ListViews::Activate(int row)
 {
-    RunGuarded([&] { OnActivated(row); });
+    RunGuarded([&] { OnRowActivated(row); });
 }
 
 } // namespace velkarn

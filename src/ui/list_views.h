@@ -90,7 +90,7 @@ protected:
     void EnableDrags();
 
     // These are guarded.
-    virtual void OnActivated(int /*row*/) {}
+    virtual void OnRowActivated(int /*row*/) {}
     virtual void OnDragStarted() {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;

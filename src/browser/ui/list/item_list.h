@@ -83,7 +83,7 @@ protected:
 private:
     friend class ItemModel;
 
-    void OnActivated(int row) override { OnOpen(order_.at(row)); }
+    void OnRowActivated(int row) override { OnOpen(order_.at(row)); }
     void OnDragStarted() override;
     void SetUpView(QAbstractItemView* view);
     void BindCommands();

@@ -83,6 +83,14 @@ xstring RealPath(const xstring& path)
         platform::RealPathAsFarAsExists(WithoutTrailingSlash(NormalPath(path)).native()));
 }
 
+xstring WithRealParent(const xstring& path)
+{
+    const xstring normal = WithoutTrailingSlash(NormalPath(path));
+    if (normal.empty() || IsRootDir(normal))
+        return normal;
+    return JoinPath(RealPath(ParentDir(normal)), GetFileName(normal));
+}
+
 xstring UniqueFileName(const xstring& path)
 {
     const xstring bare = WithoutTrailingSlash(path);

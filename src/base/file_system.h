@@ -47,6 +47,9 @@ std::int64_t FileTime(const xstring& path);
 
 /// With every link resolved, as far as the path exists.
 xstring RealPath(const xstring& path);
+/// Resolves the links above the last component only: a link at the end stays a link, since that is what
+/// would be stored, moved or replaced.
+xstring WithRealParent(const xstring& path);
 
 struct DirEntry {
     xstring name;

@@ -74,6 +74,19 @@ TEST_F(Paths, NormalPathKeepsALastLinkAndGoesUpThroughTheRealParent)
     EXPECT_EQ(NormalPath(u""), u"");
 }
 
+TEST_F(Paths, WithRealParentResolvesEveryLinkButTheLast)
+{
+    test::MakeDirs(dir / "real/deep");
+    ASSERT_EQ(symlink("real/deep", (dir / "link").c_str()), 0);
+    const xstring deep = RealPath(path("real/deep"));
+
+    EXPECT_EQ(WithRealParent(path("link")), JoinPath(RealPath(path(".")), u"link"));
+    EXPECT_EQ(WithRealParent(path("link/x")), JoinPath(deep, u"x"));
+    EXPECT_EQ(WithRealParent(path("link/x/")), JoinPath(deep, u"x"));
+    EXPECT_EQ(WithRealParent(u"/"), u"/");
+    EXPECT_EQ(WithRealParent(u""), u"");
+}
+
 TEST_F(Paths, EveryAbsolutePathSplitsIntoATargetAndJoinsAgain)
 {
     const test::ScopedVariable home("HOME", dir.path());

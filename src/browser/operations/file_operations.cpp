@@ -21,11 +21,6 @@ xstring UniqueShortcutName(const xstring& folder, const xstring& target)
 
 } // namespace
 
-xstring WithRealParent(const xstring& path)
-{
-    return JoinPath(RealPath(ParentDir(path)), GetFileName(path));
-}
-
 std::vector<xstring> PathsFromElsewhere(std::vector<xstring> paths, const xstring& folder)
 {
     std::erase_if(paths, [&](const xstring& path) { return IsSameFile(ParentDir(path), folder); });

@@ -9,9 +9,6 @@
 /// `user_abort`.
 namespace velkarn::browser {
 
-/// A link at the end stays a link, since that is what would be stored, moved or replaced.
-xstring WithRealParent(const xstring& path);
-
 /// Those that do not lie in `folder` already.
 std::vector<xstring> PathsFromElsewhere(std::vector<xstring> paths, const xstring& folder);
 

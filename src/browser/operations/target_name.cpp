@@ -2,7 +2,6 @@
 
 #include "base/file_system.h"
 #include "base/path.h"
-#include "browser/operations/file_operations.h"
 #include "browser/operations/operation_steps.h"
 #include "suite/callbacks.h"
 #include "suite/catalogue.h"

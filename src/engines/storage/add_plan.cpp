@@ -10,15 +10,6 @@
 namespace velkarn::storage {
 namespace {
 
-/// Resolves the links above the last component.
-xstring WithRealParent(const xstring& path)
-{
-    const xstring normal = WithoutTrailingSlash(NormalPath(path));
-    if (normal.empty() || IsRootDir(normal))
-        return normal;
-    return JoinPath(RealPath(ParentDir(normal)), GetFileName(normal));
-}
-
 xstring FolderOfTarget(TargetNumber target)
 {
     return WithoutTrailingSlash(GetTargetPath(static_cast<TARGETS>(target)));

@@ -2,7 +2,6 @@
 
 #include "base/file_system.h"
 #include "base/path.h"
-#include "browser/operations/file_operations.h"
 #include "browser/ui/app/browser_app.h"
 #include "suite/velkarn_error.h"
 

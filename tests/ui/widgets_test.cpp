@@ -177,6 +177,10 @@ TEST_F(Widgets, FileTypesGoByName)
         EXPECT_EQ(FileTypeOf(name).mime, mime) << name;
         EXPECT_FALSE(FileTypeOf(name).icon.isNull()) << name;
     }
+    // Looked up once per type, however many items share it.
+    EXPECT_EQ(&FileTypeOf("a.png"), &FileTypeOf("b.PNG"));
+    EXPECT_EQ(&FileTypeOf("README"), &FileTypeOf("README"));
+    EXPECT_EQ(&FileTypeOf("track01"), &FileTypeOf("track02"));
 }
 
 TEST_F(Widgets, PicturesPassThroughMemoryStreams)

@@ -1,5 +1,6 @@
 #include "browser/core/settings.h"
 #include "browser/ui/app/inactivity_timer.h"
+#include "browser/ui/app/recent_containers.h"
 #include "browser/ui/navigation/known_list.h"
 #include "browser/ui/navigation/open_list.h"
 #include "platform/xdg.h"
@@ -161,6 +162,21 @@ TEST_F(ApplicationTest, RecentContainersAreKnownAtTheNextStartUntilTheHistoryIsC
     EXPECT_FALSE(IsKnown(path_));
     Restart();
     EXPECT_FALSE(IsKnown(path_));
+}
+
+TEST_F(ApplicationTest, ARecentListIsNeitherReadNorKeptWhileRecentFilesAreNotRemembered)
+{
+    WriteFile(dir_ / "a", "1");
+    Store(path_, {dir_ / "a"});
+    // As a run that was killed leaves it.
+    setting::kRecentContainers.Set({Path(path_)});
+    EXPECT_EQ(RecentContainers().paths().size(), 1U);
+    setting::kRememberRecent.Set(false);
+    RecentContainers recent;
+    EXPECT_TRUE(recent.paths().empty());
+    recent.Add(Path(path_));
+    recent.Save();
+    EXPECT_TRUE(setting::kRecentContainers.Get().empty());
 }
 
 TEST_F(ApplicationTest, TheIdleLockWaitsForARunningCommandThenCommitsAndForgetsTheKeys)

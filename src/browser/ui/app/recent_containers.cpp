@@ -52,8 +52,12 @@ void AddBookmark(const xstring& list_file, const xstring& path)
 
 } // namespace
 
-RecentContainers::RecentContainers() : paths_(setting::kRecentContainers.Get())
+RecentContainers::RecentContainers()
 {
+    // A list left behind by a run that did not end, after the user stopped it being remembered.
+    if (!setting::kRememberRecent.Get())
+        return;
+    paths_ = setting::kRecentContainers.Get();
     std::erase_if(paths_, [](const xstring& path) { return !FileExists(path); });
 }
 

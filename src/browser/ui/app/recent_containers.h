@@ -9,7 +9,7 @@ namespace velkarn::browser {
 /// Every container that was opened or created while "Remember Recent" was on, in the order of the paths.
 class RecentContainers {
 public:
-    /// Reads the stored paths whose files still exist.
+    /// Reads the stored paths whose files still exist, while "Remember Recent" is on.
     RecentContainers();
 
     const std::set<xstring>& paths() const { return paths_; }

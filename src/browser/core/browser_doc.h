@@ -64,7 +64,6 @@ public:
     bool IsReadOnly() const { return read_only_; }
     bool IsWritable() const { return IsOpen() && !read_only_; }
     virtual bool IsBackup() const = 0;
-    bool IsContainer() const { return !IsBackup(); }
     /// All of these storage_attribute bits.
     bool Supports(std::uint64_t attributes) const { return (attributes_ & attributes) == attributes; }
     const xstring& path() const { return path_; }

@@ -1,7 +1,6 @@
 #include "browser/core/encrypted_object.h"
 
 #include "base/file_time.h"
-#include "base/number_text.h"
 #include "browser/core/browser_doc.h"
 
 namespace velkarn::browser {
@@ -76,11 +75,6 @@ bool CEncryptedObject::IsMetadataFile() const
     static const xstring_nocase kKeywordsFile = u"KEYWORDS.#VR";
     return IsFile() && ((document_.hides_descriptions_file_ && kDescriptionsFile == name_.view()) ||
                         (document_.hides_keywords_file_ && kKeywordsFile == name_.view()));
-}
-
-xstring CEncryptedObject::GetSizeText() const
-{
-    return SizeToText(GetSize());
 }
 
 xstring CEncryptedObject::GetDescriptionText() const

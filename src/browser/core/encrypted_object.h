@@ -59,7 +59,6 @@ public:
 
     /// For a folder, the sum of all below it.
     virtual std::uint64_t GetSize() const = 0;
-    xstring GetSizeText() const;
     /// Joined by ","; empty for a folder.
     virtual xstring GetKeywordsText() const { return {}; }
     /// The description, then the keywords in parentheses.

@@ -10,10 +10,13 @@
 namespace velkarn::uploader {
 namespace {
 
+// The uploaders always speak English, whatever the other programs are set to.
+constexpr StartupOptions kStartup{.per_user = true, .translated = false};
+
 int RunUnattended(const std::vector<xstring>& arguments, MakeClient make_client)
 {
     try {
-        StartProgram({.per_user = true});
+        StartProgram(kStartup);
         UploadView nothing_shown;
         RunUpload(arguments, make_client, nothing_shown);
         return EXIT_SUCCESS;
@@ -29,11 +32,12 @@ int UploaderMain(int argc, char** argv, const char* icon, MakeClient make_client
 {
     const std::vector<xstring> arguments = GetArguments(argc, argv);
     const auto unattended = [&] { return RunUnattended(arguments, make_client); };
-    return RunGuiProgram({.title = kUploaderName, .icon = icon, .without_display = unattended}, [&] {
-        UploadDialogs dialogs;
-        RunUpload(arguments, make_client, dialogs);
-        return EXIT_SUCCESS;
-    });
+    return RunGuiProgram(
+        {.title = kUploaderName, .icon = icon, .startup = kStartup, .without_display = unattended}, [&] {
+            UploadDialogs dialogs;
+            RunUpload(arguments, make_client, dialogs);
+            return EXIT_SUCCESS;
+        });
 }
 
 } // namespace velkarn::uploader

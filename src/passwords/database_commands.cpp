@@ -10,11 +10,6 @@
 namespace velkarn::passwords {
 namespace {
 
-bool Confirm(const QString& text, Severity severity = Severity::Warning)
-{
-    return Ask(text, Choices::OkCancel, {.severity = severity}) == Answer::Ok;
-}
-
 std::optional<xstring> ChooseTargetFolder()
 {
     return ChooseFolder(Text("BROWSER.TARGET_FOLDER_TITLE"));
@@ -30,13 +25,13 @@ std::optional<xstring> BrowseDatabaseFile()
 
 void BackupDatabase(const DatabaseFile& database)
 {
-    if (database.modified() && !Confirm(Text("CELLARIN.QUE_INCOMPLETE_BACKUP")))
+    if (database.modified() && !AskOkCancel(Text("CELLARIN.QUE_INCOMPLETE_BACKUP")))
         return;
     const std::optional<xstring> folder = ChooseTargetFolder();
     if (!folder)
         return;
     const xstring target = GetDatabaseBackupPath(database.location().path, *folder);
-    if (PathExists(target) && !Confirm(Text("CELLARIN.QUE_DB_EXISTS", GetFileName(target))))
+    if (PathExists(target) && !AskOkCancel(Text("CELLARIN.QUE_DB_EXISTS", GetFileName(target))))
         return;
     RunLong([&] { database.Backup(target); });
     ShowMessage(Text("CELLARIN.BACKUP_DONE", target));
@@ -65,12 +60,12 @@ void ExportDatabase(const DatabaseFile& database)
 
 bool ConfirmDiscard()
 {
-    return Confirm(Text("CELLARIN.QUE_DISCARD"), Severity::Question);
+    return AskOkCancel(Text("CELLARIN.QUE_DISCARD"), {Severity::Question});
 }
 
 bool SaveForExit(DatabaseFile& database)
 {
-    if (database.items_deleted() && !Confirm(Text("CELLARIN.WARN_ITEMS_DELETED")))
+    if (database.items_deleted() && !AskOkCancel(Text("CELLARIN.WARN_ITEMS_DELETED")))
         return false;
     if (database.modified())
         RunLong([&] { database.Save(); });

@@ -112,6 +112,11 @@ bool AskYesNo(const QString& text, const QuestionStyle& style)
     return Ask(text, Choices::YesNo, style) == Answer::Yes;
 }
 
+bool AskOkCancel(const QString& text, const QuestionStyle& style)
+{
+    return Ask(text, Choices::OkCancel, style) == Answer::Ok;
+}
+
 void ShowTopmostErrorBox(const QString& title, const QString& text)
 {
     static std::mutex turn;

@@ -21,6 +21,8 @@ struct QuestionStyle {
 /// Dismissing the box answers Cancel, or No where there is no Cancel.
 Answer Ask(const QString& text, Choices choices, const QuestionStyle& style = {});
 bool AskYesNo(const QString& text, const QuestionStyle& style = {});
+/// OK and Cancel, for a step that the user asked for but may not have meant.
+bool AskOkCancel(const QString& text, const QuestionStyle& style = {.severity = Severity::Warning});
 
 /// Stays on top and comes forward even when the program is not the active one. Threads take turns.
 void ShowTopmostErrorBox(const QString& title, const QString& text);

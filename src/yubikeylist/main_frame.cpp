@@ -21,11 +21,6 @@ namespace {
 
 constexpr QSize kWindowSize(1060, 520);
 
-bool Confirm(const QString& question)
-{
-    return Ask(question, Choices::OkCancel, {Severity::Warning}) == Answer::Ok;
-}
-
 } // namespace
 
 CMainFrame::CMainFrame() : recent_(TokmereSettings()), view_(new CTokmereView(document_))
@@ -74,7 +69,7 @@ void CMainFrame::OnFileNew()
         return;
     if (!PathExists(*path))
         CreateDocumentFile(*path);
-    else if (Confirm(Text("BROWSER.WARN_FILE_EXISTS", *path)))
+    else if (AskOkCancel(Text("BROWSER.WARN_FILE_EXISTS", *path)))
         OpenDocumentFile(*path);
 }
 
@@ -86,7 +81,7 @@ void CMainFrame::OnFileOpen()
         return;
     if (PathExists(*path))
         OpenDocumentFile(*path, read_only);
-    else if (Confirm(Text("BROWSER.WARN_FILE_NOT_FOUND", *path)))
+    else if (AskOkCancel(Text("BROWSER.WARN_FILE_NOT_FOUND", *path)))
         CreateDocumentFile(*path);
 }
 

@@ -68,11 +68,6 @@ std::optional<Choice> Choose(const QString& title, std::span<const Filter> filte
     return choice;
 }
 
-bool Confirm(const char* key, const xstring& path)
-{
-    return Ask(Text(key, GetFileName(path)), Choices::OkCancel, {Severity::Warning}) == Answer::Ok;
-}
-
 } // namespace
 
 void CBrowserApp::NewContainerDialog(const xstring& folder)
@@ -82,7 +77,7 @@ void CBrowserApp::NewContainerDialog(const xstring& folder)
         return;
     if (!PathExists(choice->path) && !FindDocument(choice->path))
         CreateContainerFile(choice->path, choice->kind);
-    else if (Confirm("BROWSER.WARN_FILE_EXISTS", choice->path))
+    else if (AskOkCancel(Text("BROWSER.WARN_FILE_EXISTS", GetFileName(choice->path))))
         OpenContainerFile(choice->path);
     if (FindDocument(choice->path))
         AddToDesktopRecentList(choice->path);
@@ -97,7 +92,7 @@ void CBrowserApp::OpenContainerDialog(const xstring& folder)
         return;
     if (PathExists(choice->path) || FindDocument(choice->path))
         OpenContainerFile(choice->path, read_only);
-    else if (Confirm("BROWSER.WARN_FILE_NOT_FOUND", choice->path))
+    else if (AskOkCancel(Text("BROWSER.WARN_FILE_NOT_FOUND", GetFileName(choice->path))))
         CreateContainerFile(choice->path, choice->kind);
     if (FindDocument(choice->path))
         AddToDesktopRecentList(choice->path);

@@ -63,8 +63,12 @@ CBackupProps::CBackupProps(CBackupDoc& document) : document_(document), job_(doc
               {{error_policy::abort, "DASTREL.PROP_ERROR_ABORT"},
                {error_policy::ignore, "DASTREL.PROP_ERROR_IGNORE"},
                {error_policy::ask_user, "DASTREL.PROP_ERROR_ASK_USER"}});
-    AddChoice("shredAfter", "DASTREL.PROP_SHRED_AFTER", job_.shred_after,
-              {{false, "COMMON.NO"}, {true, "COMMON.YES"}});
+    Property& shred_after =
+        AddYesNo("shredAfter", Text("DASTREL.PROP_SHRED_AFTER")).SetIndex(job_.shred_after);
+    shred_after.OnChanged([this, &shred_after] {
+        job_.shred_after = shred_after.index() == 1;
+        document_.SetModifiedFlag();
+    });
     AddTargetRows();
     ShowKeyMaterial();
     ShowTarget();

@@ -28,17 +28,34 @@ HashSettings GetHashSettings(const IVelkarnComponent& hash)
             .scheme = parameters.GetScheme()};
 }
 
+void Configure(IVelkarnComponent& cipher, const CipherSettings& settings)
+{
+    auto& parameters = cipher.As<ICipherParameters>();
+    parameters.SetKeySize(settings.key_size);
+    parameters.SetBlockSize(settings.block_size);
+    parameters.SetRounds(settings.rounds);
+    parameters.SetScheme(settings.scheme);
+    parameters.SetChainingMode(settings.mode);
+}
+
+void Configure(IVelkarnComponent& compressor, const CompressorSettings& settings)
+{
+    compressor.As<ICompressorParameters>().SetScheme(settings.scheme);
+}
+
+void Configure(IVelkarnComponent& hash, const HashSettings& settings)
+{
+    auto& parameters = hash.As<IHashParameters>();
+    parameters.SetSize(settings.size);
+    parameters.SetPasses(settings.passes);
+    parameters.SetScheme(settings.scheme);
+}
+
 ComponentPtr CreateCipher(const CipherSettings& settings)
 {
     auto cipher = CreateComponent(settings.class_id, ComponentKind::Cipher);
-    if (cipher) {
-        auto& parameters = cipher->As<ICipherParameters>();
-        parameters.SetKeySize(settings.key_size);
-        parameters.SetBlockSize(settings.block_size);
-        parameters.SetRounds(settings.rounds);
-        parameters.SetScheme(settings.scheme);
-        parameters.SetChainingMode(settings.mode);
-    }
+    if (cipher)
+        Configure(*cipher, settings);
     return cipher;
 }
 
@@ -46,19 +63,15 @@ ComponentPtr CreateCompressor(const CompressorSettings& settings)
 {
     auto compressor = CreateComponent(settings.class_id, ComponentKind::Compressor);
     if (compressor)
-        compressor->As<ICompressorParameters>().SetScheme(settings.scheme);
+        Configure(*compressor, settings);
     return compressor;
 }
 
 ComponentPtr CreateHashFunction(const HashSettings& settings)
 {
     auto hash = CreateComponent(settings.class_id, ComponentKind::Hash);
-    if (hash) {
-        auto& parameters = hash->As<IHashParameters>();
-        parameters.SetSize(settings.size);
-        parameters.SetPasses(settings.passes);
-        parameters.SetScheme(settings.scheme);
-    }
+    if (hash)
+        Configure(*hash, settings);
     return hash;
 }
 

@@ -49,6 +49,12 @@ CipherSettings GetCipherSettings(const IVelkarnComponent& cipher);
 CompressorSettings GetCompressorSettings(const IVelkarnComponent& compressor);
 HashSettings GetHashSettings(const IVelkarnComponent& hash);
 
+/// Sets every parameter but the class, in the order that the component needs. An impossible value throws
+/// `app_error`.
+void Configure(IVelkarnComponent& cipher, const CipherSettings& settings);
+void Configure(IVelkarnComponent& compressor, const CompressorSettings& settings);
+void Configure(IVelkarnComponent& hash, const HashSettings& settings);
+
 /// Null when the class is not installed or is of another kind; an impossible value throws `app_error`.
 ComponentPtr CreateCipher(const CipherSettings& settings);
 ComponentPtr CreateCompressor(const CompressorSettings& settings);

@@ -1,9 +1,7 @@
 #include "suite/component_helpers.h"
 
 #include "base/byte_io.h"
-#include "components/cipher.h"
-#include "components/compressor.h"
-#include "components/hash.h"
+#include "components/algorithms.h"
 #include "components/loader.h"
 #include "suite/options.h"
 #include "suite/velkarn_error.h"
@@ -45,6 +43,12 @@ ComponentPtr CreateConfigured(const Role& role)
     return component;
 }
 
+/// A negative value is as impossible as any other that the component refuses.
+std::uint32_t Parameter(IntegerOption option)
+{
+    return static_cast<std::uint32_t>(GetIntegerOption(option));
+}
+
 ComponentPtr CreateBuiltIn(const Role& role)
 {
     ComponentPtr component = CreateComponent(role.default_class);
@@ -57,18 +61,19 @@ ComponentPtr CreateBuiltIn(const Role& role)
 
 ComponentPtr CreateDefaultCipher()
 {
-    ComponentPtr cipher = CreateConfigured(kCipher);
-    if (cipher) {
-        auto& parameters = cipher->As<ICipherParameters>();
-        parameters.SetKeySize(GetIntegerOption(IntegerOption::CipherKeySize));
-        parameters.SetBlockSize(GetIntegerOption(IntegerOption::CipherBlockSize));
-        parameters.SetRounds(GetIntegerOption(IntegerOption::CipherRounds));
-        parameters.SetScheme(GetIntegerOption(IntegerOption::CipherScheme));
-    } else {
-        cipher = CreateBuiltIn(kCipher);
-    }
     const auto mode = static_cast<ChainingMode>(GetIntegerOption(IntegerOption::CipherChainingMode));
-    cipher->As<ICipherParameters>().SetChainingMode(mode);
+    ComponentPtr cipher = CreateConfigured(kCipher);
+    if (!cipher) {
+        // The built-in cipher takes its own defaults for all but the mode.
+        cipher = CreateBuiltIn(kCipher);
+        cipher->As<ICipherParameters>().SetChainingMode(mode);
+        return cipher;
+    }
+    Configure(*cipher, CipherSettings{.key_size = Parameter(IntegerOption::CipherKeySize),
+                                      .block_size = Parameter(IntegerOption::CipherBlockSize),
+                                      .rounds = Parameter(IntegerOption::CipherRounds),
+                                      .scheme = Parameter(IntegerOption::CipherScheme),
+                                      .mode = mode});
     return cipher;
 }
 
@@ -77,7 +82,7 @@ ComponentPtr CreateDefaultCompressor()
     ComponentPtr compressor = CreateConfigured(kCompressor);
     if (!compressor)
         return CreateBuiltIn(kCompressor);
-    compressor->As<ICompressorParameters>().SetScheme(GetIntegerOption(IntegerOption::CompressorScheme));
+    Configure(*compressor, CompressorSettings{.scheme = Parameter(IntegerOption::CompressorScheme)});
     return compressor;
 }
 
@@ -86,10 +91,9 @@ ComponentPtr CreateDefaultHashFunction()
     ComponentPtr hash = CreateConfigured(kHashFunction);
     if (!hash)
         return CreateBuiltIn(kHashFunction);
-    auto& parameters = hash->As<IHashParameters>();
-    parameters.SetSize(GetIntegerOption(IntegerOption::HashSize));
-    parameters.SetPasses(GetIntegerOption(IntegerOption::HashPasses));
-    parameters.SetScheme(GetIntegerOption(IntegerOption::HashScheme));
+    Configure(*hash, HashSettings{.size = Parameter(IntegerOption::HashSize),
+                                  .passes = Parameter(IntegerOption::HashPasses),
+                                  .scheme = Parameter(IntegerOption::HashScheme)});
     return hash;
 }
 

@@ -76,11 +76,6 @@ void RegisterInstalledProduct()
         {kVelkarn.registered_class, ComponentKind{}, kVelkarn.name, [] { return ComponentPtr(); }});
 }
 
-bool IsInstallationComplete()
-{
-    return IsComplete(kVelkarn);
-}
-
 void FinishInstallation()
 {
     Complete(kVelkarn);

@@ -8,11 +8,9 @@ namespace velkarn {
 /// completely installed.
 void RegisterInstalledProduct();
 
-/// A portable installation says so in an option; a desktop one when the loader knows the product's class.
-bool IsInstallationComplete();
-
 /// Completes an incomplete installation: a portable one loses its download marks, for a desktop one the
-/// completion program runs. Throws when that cannot be started.
+/// completion program runs. Throws when that cannot be started. A portable installation counts as complete
+/// when an option says so, a desktop one when the loader knows the product's class.
 void FinishInstallation();
 
 /// Removes the file's extended attributes of the "user." kind, as far as it can.

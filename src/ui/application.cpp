@@ -77,12 +77,12 @@ void ReloadQuietly(const std::function<void()>& reload)
     }
 }
 
-} // namespace
-
 bool CanShowWindows()
 {
     return platform::HasDisplay() || !platform::Environment("QT_QPA_PLATFORM").empty();
 }
+
+} // namespace
 
 int RunGuiProgram(const GuiProgram& program, const std::function<int()>& body)
 {

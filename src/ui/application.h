@@ -22,7 +22,4 @@ struct GuiProgram {
 /// sees the command line.
 int RunGuiProgram(const GuiProgram& program, const std::function<int()>& body);
 
-/// Whether RunGuiProgram has somewhere to show windows.
-bool CanShowWindows();
-
 } // namespace velkarn

@@ -51,8 +51,6 @@ public:
 
     /// Starts a chain at the IV. Cheap: the key is scheduled anew only when it has changed.
     virtual void Init() = 0;
-    /// CTR only: starts `offset` bytes into the key stream, so that threads can share out one message.
-    virtual void InitAt(std::uint64_t offset) = 0;
 
     virtual void Encrypt(MutableBytes data) = 0;
     virtual void Decrypt(MutableBytes data) = 0;

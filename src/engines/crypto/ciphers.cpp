@@ -37,16 +37,6 @@ void CopyPadded(ByteView from, MutableBytes to)
     std::fill(std::copy_n(from.begin(), size, to.begin()), to.end(), 0);
 }
 
-Block AddToCounter(Block counter, std::uint64_t blocks)
-{
-    for (auto byte = counter.rbegin(); byte != counter.rend() && blocks; ++byte) {
-        blocks += *byte;
-        *byte = static_cast<std::uint8_t>(blocks);
-        blocks >>= 8;
-    }
-    return counter;
-}
-
 class Cipher final : public Component, public ICipherParameters, public IBlockCipher, public ICipherStream {
 public:
     Cipher(const Identity& identity, std::span<const Variant> variants)
@@ -117,17 +107,6 @@ public:
             Check(gcry_cipher_setctr(handle_.get(), iv_.data(), iv_.size()));
         else if (mode_ != ChainingMode::Ecb)
             Check(gcry_cipher_setiv(handle_.get(), iv_.data(), iv_.size()));
-    }
-
-    void InitAt(std::uint64_t offset) override
-    {
-        if (mode_ != ChainingMode::Ctr)
-            throw app_error(u"Only a cipher in CTR mode can start inside a message.");
-        ScheduleKey();
-        const Block counter = AddToCounter(iv_, offset / kBlockSize);
-        Check(gcry_cipher_setctr(handle_.get(), counter.data(), counter.size()));
-        Block skipped{};
-        Encrypt(std::span(skipped).first(offset % kBlockSize));
     }
 
     void Encrypt(MutableBytes data) override { Encrypt(data, data); }

@@ -76,20 +76,24 @@ TEST_F(Ciphers, CutOrPadKeyAndIvAndTakeANewKey)
     EXPECT_EQ(encrypt(Hex("07" + std::string(62, '0')), Hex("09" + std::string(30, '0'))), padded);
 }
 
-TEST_F(Ciphers, StartAnywhereInTheCounterStream)
+TEST_F(Ciphers, CountTheCounterWithAll128Bits)
 {
-    // The counter carries out of its low 64 bits after two blocks.
-    const auto component = Keyed(class_id::kAes, Ctr, Bytes(32, 1), Hex("00000000000000fffffffffffffffffe"));
-    auto& cipher = component->As<IBlockCipher>();
-    Bytes whole(5000);
-    cipher.Init();
-    cipher.Encrypt(whole);
-    for (const std::size_t offset : {0, 1, 16, 37, 4099}) {
-        Bytes rest(whole.size() - offset);
-        cipher.InitAt(offset);
-        cipher.Encrypt(rest);
-        EXPECT_EQ(rest, Bytes(whole.begin() + offset, whole.end())) << offset;
-    }
+    // The key stream is the counter's blocks encrypted; the counter carries out of its low 64 bits.
+    const Bytes key(32, 1);
+    const Bytes first = Hex("00000000000000fffffffffffffffffe");
+    Bytes counters = Hex("00000000000000fffffffffffffffffe"
+                         "00000000000000ffffffffffffffffff"
+                         "00000000000001000000000000000000"
+                         "00000000000001000000000000000001");
+    const auto ecb = Keyed(class_id::kAes, Ecb, key);
+    ecb->As<IBlockCipher>().Init();
+    ecb->As<IBlockCipher>().Encrypt(counters);
+
+    const auto ctr = Keyed(class_id::kAes, Ctr, key, first);
+    Bytes stream(counters.size());
+    ctr->As<IBlockCipher>().Init();
+    ctr->As<IBlockCipher>().Encrypt(stream);
+    EXPECT_EQ(stream, counters);
 }
 
 TEST_F(Ciphers, StreamAnyLengthInAnyPieces)

@@ -3,6 +3,21 @@
 #include <QMainWindow>
 
 namespace velkarn {
+namespace {
+
+void WriteState(const Workspace& workspace, const xstring& section, const xstring& name,
+                const QByteArray& state)
+{
+    workspace.WriteBinary(section, name, Bytes(state.begin(), state.end()));
+}
+
+QByteArray ReadState(const Workspace& workspace, const xstring& section, const xstring& name)
+{
+    const Bytes state = workspace.GetBinary(section, name);
+    return QByteArrayView(state).toByteArray();
+}
+
+} // namespace
 
 void SaveWindowState(const Workspace& workspace, const xstring& section, const QWidget& window)
 {
@@ -24,18 +39,6 @@ void KeepApplicationLook(const Workspace& workspace)
 {
     constexpr int kUsualLook = 214;
     workspace.WriteInt({}, u"ApplicationLook", workspace.GetInt({}, u"ApplicationLook", kUsualLook));
-}
-
-void WriteState(const Workspace& workspace, const xstring& section, const xstring& name,
-                const QByteArray& state)
-{
-    workspace.WriteBinary(section, name, Bytes(state.begin(), state.end()));
-}
-
-QByteArray ReadState(const Workspace& workspace, const xstring& section, const xstring& name)
-{
-    const Bytes state = workspace.GetBinary(section, name);
-    return QByteArrayView(state).toByteArray();
 }
 
 } // namespace velkarn

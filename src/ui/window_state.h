@@ -2,8 +2,6 @@
 
 #include "ui/settings_adapter.h"
 
-#include <QByteArray>
-
 class QWidget;
 
 namespace velkarn {
@@ -15,10 +13,5 @@ bool RestoreWindowState(const Workspace& workspace, const xstring& section, QWid
 
 /// The desktop's style decides how a program looks; the value "ApplicationLook" is only kept.
 void KeepApplicationLook(const Workspace& workspace);
-
-/// For the saveState() of a splitter or a header.
-void WriteState(const Workspace& workspace, const xstring& section, const xstring& name,
-                const QByteArray& state);
-QByteArray ReadState(const Workspace& workspace, const xstring& section, const xstring& name);
 
 } // namespace velkarn

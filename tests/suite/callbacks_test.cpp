@@ -1,5 +1,6 @@
 #include "suite/callbacks.h"
 
+#include "suite/error_reason.h"
 #include "suite/velkarn_error.h"
 #include "support/prompts/scripted_prompts.h"
 
@@ -82,6 +83,19 @@ TEST(ErrorPrompt, OnlyIgnoreAllEndsTheAsking)
     for (const char* name : {"b", "c", "d"})
         EXPECT_EQ(handle(name, error), ErrorAction::Continue);
     EXPECT_THAT(user.errors, testing::ElementsAre("a\nb\nbroken", "b\nbroken", "c\nb\nbroken"));
+}
+
+TEST(ErrorPrompt, NamesTheObjectOnce)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"/a/x\nDenied", u"Denied"},
+        {u"xfile::open : /a/x\nDenied", u"Denied"},
+        {u"xfile::open : /a/xy\nDenied", u"xfile::open : /a/xy\nDenied"},
+        {u"Compression failed.\n/a/x", u"Compression failed.\n/a/x"},
+        {u"Denied", u"Denied"},
+    };
+    for (const auto& [message, reason] : cases)
+        EXPECT_EQ(ErrorReason(u"/a/x", app_error(message)), reason) << xstring(message);
 }
 
 TEST(ProgressReporter, ClosesItsWindowHoweverTheRunEnds)

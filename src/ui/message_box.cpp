@@ -6,6 +6,7 @@
 #include "ui/text.h"
 #include "ui/windows.h"
 
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -16,6 +17,8 @@ namespace velkarn {
 namespace {
 
 constexpr int kIconSize = 48;
+/// Room in a title bar for the window's icon and buttons, in lines of text.
+constexpr int kTitleBarButtons = 6;
 
 const char* IconName(Severity severity)
 {
@@ -39,6 +42,7 @@ public:
         setText(text);
         setIconPixmap(velkarn::Icon(IconName(severity)).pixmap(kIconSize));
         setAttribute(Qt::WA_QuitOnClose, false);
+        MakeRoomForTitle();
     }
 
     QPushButton* Add(StandardButton kind, const char* name, const char* text_key)
@@ -49,6 +53,21 @@ public:
         added->setText((kind == Yes || kind == No ? "&" : "") + Text(text_key));
         added->setIcon({});
         return added;
+    }
+
+private:
+    /// A box for a short message would be narrower than its title, which the window manager then cuts.
+    void MakeRoomForTitle()
+    {
+        QFont bold = font();
+        bold.setBold(true);
+        const QFontMetrics title(bold);
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (!grid)
+            return;
+        const int width = title.horizontalAdvance(windowTitle()) + kTitleBarButtons * title.height();
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
+                      0, 1, grid->columnCount());
     }
 };
 

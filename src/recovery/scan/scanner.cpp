@@ -18,7 +18,12 @@ class WindowSearch {
 public:
     WindowSearch(const DamagedFile& file, const CipherSettings& cipher, ByteView key) : size_(file.size())
     {
-        for (unsigned i = std::clamp(std::thread::hardware_concurrency(), 1u, kMostProbes); i > 0; --i)
+        // A probe that would never get a window of its own only costs its key schedule and its buffer.
+        const std::uint64_t windows = std::max<std::uint64_t>((size_ + kWindowSize - 1) / kWindowSize, 1);
+        const unsigned count = static_cast<unsigned>(std::min<std::uint64_t>(
+            std::clamp(std::thread::hardware_concurrency(), 1u, kMostProbes), windows));
+        probes_.reserve(count);
+        for (unsigned i = count; i > 0; --i)
             probes_.emplace_back(file, cipher, key);
     }
 

@@ -10,6 +10,7 @@
 #include "engines/storage/catalog.h"
 #include "support/storage/storages.h"
 
+#include <array>
 #include <unistd.h>
 
 namespace fuzz {
@@ -29,12 +30,19 @@ constexpr struct Variant {
     {StorageKind::Backup, class_id::kNoCompression, ChainingMode::Ctr},
 };
 
-Algorithms AlgorithmsOf(const Variant& variant)
+/// Made once: asking the components for their settings costs more than some whole runs.
+const Algorithms& AlgorithmsOf(const Variant& variant)
 {
-    Algorithms algorithms = test::QuickAlgorithms();
-    algorithms.compressor = GetCompressorSettings(*CreateComponent(variant.compressor));
-    algorithms.cipher.mode = variant.mode;
-    return algorithms;
+    static const auto all = [] {
+        std::array<Algorithms, std::size(kVariants)> made;
+        for (std::size_t i = 0; i < made.size(); ++i) {
+            made[i] = test::QuickAlgorithms();
+            made[i].compressor = GetCompressorSettings(*CreateComponent(kVariants[i].compressor));
+            made[i].cipher.mode = kVariants[i].mode;
+        }
+        return made;
+    }();
+    return all[&variant - kVariants];
 }
 
 OpenedAreas ReadAreas(ByteReader& in)

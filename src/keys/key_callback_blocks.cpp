@@ -103,7 +103,9 @@ std::uint8_t MatchWithYubikey(const KeyPolicy& policy, KeyRequest& request)
             if (!root.IsDefined())
                 root.MatchYubikey([&](const YubikeyChallenge&) { return response; });
         }
-    } else if (yubikey::YubikeyPresent() == yubikey::YubikeyCode::Ok) {
+    } else {
+        // "Wrong key" would send the user looking for another password.
+        yubikey::ThrowYubikeyError(yubikey::YubikeyPresent());
         root.MatchYubikey(yubikey::DeviceResponder());
     }
     if (!root.IsDefined())

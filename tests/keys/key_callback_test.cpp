@@ -65,6 +65,13 @@ TEST_F(KeyCallbackTest, BadPresetsAreNamed)
     };
     for (const auto& [preset, key] : cases)
         EXPECT_TRUE(ErrorOf([&] { Create(With(preset)); }).starts_with(LookupMessage(key))) << key;
+
+    yubikey_.Plug(YubikeySecret(1));
+    const KeyBlockRecord created = Create(With({.yubikey = YubikeyUse::Alone}));
+    yubikey_.Unplug();
+    EXPECT_TRUE(ErrorOf([&] {
+                    Match(created, With({.yubikey = YubikeyUse::Alone}));
+                }).starts_with(LookupMessage("KM.YKERR_NO_DEVICE")));
 }
 
 TEST_F(KeyCallbackTest, EveryLoggedYubikeyOpensTheFileAndADumpReplacesIt)

@@ -105,6 +105,12 @@ private:
                (question_.always_reenter || !show_->isChecked());
     }
 
+    /// A password that the settings keep shown is typed once, unless they ask for it twice.
+    bool MayNeedReentry() const
+    {
+        return question_.new_key && (question_.always_reenter || !question_.password_shown.value_or(false));
+    }
+
     void AddSourceRow()
     {
         for (const KeySource offered : question_.sources)
@@ -124,6 +130,8 @@ private:
         form_->addRow(Text("KM.REENTER"), reenter_);
         form_->addRow(QString(), show_);
         connect(show_, &QCheckBox::toggled, this, [this] { UpdateRows(); });
+        for (QLineEdit* edit : {static_cast<QLineEdit*>(password_), reenter_})
+            connect(edit, &QLineEdit::textEdited, this, &KeyDialog::ForgetProblem);
     }
 
     void AddFileRow()
@@ -143,6 +151,7 @@ private:
                 new QLineEdit(question_.key_files.empty() ? QString() : ToQt(question_.key_files.front()));
         }
         file_->setObjectName("keyFile");
+        connect(file_, &QLineEdit::textEdited, this, &KeyDialog::ForgetProblem);
 
         QPushButton* browse = Button("browse", Text("KM.BROWSE_KEY_FILE"), [this] { Browse(); });
         QPushButton* create = Button("newKeyFile", Text("KM.NEW_KEY_FILE"), [this] { CreateNewKeyFile(); });
@@ -227,7 +236,7 @@ private:
         const bool with_password = NeedsPassword(source());
         form_->setRowVisible(source_, question_.sources.size() > 1);
         form_->setRowVisible(password_, with_password);
-        form_->setRowVisible(reenter_, with_password && question_.new_key);
+        form_->setRowVisible(reenter_, with_password && MayNeedReentry());
         form_->setRowVisible(show_, with_password && !question_.password_shown);
         form_->setRowVisible(file_row_, NeedsFile(source()));
         reenter_->setEnabled(NeedsReentry());
@@ -258,6 +267,13 @@ private:
         problem_row_->setHidden(problem.isEmpty());
         problem_row_->updateGeometry();
         FitHeight();
+    }
+
+    /// What was said of the old answer would stand beside the new one.
+    void ForgetProblem()
+    {
+        if (!problem_row_->isHidden())
+            ShowProblem({});
     }
 
     void FitHeight()

@@ -77,6 +77,7 @@ TEST_F(KeyDialogTest, NewPasswordIsHiddenAndMustBeSoundAndRepeated)
         ExpectRefusal(dialog, Text("KM.ERR_PASSWORDS_DIFFER"));
         SaveScreenshot(dialog, "key-new-password");
         Type(dialog, "reenter", "secret");
+        EXPECT_FALSE(Find(dialog, "problem").isVisible());
         Click(dialog, "ok");
     });
     EXPECT_EQ(key.kind, IDENT_PASSWORD);
@@ -91,6 +92,13 @@ TEST_F(KeyDialogTest, ShownPasswordNeedsNoRepetitionUnlessTheSettingsSaySo)
         EXPECT_EQ(Find<QLineEdit>(dialog, kPassword).echoMode(), QLineEdit::Normal);
         Click(dialog, "ok");
     });
+    const KeyMaterial once = Ask(kPasswordShown, [](QWidget& dialog) {
+        EXPECT_FALSE(Find(dialog, "show").isVisible());
+        EXPECT_FALSE(Find(dialog, "reenter").isVisible());
+        Type(dialog, kPassword, "secret");
+        Click(dialog, "ok");
+    });
+    EXPECT_EQ(once.password, "secret");
     EXPECT_THROW(Ask(kPasswordShown | kForceReenter,
                      [](QWidget& dialog) {
                          EXPECT_FALSE(Find(dialog, "show").isVisible());

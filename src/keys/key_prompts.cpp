@@ -48,9 +48,11 @@ xstring CheckKeyFile(KeySource source, const xstring& path)
 {
     if (path.empty())
         return LookupMessage("KM.ERR_NO_FILE_CHOSEN");
-    if (!FileExists(path))
+    const FileKind kind = GetFileKind(path, Links::Follow);
+    if (kind == FileKind::Missing)
         return GetMessageText("KM.ERR_NO_SUCH_FILE", path);
-    if (source != KeySource::AnyFile && !LoadKeyFile(path))
+    // A pipe would keep the reader waiting for ever, and a device gives what it likes.
+    if (kind != FileKind::File || (source != KeySource::AnyFile && !LoadKeyFile(path)))
         return LookupMessage("KM.ERR_NOT_KEY_FILE");
     return {};
 }

@@ -2,7 +2,10 @@
 #include "base/md5.h"
 #include "engines/key_manager/drive_scan.h"
 #include "keys/key_manager_access.h"
+#include "keys/key_prompts.h"
 #include "keys_test.h"
+
+#include <sys/stat.h>
 
 namespace test {
 namespace {
@@ -60,6 +63,18 @@ TEST_F(KeyFileTest, OtherFilesAreNoKeys)
     for (const xstring& path : {flipped, PathOf("impostor.kf"), NewFile("noise.kf", Noise(560)),
                                 NewFile("empty.kf", ""), PathOf("missing.kf"), PathOf("")})
         EXPECT_EQ(CreateKeyManager()->IdentifyKeyFile(path), IDENT_INVALID_KEY) << path;
+}
+
+TEST_F(KeyFileTest, AnyFileMustBeAnOrdinaryOne)
+{
+    ASSERT_EQ(mkfifo((folder_ / "pipe").c_str(), 0600), 0);
+    MakeDirs(folder_ / "folder");
+    const xstring not_a_key = LookupMessage("KM.ERR_NOT_KEY_FILE");
+    EXPECT_EQ(CheckKeyFile(KeySource::AnyFile, PathOf("pipe")), not_a_key);
+    EXPECT_EQ(CheckKeyFile(KeySource::AnyFile, PathOf("folder")), not_a_key);
+    EXPECT_EQ(CheckKeyFile(KeySource::AnyFile, "/dev/zero"), not_a_key);
+    EXPECT_EQ(CheckKeyFile(KeySource::AnyFile, NewFile("photo.jpg", "JFIF")), "");
+    EXPECT_EQ(CheckKeyFile(KeySource::KeyFile, NewFile("photo.kf", "JFIF")), not_a_key);
 }
 
 TEST_F(KeyFileTest, ScanFollowsTheFlags)

@@ -38,12 +38,13 @@ struct YubikeyEntry {
 };
 
 /// What a user or a job supplied. `kind` says which members are filled:
-///   IDENT_PASSWORD, IDENT_LOWERCASE_PASSWORD   password
-///   a key file's identifier                    key, key_file, key_file_id
-///   IDENT_PROTECTED_KEY                        the same and password
-///   IDENT_YUBIKEY                              yubikeys; or key and second_pair, answering a
-///   YubikeyKeyRequest IDENT_YUBIKEY_PASSWORD                     yubikeys and password IDENT_BINARY_KEY,
-///   IDENT_FILE_BASED_KEY     key IDENT_CELLARIN_KEY                         reference
+/// - IDENT_PASSWORD, IDENT_LOWERCASE_PASSWORD: password;
+/// - a key file's identifier: key, key_file and key_file_id;
+/// - IDENT_PROTECTED_KEY: the same, and password;
+/// - IDENT_YUBIKEY: yubikeys; or, answering a YubikeyKeyRequest, key and second_pair;
+/// - IDENT_YUBIKEY_PASSWORD: yubikeys and password;
+/// - IDENT_BINARY_KEY, IDENT_FILE_BASED_KEY: key;
+/// - IDENT_CELLARIN_KEY: reference.
 struct KeyMaterial {
     Guid kind{};
     xstring password;

@@ -2,6 +2,7 @@
 
 #include "dataset/editor/child_frame.h"
 #include "dataset/editor/dataset_dialogs.h"
+#include "dataset/editor/dialog_parts.h"
 #include "dataset/editor/logo_menu.h"
 #include "dataset/editor/main_frame.h"
 #include "ui/actions.h"
@@ -80,9 +81,9 @@ void CMainFrame::AddCommands()
 
     AddMenu(menuBar(), "MENU.TOOLS",
             {calc_size, encrypt, kSeparator, AddAction(this, kSettings, [this] { OnToolsSettings(); })});
-    AddHelpLinksAndAbout(AddMenu(
-        menuBar(), "MENU.HELP",
-        {AddAction(this, kHelp, [] { ShowHelp(); }), AddAction(this, kTip, ShowTipOfTheDay), kSeparator}));
+    AddHelpLinksAndAbout(AddMenu(menuBar(), "MENU.HELP",
+                                 {AddAction(this, kHelp, [] { ShowHelp(kDastrelHelpPage); }),
+                                  AddAction(this, kTip, ShowTipOfTheDay), kSeparator}));
     AddToolBar(this, "toolBar", {create, open, save_, kSeparator, calc_size, encrypt});
 }
 

@@ -27,6 +27,11 @@ using dslib::DatasetFile;
 
 constexpr std::size_t kMostEntries = 1000;
 
+void ShowOwnHelp()
+{
+    ShowHelp(u"Perchel.htm");
+}
+
 /// The values of the option.
 enum class DoubleClickAction { Browser = 1, Dastrel, Settings, Help, Wizard };
 
@@ -105,13 +110,13 @@ void TrayMenus::BuildMainMenu()
             ReloadAllSettings();
         });
     };
-    AddItems(
-        full_,
-        {kSeparator,
-         AddAction(this, {"browser", "VR.BROWSER", "velkarn-browser"}, [] { Start(u"VelkarnBrowser"); }),
-         AddAction(this, {"dastrel", "VR.DASTREL", "velkarn-dastrel"}, [] { Start(u"Dastrel"); }), kSeparator,
-         AddAction(this, {"settings", "MENU.TOOLS_SETTINGS", "configure"}, settings), kSeparator,
-         AddAction(this, {"helpContents", "MENU.HELP_CONTENTS_0", "help-contents"}, [] { ShowHelp(); })});
+    AddItems(full_,
+             {kSeparator,
+              AddAction(this, {"browser", "VR.BROWSER", "velkarn-browser"}, [] { Start(u"VelkarnBrowser"); }),
+              AddAction(this, {"dastrel", "VR.DASTREL", "velkarn-dastrel"}, [] { Start(u"Dastrel"); }),
+              kSeparator, AddAction(this, {"settings", "MENU.TOOLS_SETTINGS", "configure"}, settings),
+              kSeparator,
+              AddAction(this, {"helpContents", "MENU.HELP_CONTENTS_0", "help-contents"}, ShowOwnHelp)});
     AddHelpLinksAndAbout(full_);
     AddItems(full_, {kSeparator, AddAction(this, {"exit", "MENU.FILE_EXIT", "application-exit"},
                                            [this] { WhenIdle(this, [] { QApplication::exit(); }); })});
@@ -175,7 +180,7 @@ void TrayMenus::RunDoubleClickAction()
         case DoubleClickAction::Browser: return Start(u"VelkarnBrowser");
         case DoubleClickAction::Dastrel: return Start(u"Dastrel");
         case DoubleClickAction::Settings: return Start(u"Tessaly");
-        case DoubleClickAction::Help: return ShowHelp();
+        case DoubleClickAction::Help: return ShowOwnHelp();
         case DoubleClickAction::Wizard: return Start(u"VrWizard");
         }
     });

@@ -54,14 +54,12 @@ void OpenWebLink(const xstring& link_file)
 
 void AddHelpLinksAndAbout(QMenu* menu, const char* product)
 {
-    const auto link = [menu](const char* name, const char* text_key, const char* status_key,
-                             const char* file) {
-        AddAction(menu, {.name = name, .text_key = text_key, .status_key = status_key},
-                  [file] { OpenWebLink(file); });
+    const auto link = [menu](const ActionSpec& spec, const char* file) {
+        AddAction(menu, spec, [file] { OpenWebLink(file); });
     };
-    link("helpHome", "MENU.HELP_HOME", "MENU.TIP_HELP_HOME", "home.url");
-    link("helpSupport", "MENU.HELP_SUPPORT", "MENU.TIP_HELP_SUPPORT", "support.url");
-    link("helpCustomer", "MENU.HELP_CUSTOMER", "MENU.TIP_HELP_CUSTOMER", "customer.url");
+    link({"helpHome", "MENU.HELP_HOME", "internet-web-browser", {}, "MENU.TIP_HELP_HOME"}, "home.url");
+    link({"helpSupport", "MENU.HELP_SUPPORT", nullptr, {}, "MENU.TIP_HELP_SUPPORT"}, "support.url");
+    link({"helpCustomer", "MENU.HELP_CUSTOMER", nullptr, {}, "MENU.TIP_HELP_CUSTOMER"}, "customer.url");
     menu->addSeparator();
     AddAction(menu, {"about", "MENU.HELP_ABOUT", "help-about", {}, "MENU.TIP_HELP_ABOUT"},
               [product] { ShowAboutBox(product); });

@@ -35,14 +35,15 @@ CLegendView::CLegendView()
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(1, 1);
-    grid->addWidget(BoldFont(PlainLabel(Text("DASTREL.LEGEND"))), 0, 0, 1, 2);
+    // The pane is as narrow as the tree above it, so the texts wrap rather than lose their ends.
+    grid->addWidget(BoldFont(WrappedLabel(Text("DASTREL.LEGEND"))), 0, 0, 1, 2);
 
     auto* highlighted = new QHBoxLayout;
     highlighted->setSpacing(grid->verticalSpacing());
     int row = 1;
     for (const auto& [chosen, key] : kMeanings) {
         grid->addWidget(MarkLabel({chosen}), row, 0);
-        grid->addWidget(new ElidedLabel(Text(key)), row++, 1);
+        grid->addWidget(WrappedLabel(Text(key)), row++, 1);
         highlighted->addWidget(MarkLabel({chosen, true}));
     }
     highlighted->addStretch();

@@ -13,6 +13,9 @@ namespace {
 using enum BooleanOption;
 
 constexpr int kMostFilesToExamine = 100'000;
+/// The Browser holds the whole picture in memory while it makes the thumbnail.
+constexpr int kLargestThumbnailSource = 1024 * 1024;
+constexpr int kBestJpegQuality = 100;
 
 struct DriveRows {
     const char* box;
@@ -94,6 +97,14 @@ void AddProgramOptions(Page& page)
         page.JoinRows(
             on, page.AddNumber(drive.number, "TESSALY.FILE_LIMIT", drive.count, 0, kMostFilesToExamine));
     }
+
+    page.AddHeading("TESSALY.GROUP_THUMBNAILS");
+    QSpinBox* largest = page.AddNumber("thumbnailLimit", "TESSALY.THUMBNAIL_LIMIT",
+                                       IntegerOption::MaxSizeToCreateThumbnails, 0, kLargestThumbnailSource);
+    largest->setSuffix(u' ' + Text("TESSALY.KIB"));
+    largest->setSpecialValueText(Text("TESSALY.THUMBNAIL_NONE"));
+    page.AddNumber("thumbnailQuality", "TESSALY.THUMBNAIL_QUALITY", IntegerOption::ThumbnailJpegQuality, 1,
+                   kBestJpegQuality);
 }
 
 } // namespace velkarn::tessaly

@@ -8,8 +8,6 @@
 namespace velkarn::browser {
 
 CThumbnailer::CThumbnailer()
-    : max_size_(std::uint64_t{1024} *
-                static_cast<std::uint32_t>(GetIntegerOption(IntegerOption::MaxSizeToCreateThumbnails)))
 {
     thread_.start();
 }
@@ -74,8 +72,11 @@ void CThumbnailer::Run()
 void CThumbnailer::Generate(Client& client, const Job& job) const
 {
     try {
+        // Read for each file, so that a change in the settings counts at once.
         const std::uint64_t size = job.file->GetSize();
-        if (size == 0 || size >= max_size_)
+        const auto kib =
+            static_cast<std::uint32_t>(GetIntegerOption(IntegerOption::MaxSizeToCreateThumbnails));
+        if (size == 0 || size >= std::uint64_t{1024} * kib)
             return;
         SecretBytes data(size);
         job.file->OpenReader()->Read(data);

@@ -42,7 +42,6 @@ private:
     void Run();
     void Generate(Client& client, const Job& job) const;
 
-    const std::uint64_t max_size_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Turn> turns_;

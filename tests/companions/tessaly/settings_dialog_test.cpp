@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QSpinBox>
+#include <QStackedWidget>
 
 namespace velkarn::tessaly {
 namespace {
@@ -253,6 +254,32 @@ TEST_F(Tessaly, RefusesWhatWouldNotWorkAndStoresNothing)
     test::Click(dialog, "backupFolderBrowse");
     ASSERT_TRUE(Accepted());
     EXPECT_EQ(GetBackupTargetDir().native(), folder_.path() + "/");
+}
+
+TEST_F(Tessaly, TabGoesThroughEachPageRowByRow)
+{
+    SettingsDialog& dialog = Open();
+    auto& pages = Find<QListWidget>(dialog, "pages");
+    for (int row = 0; row < pages.count(); ++row) {
+        pages.setCurrentRow(row);
+        QWidget* page = dialog.findChild<QStackedWidget*>()->currentWidget();
+        ASSERT_TRUE(test::WaitUntil([&] { return page->isVisible(); }));
+        const auto place = [&](const QWidget* widget) {
+            return QRect(widget->mapTo(page, QPoint()), widget->size());
+        };
+        std::vector<QWidget*> stops;
+        for (QWidget* next = page->nextInFocusChain(); next != page; next = next->nextInFocusChain())
+            if (page->isAncestorOf(next) && next->isVisibleTo(page) && (next->focusPolicy() & Qt::TabFocus) &&
+                !next->focusProxy())
+                stops.push_back(next);
+        for (std::size_t i = 1; i < stops.size(); ++i) {
+            const QRect before = place(stops[i - 1]), after = place(stops[i]);
+            const bool next_row = after.top() >= before.center().y();
+            const bool same_row = after.top() < before.bottom() && after.left() > before.left();
+            EXPECT_TRUE(next_row || same_row) << stops[i - 1]->objectName().toStdString() << " then "
+                                              << stops[i]->objectName().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -54,6 +54,13 @@ QLabel* WrappedLabel(const QString& text, const char* name)
     return label;
 }
 
+void FitToWrappedText(QWidget& window, int width)
+{
+    width = std::max(width, window.minimumSizeHint().width());
+    window.setMinimumSize(width, std::max(window.heightForWidth(width), window.minimumSizeHint().height()));
+    window.resize(window.minimumSize());
+}
+
 QLabel* IconLabel(const char* icon, int size)
 {
     auto* label = new QLabel;

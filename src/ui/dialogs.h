@@ -39,6 +39,10 @@ QLabel* PlainLabel(const QString& text, const char* name = "");
 QLabel* WrappedLabel(const QString& text, const char* name = "");
 QLabel* IconLabel(const char* icon, int size = 48);
 
+/// Makes a window with wrapped labels `width` wide and as tall as they need there. It may grow, but gets no
+/// smaller, since the labels would then need more height than a window manager knows to keep for them.
+void FitToWrappedText(QWidget& window, int width);
+
 /// One line of plain text that loses its middle when it is too long, and then shows it all as a tool tip.
 class ElidedLabel : public QLabel {
 public:

@@ -60,8 +60,7 @@ SettingsDialog::SettingsDialog()
     layout->addWidget(list_, 0, 0);
     layout->addWidget(stack, 0, 1);
     layout->addWidget(buttons, 1, 0, 1, 2);
-    const int width = kWidthInCharacters * fontMetrics().averageCharWidth();
-    resize(width, std::max(heightForWidth(width), minimumSizeHint().height()));
+    FitToWrappedText(*this, kWidthInCharacters * fontMetrics().averageCharWidth());
 }
 
 void SettingsDialog::accept()

@@ -71,8 +71,7 @@ public:
         layout->addWidget(IconLabel("velkarn-wizard"), 0, 0, Qt::AlignTop);
         layout->addLayout(form_, 0, 1);
         layout->addWidget(buttons, 1, 0, 1, 2);
-        const int width = kWidthInCharacters * fontMetrics().averageCharWidth();
-        resize(width, heightForWidth(width));
+        FitToWrappedText(*this, kWidthInCharacters * fontMetrics().averageCharWidth());
         name_->setFocus();
     }
 

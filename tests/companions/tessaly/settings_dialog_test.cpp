@@ -11,6 +11,7 @@
 #include "ui/text.h"
 #include "uploaders/common/service_settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -279,6 +280,19 @@ TEST_F(Tessaly, TabGoesThroughEachPageRowByRow)
             EXPECT_TRUE(next_row || same_row) << stops[i - 1]->objectName().toStdString() << " then "
                                               << stops[i]->objectName().toStdString();
         }
+    }
+}
+
+TEST_F(Tessaly, CutsNoTextOffWhenMadeSmall)
+{
+    SettingsDialog& dialog = Open();
+    dialog.resize(1, 1);
+    ASSERT_TRUE(test::WaitUntil([&] { return dialog.size() == dialog.minimumSize(); }));
+    auto& pages = Find<QListWidget>(dialog, "pages");
+    for (int row = 0; row < pages.count(); ++row) {
+        pages.setCurrentRow(row);
+        QApplication::processEvents();
+        EXPECT_THAT(test::CutOffLabels(dialog), testing::IsEmpty()) << pages.item(row)->text().toStdString();
     }
 }
 

@@ -65,5 +65,16 @@ TEST_F(Wizard, NeverTakesTheNameOfAScriptOrOfAnEncryptedFileset)
     }
 }
 
+TEST_F(Wizard, CutsNoTextOffWhenMadeSmall)
+{
+    ExpectDialog("newScriptDialog", [&](QWidget& dialog) {
+        dialog.resize(1, 1);
+        EXPECT_TRUE(test::WaitUntil([&] { return dialog.size() == dialog.minimumSize(); }));
+        EXPECT_THAT(test::CutOffLabels(dialog), testing::IsEmpty());
+        test::Click(dialog, "cancel");
+    });
+    EXPECT_EQ(CreateScript(std::nullopt), std::nullopt);
+}
+
 } // namespace
 } // namespace velkarn::wizard

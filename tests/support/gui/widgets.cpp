@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QtTest/qtest_widgets.h>
@@ -103,6 +104,16 @@ QString TextOf(const QWidget& parent, const QString& name)
 bool WaitUntil(const std::function<bool()>& condition)
 {
     return QTest::qWaitFor(condition, kWaitLimitSeconds * 1000);
+}
+
+std::vector<QString> CutOffLabels(const QWidget& window)
+{
+    std::vector<QString> texts;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->wordWrap() && label->isVisibleTo(&window) &&
+            label->height() < label->heightForWidth(label->width()))
+            texts.push_back(label->text());
+    return texts;
 }
 
 void SaveScreenshot(QWidget& window, const QString& name)

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <vector>
 
 void PrintTo(const QString& text, std::ostream* stream);
 
@@ -44,6 +45,9 @@ QString TextOf(const QWidget& parent, const QString& name);
 
 /// Runs the event loop until the condition holds. The limit is only there to end a test that has failed.
 [[nodiscard]] bool WaitUntil(const std::function<bool()>& condition);
+
+/// The texts of the visible word-wrapped labels that are too low to show all of it.
+std::vector<QString> CutOffLabels(const QWidget& window);
 
 /// Saves NAME.png in $VELKARN_SCREENSHOTS, when that is set.
 void SaveScreenshot(QWidget& window, const QString& name);

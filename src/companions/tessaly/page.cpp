@@ -123,8 +123,8 @@ QComboBox* Page::AddList(const char* name, const char* key, IntegerOption option
 QLineEdit* Page::AddText(const QString& name, const QString& label, const xstring& text, bool forced)
 {
     auto* edit = new QLineEdit(ToQt(text), this);
-    edit->setCursorPosition(0);
     edit->setObjectName(name);
+    // A long value shows its beginning.
     edit->setCursorPosition(0);
     AddRow(label, edit, forced);
     return edit;

@@ -44,11 +44,6 @@ bool SettingsAdapter::Open(const xstring& path)
     return Try(settings_.get(), [&] { return settings_->open(path); });
 }
 
-void SettingsAdapter::Close()
-{
-    Try(settings_.get(), [&] { settings_->open_root_node(); });
-}
-
 bool SettingsAdapter::HasValue(const xstring& name) const
 {
     return Try(settings_.get(), [&] { return settings_->value_exists(name); });
@@ -58,12 +53,6 @@ bool SettingsAdapter::DeleteValue(const xstring& name)
 {
     return HasValue(name) &&
            Try(settings_.get(), [&] { settings_->delete_value(xstring(name).trim_and_collapse()); });
-}
-
-bool SettingsAdapter::DeleteKey(const xstring& path)
-{
-    return Try(settings_.get(), [&] { return settings_->subnode_exists(path); }) &&
-           Try(settings_.get(), [&] { settings_->delete_subnode(path); });
 }
 
 bool SettingsAdapter::WriteInt(const xstring& name, int value)

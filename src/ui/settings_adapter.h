@@ -24,12 +24,9 @@ public:
     bool CreateKey(const xstring& path);
     /// Stays where it is when the key is missing.
     bool Open(const xstring& path);
-    /// Back to the root.
-    void Close();
     bool HasValue(const xstring& name) const;
-    /// Both say whether there was something to delete.
+    /// Says whether there was something to delete.
     bool DeleteValue(const xstring& name);
-    bool DeleteKey(const xstring& path);
 
     bool WriteInt(const xstring& name, int value);
     bool WriteString(const xstring& name, const xstring& value);

@@ -23,17 +23,13 @@ TEST_F(Settings, AdapterTurnsEveryFailureIntoAnAbsence)
     EXPECT_TRUE(store.WriteBinary(u"no  bytes", {}));
     EXPECT_FALSE(store.WriteInt(u"text", 7));
 
-    store.Close();
-    ASSERT_TRUE(store.Open(u"a\\b"));
-    EXPECT_EQ(store.ReadInt(u"text"), std::nullopt);
-    EXPECT_EQ(store.ReadString(u"text"), u"7");
-    EXPECT_EQ(store.ReadBinary(u"no bytes"), Bytes());
-    EXPECT_TRUE(store.DeleteValue(u" no  bytes"));
-    EXPECT_FALSE(store.DeleteValue(u"no bytes"));
-
-    store.Close();
-    EXPECT_TRUE(store.DeleteKey(u"a\\b"));
-    EXPECT_FALSE(store.DeleteKey(u"a\\b"));
+    SettingsAdapter again(u"Adapter");
+    ASSERT_TRUE(again.Open(u"a\\b"));
+    EXPECT_EQ(again.ReadInt(u"text"), std::nullopt);
+    EXPECT_EQ(again.ReadString(u"text"), u"7");
+    EXPECT_EQ(again.ReadBinary(u"no bytes"), Bytes());
+    EXPECT_TRUE(again.DeleteValue(u" no  bytes"));
+    EXPECT_FALSE(again.DeleteValue(u"no bytes"));
 }
 
 TEST_F(Settings, WindowStateSurvivesARestart)

@@ -127,7 +127,6 @@ public:
     const Files& results() const { return results_; }
     /// Such results have no parent, and cannot be edited or located.
     bool ResultsAreDeleted() const { return results_deleted_; }
-    bool IsShowingDeleted() const { return !normal_mode_ && results_deleted_; }
     bool IsNormalMode() const { return normal_mode_; }
     bool CanSwitchViewMode() const { return !results_.empty(); }
     void SetNormalMode(bool normal);

@@ -98,11 +98,6 @@ const CEncryptedTarget& CEncryptedFolder::target() const
     return parent() ? parent()->target() : static_cast<const CEncryptedTarget&>(*this);
 }
 
-bool CEncryptedFolder::IsWithin(const CEncryptedFolder& folder) const
-{
-    return this == &folder || (parent() && parent()->IsWithin(folder));
-}
-
 bool CEncryptedFolder::IsNetworkRoot() const
 {
     return !parent() && target().number() == TARGETS::NetworkShare;

@@ -45,7 +45,6 @@ public:
 
     const CEncryptedTarget& target() const;
     /// Whether this is `folder` or lies below it.
-    bool IsWithin(const CEncryptedFolder& folder) const;
     bool IsNetworkRoot() const;
     bool IsNetworkServer() const;
 

@@ -59,11 +59,6 @@ const CEncryptedFolder* CEncryptedObject::AsFolder() const
     return IsFile() ? nullptr : static_cast<const CEncryptedFolder*>(this);
 }
 
-bool CEncryptedObject::IsDeleted() const
-{
-    return (attributes_ & item_attribute::kDeleted) != 0;
-}
-
 bool CEncryptedObject::IsLink() const
 {
     return (attributes_ & item_attribute::kLink) != 0;

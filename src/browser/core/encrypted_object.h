@@ -52,7 +52,6 @@ public:
     const xstring& description() const { return description_; }
     /// The last modification; for an item that has none, the time at which it was loaded.
     platform::Timestamp time() const { return time_; }
-    bool IsDeleted() const;
     bool IsLink() const;
     /// DESCRIPT.ION or KEYWORDS.#VR while the engine processes them; lists leave these out.
     bool IsMetadataFile() const;

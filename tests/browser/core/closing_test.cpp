@@ -145,7 +145,7 @@ TEST_F(Closing, DeletedFilesCanBeDecryptedUntilCompress)
     dialogs_.filter->criteria.masks = ParseMasks("big");
     doc_->OnViewFilter();
     ASSERT_EQ(doc_->results().size(), 1U);
-    EXPECT_TRUE(doc_->IsShowingDeleted());
+    EXPECT_TRUE(!doc_->IsNormalMode() && doc_->ResultsAreDeleted());
     dialogs_.decrypt_folder = Path(dir_ / "out");
     doc_->DecryptScatteredItems({doc_->results().front()});
     EXPECT_EQ(ReadFile(dir_ / "out/big"), big);

@@ -18,25 +18,25 @@ xstring FormatLocalTime(std::time_t time)
     return xstring::from_native({text, std::strftime(text, sizeof text, "%x %H:%M", &local)});
 }
 
-ReplaceQuestion QuestionAbout(const NameConflict& conflict)
-{
-    using enum ReplaceButton;
-    return {
-        .title = GetMessageText("ZAD.TITLE"),
-        .line1 = Format(u"%s \"%s\"", GetMessageText("ZAD.REPLACE_FILE"), conflict.existing.path),
-        .info1 = FormatFileInfo(conflict.existing.modified.seconds, conflict.existing.size),
-        .line2 = Format(u"%s \"%s\"?", GetMessageText("ZAD.WITH_FILE"), conflict.incoming.path),
-        .info2 = FormatFileInfo(conflict.incoming.modified.seconds, conflict.incoming.size),
-        .buttons = {Replace, ReplaceAll, Rename, ReplaceOlder, ReplaceAllOlder, Versioned, Skip, SkipAll,
-                    Cancel},
-    };
-}
-
 } // namespace
 
 xstring FormatFileInfo(std::int64_t unix_time, std::uint64_t size)
 {
     return GetMessageText("ZAD.ATTRIBUTES", FormatNumber(size), FormatLocalTime(unix_time));
+}
+
+ReplaceQuestion FileReplaceQuestion(const ConflictingFile& existing, const ConflictingFile& incoming)
+{
+    using enum ReplaceButton;
+    return {
+        .title = GetMessageText("ZAD.TITLE"),
+        .line1 = Format(u"%s \"%s\"", GetMessageText("ZAD.REPLACE_FILE"), existing.path),
+        .info1 = FormatFileInfo(existing.modified.seconds, existing.size),
+        .line2 = Format(u"%s \"%s\"?", GetMessageText("ZAD.WITH_FILE"), incoming.path),
+        .info2 = FormatFileInfo(incoming.modified.seconds, incoming.size),
+        .buttons = {Replace, ReplaceAll, Rename, ReplaceOlder, ReplaceAllOlder, Versioned, Skip, SkipAll,
+                    Cancel},
+    };
 }
 
 ReplaceAnswer zad::ReplaceCallbackClass::ConfirmReplace(NameConflict& conflict)
@@ -57,7 +57,7 @@ ReplaceAnswer zad::ReplaceCallbackClass::Ask(NameConflict& conflict)
         policy_ = policy;
         return ConfirmReplace(conflict);
     };
-    const ReplaceQuestion question = QuestionAbout(conflict);
+    const ReplaceQuestion question = FileReplaceQuestion(conflict.existing, conflict.incoming);
     for (;;) {
         switch (ShowReplaceDialog(question)) {
         case ReplaceButton::Replace: return ReplaceAnswer::Replace;

@@ -12,6 +12,8 @@ enum class ErrorPolicy { Ignore, Abort, Ask };
 
 /// "1,234 bytes, modified ...", in the user's date format.
 xstring FormatFileInfo(std::int64_t unix_time, std::uint64_t size);
+/// Whether `incoming` is to replace `existing`, with every answer that a file-by-file operation offers.
+ReplaceQuestion FileReplaceQuestion(const ConflictingFile& existing, const ConflictingFile& incoming);
 
 namespace zad {
 

@@ -117,14 +117,8 @@ ReplaceButton ItemMover::AskAboutFiles(const IEncryptedFile& moving, const IEncr
 {
     ReplaceButton answer = answer_for_all_;
     if (answer == None) {
-        answer = Ask({
-            .line1 = Format(u"%s \"%s\"", GetMessageText("ZAD.REPLACE_FILE"), existing.GetName()),
-            .info1 = FormatFileInfo(existing.GetTime().seconds, existing.GetSize()),
-            .line2 = Format(u"%s \"%s\"?", GetMessageText("ZAD.WITH_FILE"), moving.GetName()),
-            .info2 = FormatFileInfo(moving.GetTime().seconds, moving.GetSize()),
-            .buttons = {Replace, ReplaceAll, Rename, ReplaceOlder, ReplaceAllOlder, Versioned, Skip, SkipAll,
-                        Cancel},
-        });
+        answer = Ask(FileReplaceQuestion({existing.GetName(), existing.GetTime(), existing.GetSize()},
+                                         {moving.GetName(), moving.GetTime(), moving.GetSize()}));
     }
     if (answer == ReplaceAll || answer == ReplaceAllOlder || answer == SkipAll)
         answer_for_all_ = answer;

@@ -25,6 +25,7 @@ CBrowserStatusBar::CBrowserStatusBar()
         addPermanentWidget(pane);
     }
     ShowDocumentState(nullptr);
+    ShowIdleMessage();
 }
 
 void CBrowserStatusBar::ShowDocumentState(const CBrowserDoc* document)
@@ -67,9 +68,9 @@ void CBrowserStatusBar::ShowSizes(const QString& comment, std::uint64_t size)
                           Text("BROWSER.STATUS_SIZE", SizeToText(size), FormatNumber(size)));
 }
 
-void CBrowserStatusBar::ClearMessage()
+void CBrowserStatusBar::ShowIdleMessage()
 {
-    message_->clear();
+    message_->setText(Text("MENU.IDLE_MESSAGE"));
 }
 
 } // namespace velkarn::browser

@@ -21,7 +21,8 @@ public:
     void ShowSelection(std::uint64_t folders, std::uint64_t files, std::uint64_t size);
     /// The size of a container, behind its comment if it has one.
     void ShowSizes(const QString& comment, std::uint64_t size);
-    void ClearMessage();
+    /// What the message pane says where no view has anything to tell.
+    void ShowIdleMessage();
 
 private:
     QLabel* message_;

@@ -4,7 +4,7 @@
 #include "base/path.h"
 #include "platform/file_io.h"
 #include "ui/file_types.h"
-#include "ui/list_views.h"
+#include "ui/list_cells.h"
 #include "ui/places.h"
 #include "ui/text.h"
 

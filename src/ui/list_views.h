@@ -1,57 +1,22 @@
 #pragma once
 
 #include <QStackedWidget>
-#include <QStyledItemDelegate>
 
-#include <algorithm>
 #include <optional>
 #include <vector>
 
 class QAbstractItemModel;
+class QAbstractItemView;
 class QItemSelectionModel;
 class QListView;
 class QTreeView;
 
 namespace velkarn {
 
+class CellDelegate;
+
 /// The numbers are stored in the settings.
 enum class ListStyle { LargeIcons = 0, Details = 1, SmallIcons = 2, List = 3 };
-
-/// The headings of the columns that lists of files share: name, size, type, date and description.
-QString ColumnHeading(int column);
-/// A size stands at the right; its cell and its heading keep clear of the next column.
-int ColumnAlignment(int column);
-
-/// Folders come first in either direction; `compare` is negative when `left` comes first in ascending order.
-template <class Index, class IsFolder, class Compare>
-void SortFoldersFirst(std::vector<Index>& order, bool ascending, IsFolder is_folder, Compare compare)
-{
-    const auto before = [&](Index left, Index right) {
-        return ascending ? compare(left, right) < 0 : compare(right, left) < 0;
-    };
-    const auto files = std::stable_partition(order.begin(), order.end(), is_folder);
-    std::stable_sort(order.begin(), files, before);
-    std::stable_sort(files, order.end(), before);
-}
-
-/// Gives all cells one size, so that laying out a large folder never looks at its items.
-class CellDelegate final : public QStyledItemDelegate {
-public:
-    /// A true value in this role draws the row dimmed.
-    static constexpr int kDimmedRole = Qt::UserRole;
-
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    /// With `tiles`, the text stands below the picture.
-    void SetCell(QSize size, bool tiles);
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-
-private:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
-    QSize size_;
-    bool tiles_ = false;
-};
 
 /// One model in the four styles: icons and lists in a QListView, details in a QTreeView, with one
 /// selection of whole rows between them. A double click, or Enter, activates the current row.

@@ -3,6 +3,7 @@
 #include "browser/ui/list/item_model.h"
 #include "ui/dialogs.h"
 #include "ui/guard.h"
+#include "ui/list_cells.h"
 
 #include <QContextMenuEvent>
 #include <QGuiApplication>

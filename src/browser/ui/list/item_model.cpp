@@ -1,6 +1,7 @@
 #include "browser/ui/list/item_model.h"
 
 #include "browser/ui/list/item_list.h"
+#include "ui/list_cells.h"
 #include "ui/list_views.h"
 #include "ui/text.h"
 

@@ -1,16 +1,13 @@
 #include "ui/key_dialog.h"
 
 #include "base/error.h"
-#include "base/file_system.h"
 #include "base/path.h"
 #include "base/system.h"
-#include "keys/key_file.h"
 #include "keys/server/client.h"
 #include "keys/server/hand_over.h"
 #include "ui/dialogs.h"
-#include "ui/file_chooser.h"
-#include "ui/guard.h"
 #include "ui/icons.h"
+#include "ui/key_file_field.h"
 #include "ui/password_control.h"
 #include "ui/runner.h"
 #include "ui/text.h"
@@ -18,7 +15,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QPushButton>
 
 namespace velkarn {
 namespace {
@@ -67,14 +63,14 @@ public:
         if (question.accepts_references)
             ListenToCellarin();
         UpdateRows();
-        (NeedsPassword(source()) ? password_ : file_)->setFocus();
+        (NeedsPassword(source()) ? static_cast<QWidget*>(password_) : file_)->setFocus();
     }
 
     KeyChoice choice() const
     {
         return {.source = source(),
                 .password = NeedsPassword(source()) ? FromQt(password_->text()) : xstring(),
-                .file = NeedsFile(source()) ? FromQt(file_->text()) : xstring(),
+                .file = NeedsFile(source()) ? file_->path() : xstring(),
                 .reference = password_->reference(),
                 .retry = retry_};
     }
@@ -136,36 +132,11 @@ private:
 
     void AddFileRow()
     {
-        QWidget* field = nullptr;
-        if (question_.key_files.size() > 1) {
-            auto* found = Named(new QComboBox, "foundKeyFiles");
-            found->setEditable(true);
-            found->setCompleter(nullptr);
-            found->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            for (const xstring& path : question_.key_files)
-                found->addItem(ToQt(path));
-            file_ = found->lineEdit();
-            field = found;
-        } else {
-            field = file_ =
-                new QLineEdit(question_.key_files.empty() ? QString() : ToQt(question_.key_files.front()));
-        }
-        file_->setObjectName("keyFile");
-        connect(file_, &QLineEdit::textEdited, this, &KeyDialog::ForgetProblem);
-
-        QPushButton* browse = Button("browse", Text("KM.BROWSE_KEY_FILE"), [this] { Browse(); });
-        QPushButton* create = Button("newKeyFile", Text("KM.NEW_KEY_FILE"), [this] { CreateNewKeyFile(); });
-        file_row_ = Row({field, browse, create}, field);
-        create->setHidden(!question_.may_create_key_file);
-        form_->addRow(Text("KM.KEY_FILE"), file_row_);
-    }
-
-    QPushButton* Button(const char* name, const QString& text, std::function<void()> command)
-    {
-        auto* button = Named(new QPushButton(text), name);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, Guard(std::move(command)));
-        return button;
+        file_ =
+            new KeyFileField(question_, {.edited = [this] { ForgetProblem(); },
+                                         .problem = [this](const QString& problem) { ShowProblem(problem); },
+                                         .created = [this](const xstring& path) { ShowCreated(path); }});
+        form_->addRow(Text("KM.KEY_FILE"), file_);
     }
 
     /// A long file name has no blank at which the label could wrap it.
@@ -238,7 +209,8 @@ private:
         form_->setRowVisible(password_, with_password);
         form_->setRowVisible(reenter_, with_password && MayNeedReentry());
         form_->setRowVisible(show_, with_password && !question_.password_shown);
-        form_->setRowVisible(file_row_, NeedsFile(source()));
+        form_->setRowVisible(file_, NeedsFile(source()));
+        file_->SetSource(source());
         reenter_->setEnabled(NeedsReentry());
         for (QLineEdit* edit : {static_cast<QLineEdit*>(password_), reenter_}) {
             edit->setEchoMode(show_->isChecked() ? QLineEdit::Normal : QLineEdit::Password);
@@ -289,35 +261,9 @@ private:
         FitHeight();
     }
 
-    FileChoice KeyFileChoice(const QString& title) const
+    void ShowCreated(const xstring& path)
     {
-        FileChoice choice{.title = title, .start = FromQt(file_->text())};
-        if (source() != KeySource::AnyFile) {
-            choice.filters = {{Text("COMMON.KEY_FILES"), QString("*.") + kKeyFileExtension}};
-            choice.default_extension = kKeyFileExtension;
-        }
-        return choice;
-    }
-
-    void Browse()
-    {
-        if (const std::optional<xstring> path =
-                ChooseFileToOpen(KeyFileChoice(Text("KM.SELECT_KEY_FILE_TITLE")))) {
-            file_->setText(ToQt(*path));
-            ShowProblem(ToQt(CheckKeyFile(source(), *path)));
-        }
-    }
-
-    void CreateNewKeyFile()
-    {
-        const std::optional<xstring> path = ChooseAnyFile(KeyFileChoice(Text("KM.NEW_KEY_FILE_TITLE")));
-        if (!path)
-            return;
-        if (PathExists(*path))
-            return ShowProblem(Text("KM.ERR_KEY_FILE_EXISTS", *path));
-        CreateKeyFile(*path);
-        file_->setText(ToQt(*path));
-        hint_->setText(Text("KM.KEY_FILE_CREATED", *path));
+        hint_->setText(Text("KM.KEY_FILE_CREATED", path));
         hint_->show();
         ShowProblem({});
     }
@@ -328,8 +274,7 @@ private:
     PasswordControl* password_ = new PasswordControl;
     QLineEdit* reenter_ = Named(new QLineEdit, "reenter");
     QCheckBox* show_ = Named(new QCheckBox(Text("KM.SHOW_PASSWORD")), "show");
-    QLineEdit* file_ = nullptr;
-    QWidget* file_row_ = nullptr;
+    KeyFileField* file_ = nullptr;
     QLabel* hint_ = WrappedLabel({}, "hint");
     QLabel* problem_ = WrappedLabel({}, "problem");
     QWidget* problem_row_ = Row({IconLabel("dialog-error", kProblemIconSize), problem_}, problem_);

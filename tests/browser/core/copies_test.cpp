@@ -1,7 +1,7 @@
 // Decrypted copies: for editors, the clipboard and drags.
 
 #include "base/file_system.h"
-#include "browser/core/editor/edit_view.h"
+#include "browser/core/editor/view_files.h"
 #include "browser/core/file_data_source.h"
 #include "support/browser/document_test.h"
 #include "support/core/environment.h"

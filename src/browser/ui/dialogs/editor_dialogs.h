@@ -1,6 +1,6 @@
 #pragma once
 
-#include "browser/core/editor/edit_view.h"
+#include "browser/core/editor/view_files.h"
 
 namespace velkarn::browser {
 

@@ -1,4 +1,4 @@
-#include "browser/core/editor/edit_view.h"
+#include "browser/core/editor/view_files.h"
 
 #include "base/check.h"
 #include "base/file_system.h"

@@ -24,7 +24,6 @@ public:
     bool CreateKey(const xstring& path);
     /// Stays where it is when the key is missing.
     bool Open(const xstring& path);
-    bool HasValue(const xstring& name) const;
     /// Says whether there was something to delete.
     bool DeleteValue(const xstring& name);
 
@@ -37,6 +36,8 @@ public:
     std::optional<Bytes> ReadBinary(const xstring& name) const;
 
 private:
+    bool HasValue(const xstring& name) const;
+
     std::unique_ptr<xsettings> settings_;
 };
 

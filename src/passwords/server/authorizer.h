@@ -13,10 +13,10 @@ public:
     explicit CClientAuthorizer(ServerContext context);
     ~CClientAuthorizer();
 
+private:
     /// Whether the process runs one of the client programs, from the very file in our own program folder.
     static bool CheckClientProcess(int pid);
 
-private:
     void Run();
     void StartKeyServerSession(const platform::Datagram& request);
 

@@ -39,7 +39,6 @@ public:
     RecordInfo get_record_info(const Guid& identifier) const;
     std::uint32_t get_serial(const Guid& identifier) const { return get_record_info(identifier).serial; }
 
-    void update_record(const Guid& identifier, const RecordInfo& info);
     void set_name(const Guid& identifier, const xstring& name);
     void set_access(const Guid& identifier, bool read_only);
     void delete_record(const Guid& identifier);
@@ -50,6 +49,7 @@ public:
     SecretBytes get_response(const Guid& identifier, const YubikeyChallenge& challenge) const override;
 
 private:
+    void update_record(const Guid& identifier, const RecordInfo& info);
     IStorageObject& root() const;
     IStorageObject& object(const Guid& identifier) const;
     AttributeBlock read_block(const Guid& identifier) const;

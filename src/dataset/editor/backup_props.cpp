@@ -103,6 +103,7 @@ void CBackupProps::AddKeyRows()
         row->OnChanged([this] { OnKeyMaterialChanged(); });
 
     findChild<QLineEdit*>("password")->setEchoMode(QLineEdit::Password);
+    findChild<QLineEdit*>("handle")->setPlaceholderText(Text("DASTREL.PROP_HANDLE_HINT"));
     // Any text is valid in these, so Save need not wait until the user has left the row.
     for (const char* name : {"password", "handle"})
         connect(findChild<QLineEdit*>(name), &QLineEdit::textEdited, this, [this] { CommitEdits(); });

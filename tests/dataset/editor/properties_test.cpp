@@ -20,6 +20,9 @@ TEST_F(PropertiesTest, EachKindOfKeyTakesItsOwnRows)
     test::WriteFile(log.native(), "");
     Open("Password=pw\nKeyFile=" + folder / "key.kf");
     Choose(child(), "keyMaterial", Text("DASTREL.PROP_KEY_MATERIAL_BY_HANDLE"));
+    // Nothing else tells a newcomer what a handle is.
+    EXPECT_THAT(Find<QLineEdit>(child(), "handle").placeholderText().toStdString(),
+                testing::HasSubstr("Cellarin"));
     test::Type(child(), "handle", "name");
     Choose(child(), "keyMaterial", Text("DASTREL.PROP_KEY_MATERIAL_YUBIKEY_LIST"));
     Enter("yubikeyList", log.native());

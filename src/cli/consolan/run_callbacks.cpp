@@ -29,6 +29,9 @@ TransferCallbacks MakeTransferCallbacks(const RunSettings& run)
             [handler = ErrorHandler(run.errors)](const xstring& object, const generic_error& error) mutable {
                 if (handler.policy() == ErrorPolicy::Ignore)
                     PrintLine(GetMessageText("CONSOLAN.IGNORED", object, ErrorReason(object, error)));
+                // The reason follows as the run's error, which need not name the file.
+                if (handler.policy() == ErrorPolicy::Abort)
+                    PrintLine(GetMessageText("CONSOLAN.STOPPED", object));
                 return handler(object, error);
             },
         .progress = GoOnUnlessStopped,

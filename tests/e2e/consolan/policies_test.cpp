@@ -98,6 +98,17 @@ TEST_F(Outputs, ErrorsArePassedOverOnlyOnRequest)
     EXPECT_EQ(Contents("ga.edc"), (Tree{{"a", "1"}}));
 }
 
+TEST_F(Outputs, AStopNamesTheFileThatFailed)
+{
+    Write("noise", Noise(100'000));
+    ASSERT_TRUE(Succeeds({"-E", "-I", "noise", "-O", "x.edc", "-P", "pw"}));
+    FlipByte(At("x.edc"), 50'000);
+    const Outcome stopped = Consolan({"-D", "x.edc", "-T", "out", "-P", "pw"});
+    EXPECT_EQ(stopped.exit_code, 1);
+    EXPECT_THAT(stopped.output, testing::AllOf(HasSubstr("Stopped at \"" + At("out/noise") + "\""),
+                                               HasSubstr(Text("STORAGE.ERR_FILE_DAMAGED"))));
+}
+
 TEST_F(Outputs, ARunHidesItsPasswordAndTidiesUpAfterCtrlC)
 {
     Write("a", "1");

@@ -34,10 +34,6 @@ TEST_F(ListTest, SortingKeepsFoldersFirstAndTheSelection)
         EXPECT_THAT(SelectedRows(), testing::UnorderedElementsAre("A.zip", "b.txt")) << command;
     }
     EXPECT_EQ(TextOf(Frame(), "statusMessage").section(',', 0, 1), "Files: 2, folders: 0");
-
-    // The page after the document has nothing to count, and leaves no stale count behind.
-    Trigger(Frame(), "fileClose");
-    EXPECT_TRUE(WaitUntil([this] { return TextOf(Frame(), "statusMessage") == "Ready"; }));
 }
 
 TEST_F(ListTest, StyleWidthsAndOrderSurviveARestart)

@@ -208,7 +208,7 @@ void CMainFrame::FollowPage()
     caption_bar_->SetMode(page.caption_mode());
     caption_bar_->EnableButton(commands_->ActionOf(caption_bar_->command())->isEnabled());
     status_bar_->ShowDocumentState(nullptr);
-    status_bar_->ShowIdleMessage();
+    status_bar_->ClearMessage();
     page.ShowStatus(*status_bar_);
 }
 

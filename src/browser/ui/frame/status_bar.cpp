@@ -25,7 +25,6 @@ CBrowserStatusBar::CBrowserStatusBar()
         addPermanentWidget(pane);
     }
     ShowDocumentState(nullptr);
-    ShowIdleMessage();
 }
 
 void CBrowserStatusBar::ShowDocumentState(const CBrowserDoc* document)
@@ -68,9 +67,9 @@ void CBrowserStatusBar::ShowSizes(const QString& comment, std::uint64_t size)
                           Text("BROWSER.STATUS_SIZE", SizeToText(size), FormatNumber(size)));
 }
 
-void CBrowserStatusBar::ShowIdleMessage()
+void CBrowserStatusBar::ClearMessage()
 {
-    message_->setText(Text("MENU.IDLE_MESSAGE"));
+    message_->clear();
 }
 
 } // namespace velkarn::browser

@@ -21,8 +21,7 @@ public:
     void ShowSelection(std::uint64_t folders, std::uint64_t files, std::uint64_t size);
     /// The size of a container, behind its comment if it has one.
     void ShowSizes(const QString& comment, std::uint64_t size);
-    /// What the message pane says where no view has anything to tell.
-    void ShowIdleMessage();
+    void ClearMessage();
 
 private:
     QLabel* message_;

@@ -37,6 +37,16 @@ protected:
     QVBoxLayout* texts_ = new QVBoxLayout;
 };
 
+void GiveMnemonics(const QList<QAbstractButton*>& buttons)
+{
+    QStringList texts;
+    for (const QAbstractButton* button : buttons)
+        texts << button->text();
+    texts = WithMnemonics(texts);
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        buttons[i]->setText(texts[i]);
+}
+
 class ErrorBox final : public PromptDialog {
 public:
     ErrorBox(const QString& object, const QString& error)
@@ -54,6 +64,7 @@ public:
             Add("abort", "ZAD.BUTTON_ABORT", QDialogButtonBox::RejectRole, ErrorAnswer::Abort);
         abort->setDefault(true);
         abort->setFocus();
+        GiveMnemonics(buttons_->buttons());
     }
 
     ErrorAnswer answer = ErrorAnswer::Abort;
@@ -94,6 +105,7 @@ public:
                 grid->addWidget(NewButton(kind), place / kButtonsInRow, place % kButtonsInRow);
             ++place;
         }
+        GiveMnemonics(findChildren<QAbstractButton*>());
     }
 
     ReplaceButton answer = ReplaceButton::Cancel;

@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 
 namespace velkarn {
 
@@ -29,6 +30,33 @@ QString StripMnemonics(const QString& text)
     if (caption.endsWith("..."))
         caption.chop(3);
     return caption;
+}
+
+QStringList WithMnemonics(QStringList texts)
+{
+    QSet<QChar> taken;
+    for (const QString& text : texts)
+        if (const qsizetype at = text.indexOf('&'); at >= 0 && at + 1 < text.size())
+            taken.insert(text[at + 1].toLower());
+    const auto free_letter = [&taken](const QString& text, bool initials_only) -> qsizetype {
+        for (qsizetype at = 0; at < text.size(); ++at)
+            if (text[at].isLetter() && !taken.contains(text[at].toLower()) &&
+                (!initials_only || at == 0 || !text[at - 1].isLetter()))
+                return at;
+        return -1;
+    };
+    for (QString& text : texts) {
+        if (text.contains('&'))
+            continue;
+        qsizetype at = free_letter(text, true);
+        if (at < 0)
+            at = free_letter(text, false);
+        if (at >= 0) {
+            taken.insert(text[at].toLower());
+            text.insert(at, '&');
+        }
+    }
+    return texts;
 }
 
 QString PlainToolTip(const QString& text)

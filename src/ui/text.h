@@ -25,6 +25,9 @@ QString Text(const xstring& key, const Arguments&... arguments)
 QString EscapeMnemonics(QString text);
 /// A menu text as a caption: without its "&", its "..." and anything after a tab.
 QString StripMnemonics(const QString& text);
+/// Gives each of the texts a letter of its own for Alt: the first free initial of a word, else the first free
+/// letter. Texts that already have one keep it; a text without a free letter gets none.
+QStringList WithMnemonics(QStringList texts);
 /// A tool tip that shows `text` as it stands, even when it looks like markup.
 QString PlainToolTip(const QString& text);
 

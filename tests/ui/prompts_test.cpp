@@ -102,6 +102,9 @@ TEST_F(WindowPrompts, ErrorBoxAbortsUnlessToldToIgnore)
     }
     ExpectDialog("errorBox", PressEscape);
     EXPECT_EQ(ask(), ErrorAnswer::Abort);
+    // Each button has a letter of its own, although two begin with the same one.
+    ExpectDialog("errorBox", [](QWidget& box) { PressKey(box, Qt::Key_A, Qt::AltModifier); });
+    EXPECT_EQ(ask(), ErrorAnswer::IgnoreAll);
     ExpectDialog("errorBox", [](QWidget& box) {
         SaveScreenshot(box, "error");
         box.close();

@@ -207,5 +207,12 @@ TEST(Text, ConversionKeepsEveryCodeUnit)
     EXPECT_EQ(StripMnemonics("Save && &Close...\tCtrl+S"), "Save & Close");
 }
 
+TEST(Text, EachButtonGetsALetterOfItsOwn)
+{
+    EXPECT_EQ(WithMnemonics({"Ignore", "Ignore All", "Abort"}),
+              QStringList({"&Ignore", "Ignore &All", "A&bort"}));
+    EXPECT_EQ(WithMnemonics({"Skip", "&Stop", "S"}), QStringList({"S&kip", "&Stop", "S"}));
+}
+
 } // namespace
 } // namespace velkarn

@@ -1,9 +1,6 @@
 #include "base/drives.h"
 
-#include "base/check.h"
-#include "base/file_system.h"
 #include "base/path.h"
-#include "platform/file_io.h"
 #include "platform/mounts.h"
 
 namespace dori {
@@ -32,26 +29,9 @@ DRIVE_KIND GetDriveKind(const platform::Mount& mount)
     return mount.usb ? DRIVE_KIND::FixedUsb : DRIVE_KIND::Fixed;
 }
 
-bool IsUsbDisk(const xstring& path)
-{
-    const DRIVE_KIND kind = GetDriveKind(path);
-    return kind == DRIVE_KIND::FixedUsb || kind == DRIVE_KIND::RemovableUsb;
-}
-
 xstring GetMountPoint(const xstring& path)
 {
     return WithTrailingSlash(xstring::from_native(platform::MountOf(path.native()).value_or({}).point));
-}
-
-DiskSpace GetDiskSpace(const xstring& path)
-{
-    xstring existing = NormalPath(path);
-    if (existing.empty())
-        return {};
-    while (!IsRootDir(existing) && !FindFileStatus(existing, Links::Follow))
-        existing = ParentDir(existing);
-    const platform::VolumeSpace space = Check(platform::StatVolume(existing.native()), existing);
-    return {space.total, space.available};
 }
 
 } // namespace dori

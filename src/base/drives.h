@@ -2,8 +2,6 @@
 
 #include "base/xstring.h"
 
-#include <cstdint>
-
 namespace platform {
 struct Mount;
 }
@@ -25,16 +23,7 @@ enum class DRIVE_KIND {
 /// Of the mount that holds the path. The root file system is always Fixed, whatever it was booted from.
 DRIVE_KIND GetDriveKind(const xstring& path);
 DRIVE_KIND GetDriveKind(const platform::Mount& mount);
-bool IsUsbDisk(const xstring& path);
 /// The point of the mount that holds the path, with a trailing "/".
 xstring GetMountPoint(const xstring& path);
-
-struct DiskSpace {
-    std::uint64_t total = 0;
-    std::uint64_t free = 0; ///< For this user.
-};
-
-/// Of the volume that holds the path, or would if the path existed.
-DiskSpace GetDiskSpace(const xstring& path);
 
 } // namespace dori

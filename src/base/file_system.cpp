@@ -69,14 +69,6 @@ std::uint64_t FileSize(const xstring& path)
     return status.size;
 }
 
-std::int64_t FileTime(const xstring& path)
-{
-    const FileStatus status = Check(StatPath(path, Links::Follow), u"FileTime : ", path);
-    if (status.kind == FileKind::Special)
-        throw win_error(ErrorCode::BadPathname, u"FileTime : " + path);
-    return status.modified.seconds;
-}
-
 xstring RealPath(const xstring& path)
 {
     return xstring::from_native(

@@ -42,8 +42,6 @@ bool IsDirEmpty(const xstring& folder);
 bool IsDirWritable(const xstring& folder);
 
 std::uint64_t FileSize(const xstring& path);
-/// The last write, in seconds since 1970.
-std::int64_t FileTime(const xstring& path);
 
 /// With every link resolved, as far as the path exists.
 xstring RealPath(const xstring& path);

@@ -22,17 +22,6 @@ platform::Timestamp CurrentTime()
     return {now.tv_sec, static_cast<std::uint32_t>(now.tv_nsec)};
 }
 
-std::int64_t FileTimeToUnixTime(FILETIME time)
-{
-    return FileTimeToTimestamp(time).seconds;
-}
-
-FILETIME UnixTimeToFileTime(std::int64_t seconds)
-{
-    const bool usable = seconds != 0 && seconds >= kFirstSecond && seconds <= kLastSecond;
-    return TimestampToFileTime(usable ? platform::Timestamp{seconds} : CurrentTime());
-}
-
 platform::Timestamp FileTimeToTimestamp(FILETIME time)
 {
     return {static_cast<std::int64_t>(time / kStepsPerSecond) - kSecondsFrom1601To1970,

@@ -125,25 +125,4 @@ bool IsRootDir(const xstring& path)
     return !path.empty() && path.view().find_first_not_of(u'/') == kNowhere;
 }
 
-bool HasDriveLetter(const xstring& path)
-{
-    return path.length() >= 2 && path[1] == u':' &&
-           ((path[0] >= u'A' && path[0] <= u'Z') || (path[0] >= u'a' && path[0] <= u'z'));
-}
-
-xstring Unquote(const xstring& text)
-{
-    if (!text.starts_with(u'"') || !text.ends_with(u'"'))
-        return text;
-    return text.left(text.length() - 1).substring(1);
-}
-
-xstring QuoteIfNeeded(const xstring& text, std::u16string_view characters)
-{
-    const xstring bare = Unquote(text);
-    const bool needed =
-        xstring(bare).make_lower().find_first_of(xstring(characters).make_lower()) != xstring::npos;
-    return needed ? u"\"" + bare + u"\"" : bare;
-}
-
 } // namespace dori

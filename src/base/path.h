@@ -33,18 +33,5 @@ bool IsPathWithin(const xstring& path, const xstring& folder);
 
 bool IsAbsolutePath(const xstring& path);
 bool IsRootDir(const xstring& path);
-/// A letter and a colon in front, as in the paths that other systems store.
-bool HasDriveLetter(const xstring& path);
-/// A share is mounted like any other volume, so no path is a network path by its form. See GetDriveKind.
-inline bool IsNetworkPath(const xstring&)
-{
-    return false;
-}
-
-/// Removes one pair of surrounding double quotes.
-xstring Unquote(const xstring& text);
-/// Unquotes, then quotes a text that holds one of `characters`. For display and for scripts: programs are
-/// started with an argument list, which needs no quotes.
-xstring QuoteIfNeeded(const xstring& text, std::u16string_view characters = u" \t");
 
 } // namespace dori

@@ -24,19 +24,6 @@ xstring GetProgramPath();
 /// Root with neither HOME nor XDG_CONFIG_HOME: a service.
 bool IsSystemAccount();
 
-/// Codes compare by age; this one stands for a system newer than all that have a code of their own.
-constexpr int kNewestOsVersion = 9999;
-
-constexpr int GetOsVersion()
-{
-    return kNewestOsVersion;
-}
-
-constexpr bool IsWow64()
-{
-    return false;
-}
-
 struct ProgramVersion {
     unsigned major = 0;
     unsigned minor = 0;

@@ -61,12 +61,6 @@ void thread::stop()
     wait();
 }
 
-bool thread::sleep(int milliseconds)
-{
-    std::unique_lock lock(mutex_);
-    return !WaitUntil(changed_, lock, milliseconds, [this] { return stop_requested(); });
-}
-
 void thread::rethrow_error() const
 {
     std::lock_guard lock(mutex_);

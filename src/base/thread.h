@@ -29,8 +29,6 @@ public:
     bool stop_requested() const { return stop_requested_; }
     /// Requests a stop and waits for run() to return.
     void stop();
-    /// For run(): pauses, and returns false as soon as a stop is requested.
-    bool sleep(int milliseconds);
 
     /// Throws what the last run() let escape, if anything.
     void rethrow_error() const;

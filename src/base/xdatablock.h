@@ -38,7 +38,4 @@ private:
     std::shared_ptr<SecretBytes> shared_;
 };
 
-template <class T>
-using xsharedptr = std::shared_ptr<T>;
-
 } // namespace dori

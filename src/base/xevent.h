@@ -8,9 +8,6 @@ namespace dori {
 /// As a time-out in milliseconds: no limit.
 inline constexpr int kInfinite = -1;
 
-/// A re-entrant lock; hold it with std::lock_guard.
-using xcritsect = std::recursive_mutex;
-
 /// Starts unsignalled. An auto-reset event releases one waiter for each set(); a manual one stays set.
 class xevent {
 public:

@@ -95,7 +95,6 @@ SecretBytes Encode(const xstring& text, TextEncoding encoding)
 void xtextfile::open(const xstring& path)
 {
     xfile::open(path, Access::Read, Disposition::OpenExisting, Share::ReadWrite);
-    writing_ = false;
     encoding_ = TextEncoding::Ansi;
     buffer_.clear();
     next_ = 0;
@@ -105,20 +104,6 @@ void xtextfile::open(const xstring& path)
     encoding_ = DetectEncoding(buffer_, unread_ == 0);
     if (AsChars(buffer_).starts_with(MarkOf(encoding_)))
         next_ = MarkOf(encoding_).size();
-}
-
-void xtextfile::create(const xstring& path, TextEncoding encoding, unsigned mode)
-{
-    xfile::open(path, Access::Write, Disposition::CreateAlways, Share::Read, mode);
-    create(std::move(*this), encoding);
-}
-
-void xtextfile::create(xfile file, TextEncoding encoding)
-{
-    xfile::operator=(std::move(file));
-    writing_ = true;
-    encoding_ = encoding;
-    xfile::write(AsBytes(MarkOf(encoding)));
 }
 
 void xtextfile::close()
@@ -132,12 +117,11 @@ void xtextfile::close()
 bool xtextfile::eof() const
 {
     // The odd last byte of a UTF-16 file is no character.
-    return writing_ || buffer_.size() - next_ + unread_ < unit_size();
+    return buffer_.size() - next_ + unread_ < unit_size();
 }
 
 xstring xtextfile::read_line()
 {
-    require_mode(false);
     // The line is decoded whole, so a character may straddle two buffers.
     SecretBytes line;
     while (fill()) {
@@ -156,17 +140,6 @@ xstring xtextfile::read_line()
         break;
     }
     return Decode(std::move(line), encoding_);
-}
-
-void xtextfile::write(const xstring& text)
-{
-    require_mode(true);
-    xfile::write(Encode(text, encoding_));
-}
-
-void xtextfile::write_line(const xstring& text)
-{
-    write(text + u'\n');
 }
 
 std::size_t xtextfile::unit_size() const
@@ -195,12 +168,6 @@ char16_t xtextfile::unit_at(std::size_t offset) const
     if (encoding_ == TextEncoding::Utf16BigEndian)
         return static_cast<char16_t>(buffer_[offset] << 8 | buffer_[offset + 1]);
     return buffer_[offset];
-}
-
-void xtextfile::require_mode(bool writing) const
-{
-    if (writing_ != writing)
-        throw win_error(ErrorCode::InvalidAccess, GetFileName(get_name()));
 }
 
 std::vector<xstring> LoadTextLines(const xstring& path)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/format.h"
 #include "base/xfile.h"
 
 #include <vector>
@@ -15,15 +14,11 @@ enum class TextEncoding {
     Utf16BigEndian,
 };
 
-/// A text file that is either read line by line, in the encoding that it turns out to have, or written with
-/// CR LF line ends. In UTF-8, bytes that are no UTF-8 survive both ways, as they do in paths.
+/// A text file read line by line, in the encoding that it turns out to have. In UTF-8, bytes that are no
+/// UTF-8 survive, as they do in paths. Text files are written whole, by SaveTextFile or EncodeTextFile.
 class xtextfile : public xfile {
 public:
     void open(const xstring& path);
-    /// Creates or empties the file and writes the byte-order mark. See SaveTextFile for a file worth keeping.
-    void create(const xstring& path, TextEncoding encoding, unsigned mode = kOrdinaryFileMode);
-    /// The same for a new, empty file that is already open for writing.
-    void create(xfile file, TextEncoding encoding);
     void close();
 
     TextEncoding encoding() const { return encoding_; }
@@ -31,22 +26,12 @@ public:
     /// Without its end, which is CR LF, LF or CR. Empty at the end of the file.
     xstring read_line();
 
-    void write(const xstring& text);
-    void write_line(const xstring& text);
-    template <class... Arguments>
-    void write_format(std::u16string_view format, const Arguments&... arguments)
-    {
-        write(Format(format, arguments...));
-    }
-
 private:
     std::size_t unit_size() const;
     /// False at the end of the file.
     bool fill();
     char16_t unit_at(std::size_t offset) const;
-    void require_mode(bool writing) const;
 
-    bool writing_ = false;
     TextEncoding encoding_ = TextEncoding::Ansi;
     SecretBytes buffer_;
     std::size_t next_ = 0;     ///< In the buffer.

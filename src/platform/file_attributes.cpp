@@ -183,14 +183,4 @@ Result<VolumeSpace> StatVolume(int file)
                        (raw.f_flag & ST_RDONLY) != 0};
 }
 
-Result<VolumeSpace> StatVolume(const At& object)
-{
-    const auto opened = Own(PerformAt(Io::Open, object, [](int folder, const char* name) {
-        return openat(folder, name, O_PATH | O_CLOEXEC);
-    }));
-    if (!opened)
-        return opened.failure();
-    return StatVolume(opened->get());
-}
-
 } // namespace platform

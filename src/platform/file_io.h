@@ -131,6 +131,5 @@ struct VolumeSpace {
 };
 
 Result<VolumeSpace> StatVolume(int file);
-Result<VolumeSpace> StatVolume(const At& object);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "suite/message_files.h"
 
+#include "base/format.h"
 #include "base/path.h"
 #include "base/wildcards.h"
 #include "base/xtextfile.h"

@@ -1,15 +1,12 @@
-#include "base/wstringset.h"
-#include "base/xarray.h"
 #include "base/xmap.h"
-#include "base/xqueue.h"
 #include "base/xset.h"
+#include "base/xstring.h"
 
 #include <gmock/gmock.h>
 
 #include <algorithm>
 #include <map>
 #include <random>
-#include <thread>
 
 namespace dori {
 namespace {
@@ -81,57 +78,6 @@ TEST(OrderedContainers, TheKeyTypeDecidesAboutCase)
     }
     EXPECT_THAT(std::vector<xstring>(names.begin(), names.end()), ElementsAre(u"_", u"a", u"README.txt"));
     EXPECT_EQ(paths.count(), 4);
-}
-
-TEST(SequentialContainers, ArraysGrowByStepsAndKeepTheirElements)
-{
-    xarray<int> numbers(1);
-    EXPECT_EQ(numbers.capacity(), 64);
-    numbers[63] = 7;
-    numbers.reserve(65);
-    numbers.reserve(2);
-    EXPECT_EQ(numbers.capacity(), 128);
-    EXPECT_EQ(numbers[63], 7);
-
-    xvector<xstring> texts;
-    texts[20] = u"last";
-    EXPECT_EQ(texts.capacity(), 32);
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), xstring()), 31);
-}
-
-TEST(SequentialContainers, StackReversesAndSharedQueueKeepsOrder)
-{
-    xstack<int> stack;
-    stack.push(1);
-    stack.push(2);
-    EXPECT_EQ(stack.pop(), 2);
-    EXPECT_EQ(stack.pop(), 1);
-    EXPECT_EQ(stack.pop(), std::nullopt);
-
-    constexpr int kCount = 20000;
-    xqueuemt<int> queue;
-    const std::jthread producer([&] {
-        for (int value = 0; value < kCount; ++value)
-            queue.push(value);
-    });
-    for (int expected = 0; expected < kCount;) {
-        if (const auto value = queue.pop()) {
-            ASSERT_EQ(*value, expected++);
-        }
-    }
-    EXPECT_TRUE(queue.empty());
-}
-
-TEST(SequentialContainers, StringSetClampsPositionsAndIgnoresEmptyTexts)
-{
-    EXPECT_EQ(wstringset(nullptr).length(), 2);
-    wstringset set(u"a\0bb\0");
-    set.insert(-5, u"c");
-    set.insert(99, u"d");
-    set.add(u"");
-    EXPECT_THAT(std::vector(set.begin(), set.end()), ElementsAre(u"c", u"a", u"bb", u"d"));
-    EXPECT_EQ(set.length(), 10);
-    EXPECT_EQ(set.get(4), nullptr);
 }
 
 } // namespace

@@ -52,14 +52,6 @@ TEST_F(Paths, FoldersCompareByWholeComponentsAndTheRootKeepsItsSlash)
     EXPECT_EQ(JoinPath(u"/", u"a"), u"/a");
 }
 
-TEST_F(Paths, QuotesAreNeverDoubled)
-{
-    EXPECT_EQ(Unquote(u"\""), u"");
-    EXPECT_EQ(QuoteIfNeeded(u"a b"), u"\"a b\"");
-    EXPECT_EQ(QuoteIfNeeded(u"\"a b\""), u"\"a b\"");
-    EXPECT_EQ(QuoteIfNeeded(u"\"ab\""), u"ab");
-}
-
 TEST_F(Paths, NormalPathKeepsALastLinkAndGoesUpThroughTheRealParent)
 {
     test::MakeDirs(dir / "real/deep");

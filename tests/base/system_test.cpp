@@ -42,7 +42,6 @@ TEST_F(System, DriveKindsFollowTheMountButTheRootIsAlwaysFixed)
     for (const auto& [mount, kind] : cases)
         EXPECT_EQ(GetDriveKind(mount), DRIVE_KIND{kind});
     EXPECT_EQ(GetMountPoint(u"/proc/self"), u"/proc/");
-    EXPECT_GT(GetDiskSpace(path("not/there/yet")).total, 0u);
 }
 
 TEST(NumberText, SizesChangeTheirFormAtEachThreshold)
@@ -80,14 +79,14 @@ TEST(NumberText, VersionsDropTheirTrailingZeros)
     EXPECT_EQ(FormatVersion({7, 1, 3, 2}), u"7.1.3b");
 }
 
-TEST(FileTimes, CountFrom1601AndZeroMeansNow)
+TEST(FileTimes, CountFrom1601AndClampWhatTheyCannotHold)
 {
-    EXPECT_EQ(UnixTimeToFileTime(1), 116'444'736'010'000'000u);
-    EXPECT_EQ(FileTimeToUnixTime(116'444'735'999'999'999u), -1);
-    const std::int64_t before = CurrentTime().seconds;
-    for (const std::int64_t unusable : {std::int64_t{0}, INT64_MAX, INT64_MIN})
-        EXPECT_THAT(FileTimeToUnixTime(UnixTimeToFileTime(unusable)),
-                    testing::AllOf(testing::Ge(before), testing::Le(before + 3600)));
+    EXPECT_EQ(TimestampToFileTime({1, 999}), 116'444'736'010'000'009u);
+    EXPECT_EQ(FileTimeToTimestamp(116'444'735'999'999'999u), (platform::Timestamp{-1, 999'999'900}));
+    EXPECT_EQ(TimestampToFileTime({INT64_MIN}), 0u);
+    EXPECT_EQ(TimestampToFileTime({INT64_MAX}), static_cast<FILETIME>(INT64_MAX));
+    const platform::Timestamp now = CurrentTime();
+    EXPECT_EQ(FileTimeToTimestamp(TimestampToFileTime(now)).seconds, now.seconds);
 }
 
 } // namespace

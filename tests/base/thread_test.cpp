@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <thread>
 
 namespace dori {
 namespace {
@@ -35,7 +36,11 @@ TEST(Thread, DestructionStopsAndJoins)
 {
     bool finished = false;
     {
-        function_thread worker([&](thread& self) { finished = !self.sleep(kInfinite); });
+        function_thread worker([&](thread& self) {
+            while (!self.stop_requested())
+                std::this_thread::yield();
+            finished = true;
+        });
         worker.start();
     }
     EXPECT_TRUE(finished);

@@ -68,22 +68,17 @@ TEST_F(TextFiles, EachKindOfLineEndEndsOneLine)
         EXPECT_EQ(read(bytes), lines);
 }
 
-TEST_F(TextFiles, AreWrittenWithTheirMarkAndCrLf)
+TEST(TextEncoding, WritesTheMarkAndEndsEveryLineWithCrLf)
 {
     const std::pair<TextEncoding, std::string> cases[] = {
         {TextEncoding::Ansi, "\xE9\r\n\r\n\r7\r\n"},
         {TextEncoding::Utf8, "\xEF\xBB\xBFé\r\n\r\n\r7\r\n"},
         {TextEncoding::Utf8Unmarked, "é\r\n\r\n\r7\r\n"},
         {TextEncoding::Utf16, "\xFF\xFE" + Widened("\xE9\r\n\r\n\r7\r\n", false)},
+        {TextEncoding::Utf16BigEndian, "\xFE\xFF" + Widened("\xE9\r\n\r\n\r7\r\n", true)},
     };
-    for (const auto& [encoding, bytes] : cases) {
-        xtextfile file;
-        file.create(path("f"), encoding);
-        file.write_format(u"%s\n\r\n\r%u", u"é", 7);
-        file.write_line(u"");
-        EXPECT_THAT([&] { file.read_line(); }, FailsWith(ErrorCode{12}, u"f"));
-        EXPECT_EQ(test::ReadFile(dir / "f"), bytes);
-    }
+    for (const auto& [encoding, bytes] : cases)
+        EXPECT_EQ(AsChars(EncodeTextFile(u"é\n\r\n\r7\n", encoding)), bytes);
 }
 
 TEST_F(TextFiles, ANameThatIsNoUtf8SurvivesTheRoundTrip)

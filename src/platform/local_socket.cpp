@@ -211,11 +211,6 @@ Result<std::size_t> PacketSocket::receive(std::span<std::uint8_t> buffer, int ti
     return static_cast<std::size_t>(*size);
 }
 
-void PacketSocket::shutdown() const
-{
-    ::shutdown(descriptor(), SHUT_RDWR);
-}
-
 Result<PacketListener> PacketListener::listen(const std::string& path)
 {
     auto socket = NewSocket(SOCK_SEQPACKET);

@@ -69,8 +69,6 @@ public:
     Result<> send(std::span<const std::uint8_t> message, int timeout_ms = kForever) const;
     /// The size of the message. EMSGSIZE when it did not fit; EPIPE when the other end has gone.
     Result<std::size_t> receive(std::span<std::uint8_t> buffer, int timeout_ms = kForever) const;
-    /// Ends the connection, and with it another thread's wait.
-    void shutdown() const;
 
 private:
     friend class PacketListener;

@@ -46,13 +46,6 @@ void SetMessageLanguage(LanguageId language)
     catalogue.load();
 }
 
-void LoadMessages()
-{
-    Catalogue& catalogue = TheCatalogue();
-    const std::lock_guard lock(catalogue.mutex);
-    catalogue.load();
-}
-
 Message FindMessage(const xstring& key)
 {
     Catalogue& catalogue = TheCatalogue();

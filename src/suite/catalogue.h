@@ -12,11 +12,9 @@ namespace velkarn {
 using LanguageId = std::uint16_t;
 inline constexpr LanguageId kDefaultLanguage = 0x409;
 
-/// Chooses the language and loads its files; texts that it lacks stay English. Throws like LoadMessages.
+/// Chooses the language and loads its files; texts that it lacks stay English. Throws when there are no
+/// English texts or a file cannot be read.
 void SetMessageLanguage(LanguageId language);
-
-/// Loads what is not loaded yet. Throws when there are no English texts or a file cannot be read.
-void LoadMessages();
 
 struct Message {
     xstring text;

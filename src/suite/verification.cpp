@@ -96,12 +96,6 @@ void VerifyStorageAreas(const xfile& file, const VerificationDescriptors& segmen
     }
 }
 
-void VerifyStorageFile(const xstring& path, const VerificationDescriptors& segments,
-                       const ProgressCallback& progress)
-{
-    VerifyStorageAreas(OpenToVerify(path), segments, progress);
-}
-
 void VerifyStorageFile(const xstring& path, const ProgressCallback& progress)
 {
     const xfile file = OpenToVerify(path);

@@ -10,9 +10,7 @@ namespace velkarn {
 /// and is not reported at all for less than 16 KiB of data.
 void VerifyStorageAreas(const xfile& file, const VerificationDescriptors& segments,
                         const ProgressCallback& progress = {});
-void VerifyStorageFile(const xstring& path, const VerificationDescriptors& segments,
-                       const ProgressCallback& progress = {});
-/// Reads the descriptors too.
+/// Reads the descriptors first.
 void VerifyStorageFile(const xstring& path, const ProgressCallback& progress = {});
 
 /// Whether the area has that digest. An empty one has any. `hashed` is told the size of each block.

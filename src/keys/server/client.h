@@ -41,11 +41,6 @@ private:
 /// The client that trusts Cellarin in our own program folder.
 Client& ProgramClient();
 
-inline std::uint8_t CellarinMatchKey(KeyBlockRecord& record)
-{
-    return ProgramClient().MatchKey(record);
-}
-
 inline std::uint8_t CellarinFetchKeyByName(KeyBlockRecord& record, const xstring& name)
 {
     return ProgramClient().FetchKeyByName(record, name);

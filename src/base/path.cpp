@@ -76,18 +76,10 @@ bool HasExtension(const xstring& path)
     return ExtensionDot(path) < path.length();
 }
 
-void SetTrailingBackslash(bool on, xstring& path)
-{
-    const bool present = path.view().ends_with(u'/');
-    if (on && !present)
-        path += u'/';
-    else if (!on && present && path.length() > 1)
-        path.erase(path.length() - 1);
-}
-
 xstring WithTrailingSlash(xstring path)
 {
-    SetTrailingBackslash(true, path);
+    if (!path.view().ends_with(u'/'))
+        path += u'/';
     return path;
 }
 

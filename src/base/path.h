@@ -19,8 +19,7 @@ xstring GetFileExt(const xstring& path);
 xstring GetFileBaseName(const xstring& path);
 bool HasExtension(const xstring& path);
 
-/// Adds a trailing "/" if there is none, or removes one. The root keeps its own.
-void SetTrailingBackslash(bool on, xstring& path);
+/// Adds a trailing "/" if there is none.
 xstring WithTrailingSlash(xstring path);
 /// Removes all of them; the root stays "/".
 xstring WithoutTrailingSlash(xstring path);

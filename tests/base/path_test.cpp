@@ -45,9 +45,9 @@ TEST_F(Paths, FoldersCompareByWholeComponentsAndTheRootKeepsItsSlash)
     EXPECT_FALSE(IsPathWithin(xstring_nocase(u"/A/b"), u"/a"));
     EXPECT_FALSE(IsPathWithin(u"/a", u""));
 
-    xstring root = u"/";
-    SetTrailingBackslash(false, root);
-    EXPECT_EQ(root, u"/");
+    EXPECT_EQ(WithoutTrailingSlash(u"//"), u"/");
+    EXPECT_EQ(WithTrailingSlash(u"/a"), u"/a/");
+    EXPECT_EQ(WithTrailingSlash(u"/"), u"/");
     EXPECT_EQ(ParentDir(u"/a/"), u"/");
     EXPECT_EQ(JoinPath(u"/", u"a"), u"/a");
 }

@@ -28,8 +28,6 @@ struct Guid {
         }
     }
 
-    /// With or without braces, in either case.
-    static std::optional<Guid> parse(const xstring& text);
     /// In braces and upper case.
     xstring text() const;
 

@@ -21,9 +21,6 @@ TEST(ByteIo, WritesAndReadsTheStoredLayout)
     EXPECT_EQ(reader.guid().text(), u"{11056249-400A-4461-BD5E-FE06113A1001}");
     EXPECT_EQ(reader.utf16(1), u"é");
     EXPECT_TRUE(reader.at_end());
-
-    EXPECT_EQ(Guid::parse(id.text().make_lower()), id);
-    EXPECT_FALSE(Guid::parse(id.text().replace(u"FE", u"FG")));
 }
 
 TEST(ByteIo, NoCountReachesPastTheEnd)

@@ -99,12 +99,6 @@ std::optional<int> Child::wait(int timeout_ms)
     return exit_code_;
 }
 
-void Child::terminate() const
-{
-    if (pid_ != 0 && !exit_code_)
-        kill(pid_, SIGTERM);
-}
-
 Result<> SpawnDetached(const std::string& program, const std::vector<std::string>& arguments,
                        const SpawnOptions& options)
 {

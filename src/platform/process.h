@@ -27,8 +27,6 @@ public:
     int pid() const { return pid_; }
     /// The exit code, or 128 plus the signal that ended it; nothing while it still runs.
     std::optional<int> wait(int timeout_ms = kForever);
-    /// Asks it to end, with SIGTERM.
-    void terminate() const;
 
 private:
     friend Result<> SpawnDetached(const std::string&, const std::vector<std::string>&, const SpawnOptions&);

@@ -20,7 +20,7 @@ TEST(Child, GetsItsArgumentsUntouchedAndReportsHowItEnded)
 
     auto sleeper = Child::spawn(*FindProgram("sleep"), {"600"});
     EXPECT_EQ(sleeper->wait(5), std::nullopt);
-    sleeper->terminate();
+    kill(sleeper->pid(), SIGTERM);
     EXPECT_EQ(sleeper->wait(), 128 + SIGTERM);
 
     EXPECT_EQ(Child::spawn(dir / "missing", {}).error(), ENOENT);

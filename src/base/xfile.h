@@ -67,9 +67,6 @@ public:
     /// Renames a file or a folder and never replaces. Across mounts a file or a link is copied, synced and
     /// deleted.
     static void move_file(const xstring& new_name, const xstring& existing_name);
-    /// Copies contents, permissions and times to disk, and never replaces. A failure leaves no part of a
-    /// copy.
-    static void copy_file(const xstring& new_name, const xstring& existing_name);
 
 private:
     friend class ReplacementFile;

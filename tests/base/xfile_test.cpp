@@ -64,7 +64,7 @@ TEST_F(Files, AFileThatAnotherProcessHoldsExclusivelyCannotBeRecreated)
     EXPECT_EQ(test::ReadFile(dir / "f"), "");
 }
 
-TEST_F(Files, MovingAndCopyingNeverReplace)
+TEST_F(Files, MovingNeverReplaces)
 {
     test::WriteFile(dir / "a", "a");
     test::WriteFile(dir / "b", "b");
@@ -74,8 +74,6 @@ TEST_F(Files, MovingAndCopyingNeverReplace)
     for (const xstring& taken : {path("b"), path("dangling")}) {
         EXPECT_THAT([&] { xfile::move_file(taken, path("a")); },
                     FailsWith(ErrorCode::FileExists, u"xfile::move_file : " + path("a")));
-        EXPECT_THAT([&] { xfile::copy_file(taken, path("a")); },
-                    FailsWith(ErrorCode::FileExists, u"xfile::copy_file : " + taken));
     }
     EXPECT_EQ(tree(), before);
 }

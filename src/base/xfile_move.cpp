@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::size_t kCopyBufferSize = 256 * 1024;
 
+/// Contents, permissions and times. It never replaces, and a failure leaves no part of a copy.
 void CopyFile(const xstring& to, const xstring& from)
 {
     xfile source(from, Access::Read, Disposition::OpenExisting, Share::Read);
@@ -60,14 +61,6 @@ try {
         Check(renamed, {});
 } catch (win_error& error) {
     error.set_prefix(u"xfile::move_file : " + existing_name);
-    throw;
-}
-
-void xfile::copy_file(const xstring& new_name, const xstring& existing_name)
-try {
-    CopyFile(new_name, existing_name);
-} catch (win_error& error) {
-    error.set_prefix(u"xfile::copy_file : " + new_name);
     throw;
 }
 

@@ -29,19 +29,6 @@ uint64_t memory_stream::seek(int64_t offset, Origin origin)
     return position_ = target;
 }
 
-uint64_t memory_stream::copy_to(xstream& target, uint64_t count)
-{
-    // Through a buffer, so that the two streams are never locked together.
-    constexpr uint64_t kBufferSize = 65536;
-    SecretBytes buffer(std::min(count, kBufferSize));
-    uint64_t done = 0;
-    while (const size_t got = read(std::span(buffer).first(std::min(count - done, kBufferSize)))) {
-        target.write(ByteView(buffer).first(got));
-        done += got;
-    }
-    return done;
-}
-
 uint64_t memory_stream::position() const
 {
     std::lock_guard lock(lock_);

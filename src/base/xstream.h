@@ -9,8 +9,6 @@
 
 namespace dori {
 
-class xstream;
-
 /// Decrypted data on its way to a decoder, without touching the disk. The memory is wiped when it is freed,
 /// and every operation may be called from any thread.
 class memory_stream {
@@ -23,8 +21,6 @@ public:
     size_t read(std::span<uint8_t> into);
     /// Returns the new position. A position before the start becomes 0.
     uint64_t seek(int64_t offset, Origin origin = Origin::Start);
-    /// Writes up to `count` bytes from the position into another stream; returns their number.
-    uint64_t copy_to(xstream& target, uint64_t count);
     uint64_t position() const;
     uint64_t size() const;
 

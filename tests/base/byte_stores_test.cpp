@@ -63,11 +63,8 @@ TEST(MemoryStreams, GrowingStreamCrossesChunksAndForgetsWhatWasCutOff)
     stream.write(AsBytes(data).first(65536));
     stream.write(AsBytes(data).subspan(65536));
 
-    xstream copy;
     stream.seek(5);
-    EXPECT_EQ(stream.copy_to(copy, UINT64_MAX), data.size() - 5);
-    copy.seek(0);
-    EXPECT_TRUE(Read(copy, data.size()) == data.substr(5));
+    EXPECT_TRUE(Read(stream, data.size()) == data.substr(5));
 
     stream.set_size(10);
     EXPECT_EQ(stream.position(), 10u);

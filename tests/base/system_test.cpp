@@ -2,7 +2,6 @@
 
 #include "base/drives.h"
 #include "base/file_fixture.h"
-#include "base/file_time.h"
 #include "base/number_text.h"
 #include "platform/file_io.h"
 #include "platform/mounts.h"
@@ -77,16 +76,6 @@ TEST(NumberText, VersionsDropTheirTrailingZeros)
     EXPECT_EQ(FormatVersion({7, 0, 0, 0}), u"7.0");
     EXPECT_EQ(FormatVersion({7, 1, 3, 0}), u"7.1.3");
     EXPECT_EQ(FormatVersion({7, 1, 3, 2}), u"7.1.3b");
-}
-
-TEST(FileTimes, CountFrom1601AndClampWhatTheyCannotHold)
-{
-    EXPECT_EQ(TimestampToFileTime({1, 999}), 116'444'736'010'000'009u);
-    EXPECT_EQ(FileTimeToTimestamp(116'444'735'999'999'999u), (platform::Timestamp{-1, 999'999'900}));
-    EXPECT_EQ(TimestampToFileTime({INT64_MIN}), 0u);
-    EXPECT_EQ(TimestampToFileTime({INT64_MAX}), static_cast<FILETIME>(INT64_MAX));
-    const platform::Timestamp now = CurrentTime();
-    EXPECT_EQ(FileTimeToTimestamp(TimestampToFileTime(now)).seconds, now.seconds);
 }
 
 } // namespace

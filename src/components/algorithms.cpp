@@ -51,28 +51,32 @@ void Configure(IVelkarnComponent& hash, const HashSettings& settings)
     parameters.SetScheme(settings.scheme);
 }
 
+namespace {
+
+template <class Settings>
+ComponentPtr CreateAndConfigure(ComponentKind kind, const Settings& settings)
+{
+    ComponentPtr component = CreateComponent(settings.class_id, kind);
+    if (component)
+        Configure(*component, settings);
+    return component;
+}
+
+} // namespace
+
 ComponentPtr CreateCipher(const CipherSettings& settings)
 {
-    auto cipher = CreateComponent(settings.class_id, ComponentKind::Cipher);
-    if (cipher)
-        Configure(*cipher, settings);
-    return cipher;
+    return CreateAndConfigure(ComponentKind::Cipher, settings);
 }
 
 ComponentPtr CreateCompressor(const CompressorSettings& settings)
 {
-    auto compressor = CreateComponent(settings.class_id, ComponentKind::Compressor);
-    if (compressor)
-        Configure(*compressor, settings);
-    return compressor;
+    return CreateAndConfigure(ComponentKind::Compressor, settings);
 }
 
 ComponentPtr CreateHashFunction(const HashSettings& settings)
 {
-    auto hash = CreateComponent(settings.class_id, ComponentKind::Hash);
-    if (hash)
-        Configure(*hash, settings);
-    return hash;
+    return CreateAndConfigure(ComponentKind::Hash, settings);
 }
 
 ComponentPtr CreateHmac(const Guid& hash_class, ByteView key)

@@ -1,8 +1,6 @@
 #include "base/xtextfile.h"
 
-#include "base/error.h"
 #include "base/file_system.h"
-#include "base/path.h"
 
 #include <algorithm>
 

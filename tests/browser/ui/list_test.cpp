@@ -34,6 +34,11 @@ TEST_F(ListTest, SortingKeepsFoldersFirstAndTheSelection)
         EXPECT_THAT(SelectedRows(), testing::UnorderedElementsAre("A.zip", "b.txt")) << command;
     }
     EXPECT_EQ(TextOf(Frame(), "statusMessage").section(',', 0, 1), "Files: 2, folders: 0");
+
+    // The page after the document has nothing to count, and leaves no stale count behind. Its pane stays
+    // empty, since "Ready" already stands beside it for a window without a document.
+    Trigger(Frame(), "fileClose");
+    EXPECT_TRUE(WaitUntil([this] { return TextOf(Frame(), "statusMessage").isEmpty(); }));
 }
 
 TEST_F(ListTest, StyleWidthsAndOrderSurviveARestart)

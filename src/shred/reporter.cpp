@@ -77,15 +77,4 @@ void ShredReporter::ShowNotices()
         GetPrompts().ShowMessage(Title(), AbridgeLines(std::exchange(notices_, {})), Severity::Information);
 }
 
-xstring AbridgeLines(const std::vector<xstring>& lines)
-{
-    constexpr std::size_t kShown = 10;
-    xstring text;
-    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i)
-        text += i ? u"\n" + lines[i] : lines[i];
-    if (lines.size() > kShown)
-        text += u"\n" + GetMessageText("COMMON.SHRED_MORE", static_cast<unsigned>(lines.size() - kShown));
-    return text;
-}
-
 } // namespace velkarn

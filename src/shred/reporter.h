@@ -28,7 +28,4 @@ private:
     std::vector<xstring> notices_;
 };
 
-/// The first few lines, and how many more there are.
-xstring AbridgeLines(const std::vector<xstring>& lines);
-
 } // namespace velkarn

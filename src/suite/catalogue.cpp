@@ -67,4 +67,13 @@ xstring LookupMessage(const xstring& key)
     return FindMessage(key).text;
 }
 
+xstring AbridgeLines(const std::vector<xstring>& lines, std::size_t most_shown)
+{
+    if (lines.size() <= most_shown)
+        return Join(lines, u"\n");
+    std::vector<xstring> shown(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(most_shown));
+    shown.push_back(GetMessageText("COMMON.AND_MORE", lines.size() - most_shown));
+    return Join(shown, u"\n");
+}
+
 } // namespace velkarn

@@ -3,7 +3,9 @@
 #include "base/format.h"
 #include "base/xstring.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 /// Every visible text, by key: "ERR.NOT_CONTAINER" is the entry .NOT_CONTAINER of Localization/ERR.409.
 /// Keys are case-blind. All functions may be called from any thread.
@@ -33,5 +35,8 @@ xstring GetMessageText(const xstring& key, const Arguments&... arguments)
     const Message message = FindMessage(key);
     return message.found ? Format(message.text, arguments...) : message.text;
 }
+
+/// One line after the other, but only the first `most_shown`, then a line that says how many more there are.
+xstring AbridgeLines(const std::vector<xstring>& lines, std::size_t most_shown = 10);
 
 } // namespace velkarn

@@ -100,5 +100,32 @@ TEST(Catalogue, NamesTargets)
         EXPECT_EQ(GetTargetDisplayName(static_cast<TARGETS>(target)), name);
 }
 
+TEST(Catalogue, AbridgesLongListsOfLines)
+{
+    const auto numbered = [](std::size_t count) {
+        std::vector<xstring> lines;
+        for (std::size_t i = 1; i <= count; ++i)
+            lines.push_back(Format(u"/f%u", i));
+        return lines;
+    };
+    const xstring ten = u"/f1\n/f2\n/f3\n/f4\n/f5\n/f6\n/f7\n/f8\n/f9\n/f10";
+    const struct {
+        std::size_t count;
+        std::size_t most_shown;
+        xstring text;
+    } cases[] = {
+        {0, 10, u""},
+        {3, 10, u"/f1\n/f2\n/f3"},
+        {10, 10, ten},
+        {11, 10, ten + u"\n... and 1 more."},
+        {250, 10, ten + u"\n... and 240 more."},
+        {13, 12, u"/f1\n/f2\n/f3\n/f4\n/f5\n/f6\n/f7\n/f8\n/f9\n/f10\n/f11\n/f12\n... and 1 more."},
+        {2, 0, u"... and 2 more."},
+    };
+    for (const auto& [count, most_shown, text] : cases)
+        EXPECT_EQ(AbridgeLines(numbered(count), most_shown), text)
+            << count << " lines, " << most_shown << " shown";
+}
+
 } // namespace
 } // namespace velkarn

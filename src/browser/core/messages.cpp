@@ -14,12 +14,7 @@ void TellError(const std::exception& error)
 
 xstring ListPaths(const xstring& heading, const std::vector<xstring>& paths)
 {
-    constexpr std::size_t kMostShown = 10;
-    std::vector<xstring> lines{heading + u'\n'};
-    lines.insert(lines.end(), paths.begin(), paths.begin() + std::min(paths.size(), kMostShown));
-    if (paths.size() > kMostShown)
-        lines.push_back(GetMessageText("BROWSER.AND_MORE", paths.size() - kMostShown));
-    return Join(lines, u"\n");
+    return paths.empty() ? heading + u'\n' : heading + u"\n\n" + AbridgeLines(paths);
 }
 
 void TellAboutPaths(const xstring& heading, const std::vector<xstring>& paths)

@@ -114,10 +114,7 @@ void Run::TellWhatStays() const
 
 xstring Run::ListPaths(const std::vector<xstring>& paths) const
 {
-    if (!options_.show_progress || paths.size() <= kPathsInWindow)
-        return Join(paths, u"\n");
-    return Join({paths.begin(), paths.begin() + kPathsInWindow}, u"\n") + u'\n' +
-           GetMessageText("DATASET.AND_MORE", paths.size() - kPathsInWindow);
+    return options_.show_progress ? AbridgeLines(paths, kPathsInWindow) : Join(paths, u"\n");
 }
 
 } // namespace velkarn::dslib

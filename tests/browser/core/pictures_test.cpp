@@ -108,9 +108,19 @@ TEST(Pictures, ThumbnailsKeepTheShapeAndNeverLoseASide)
     for (const auto& [size, smallest] : cases) {
         QImage clear(size, QImage::Format_ARGB32);
         clear.fill(Qt::transparent);
-        const QImage thumbnail = QImage::fromData(MakeThumbnails(clear, 60).value()[0]);
+        const Thumbnails thumbnails = MakeThumbnails(clear, 60).value();
+        const QImage thumbnail = QImage::fromData(thumbnails[0]);
         EXPECT_EQ(thumbnail.size(), smallest);
         EXPECT_EQ(thumbnail.pixel(0, 0), qRgb(255, 255, 255));
+        for (std::size_t index = 0; index < thumbnails.size(); ++index) {
+            // Exactly one JPEG, from its start of image to its end of image.
+            const Bytes& jpeg = thumbnails[index];
+            ASSERT_GE(jpeg.size(), 4u);
+            EXPECT_EQ(Bytes(jpeg.begin(), jpeg.begin() + 2), Bytes({0xFF, 0xD8}));
+            EXPECT_EQ(Bytes(jpeg.end() - 2, jpeg.end()), Bytes({0xFF, 0xD9})) << size.width() << " " << index;
+            const QSize side = QImage::fromData(jpeg, "jpeg").size();
+            EXPECT_EQ(std::max(side.width(), side.height()), kThumbnailSides[index]);
+        }
     }
 }
 

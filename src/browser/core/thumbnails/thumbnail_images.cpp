@@ -4,7 +4,6 @@
 #include "browser/core/thumbnails/psd_reader.h"
 #include "ui/stream_device.h"
 
-#include <QBuffer>
 #include <QImageReader>
 #include <QPainter>
 
@@ -90,10 +89,14 @@ std::optional<Thumbnails> MakeThumbnails(const QImage& picture, int jpeg_quality
         QImage opaque(size, QImage::Format_RGB32);
         opaque.fill(Qt::white);
         QPainter(&opaque).drawImage(0, 0, scaled);
-        QBuffer jpeg;
-        if (!opaque.save(&jpeg, "jpeg", jpeg_quality))
+        // The encoder's output is the picture too, so it goes where it is wiped when freed.
+        xstream jpeg;
+        StreamDevice device(jpeg);
+        if (!opaque.save(&device, "jpeg", jpeg_quality))
             return std::nullopt;
-        thumbnails[index].assign(jpeg.data().begin(), jpeg.data().end());
+        thumbnails[index].resize(jpeg.size());
+        jpeg.seek(0);
+        jpeg.read(thumbnails[index]);
     }
     return thumbnails;
 }

@@ -78,7 +78,7 @@ void AcquireKeyForRecovery(const xstring& path)
 {
     recovery::ContainerParameters parameters;
     if (!recovery::ReadContainerParameters(path, parameters) ||
-        parameters.algorithms.hash.scheme != hash_scheme::kPlain ||
+        !QuickToStretch(parameters.algorithms.hash.scheme, parameters.algorithms.hash.passes) ||
         parameters.key_check_rounds > kQuickCheckRounds)
         return;
     test::ScriptedPrompts prompts;
@@ -91,7 +91,7 @@ void AcquireKeyForRecovery(const xstring& path)
 
 void QuickPassword(KeyRequest& request)
 {
-    if (request.block.parameters.hash_scheme != hash_scheme::kPlain)
+    if (!QuickToStretch(request.block.parameters.hash_scheme, request.block.parameters.hash_passes))
         throw user_abort();
     test::PasswordKey()(request);
 }
@@ -129,6 +129,8 @@ Seeds MakeSeeds()
     backup->SetComment(u"A comment");
     backup->Close();
     seeds.push_back('\0' + test::ReadFile(folder / "backup"));
+    test::NewStorage(folder / "argon2", StorageKind::Container, QuickArgon2())->Close();
+    seeds.push_back('\0' + test::ReadFile(folder / "argon2"));
 
     const Bytes yubikeys = ToBytes(ByteWriter().u16(1).zeros(128).view());
     const test::SegmentAreas areas{"data", "agent data"};

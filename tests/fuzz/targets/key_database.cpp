@@ -102,7 +102,7 @@ bool RunRequest(ByteView input)
         return false;
     // The same bytes might as well come from a false server.
     Accepts([&] { KeyServerReply::Parse(input, request, kHandshake); });
-    if (request.parameters.hash_scheme != hash_scheme::kPlain)
+    if (!QuickToStretch(request.parameters.hash_scheme, request.parameters.hash_passes))
         return false;
 
     const SecretBytes reply = AnswerRequest(database, input, kHandshake);
@@ -120,7 +120,11 @@ Seeds RequestSeeds()
     const KeyServerRequest match{
         .parameters = QuickParameters(),
         .stored_block = KeyServerReply::Parse(Answer(database, by_name), by_name, kHandshake).stored_block};
-    return {ToSeed(*by_name.Serialize()), ToSeed(*match.Serialize()),
+    const Algorithms argon2 = QuickArgon2();
+    const KeyServerRequest stretched{.code = RequestCode::FetchByName,
+                                     .parameters = MakeKeyParameters(argon2.hash, argon2.cipher),
+                                     .name = u"any"};
+    return {ToSeed(*by_name.Serialize()), ToSeed(*match.Serialize()), ToSeed(*stretched.Serialize()),
             ToSeed(*ByReference(database, {FOLDER_PASSWORDS, 0}).Serialize())};
 }
 

@@ -32,7 +32,7 @@ bool RunKeyBlock(ByteView input)
         CKey& root = block.root();
         root.MatchBinaryKey(kBinaryKey);
         root.MatchYubikey([](const YubikeyChallenge&) { return kResponse; });
-        if (block.parameters().hash_scheme == hash_scheme::kPlain)
+        if (QuickToStretch(block.parameters().hash_scheme, block.parameters().hash_passes))
             root.MatchPassword(test::kPassword);
         KeyBlockRecord answer;
         block.Answer(answer);
@@ -42,15 +42,23 @@ bool RunKeyBlock(ByteView input)
 
 Seeds KeyBlockSeeds()
 {
-    const Algorithms algorithms = test::QuickAlgorithms();
-    const KeyParameters parameters = MakeKeyParameters(algorithms.hash, algorithms.cipher);
+    const auto parameters_of = [](const Algorithms& algorithms) {
+        return MakeKeyParameters(algorithms.hash, algorithms.cipher);
+    };
+    const KeyParameters quick = parameters_of(test::QuickAlgorithms());
     Seeds seeds;
     // "p", "b" and "y" add a key of that kind, and "c" a composite.
-    for (const std::string_view keys : {"p", "b", "y", "c", "pby", "cy"}) {
+    for (const auto& [keys, parameters] : {std::pair{"p", quick},
+                                           {"b", quick},
+                                           {"y", quick},
+                                           {"c", quick},
+                                           {"pby", quick},
+                                           {"cy", quick},
+                                           {"pc", parameters_of(QuickArgon2())}}) {
         CKeyBlock block(parameters);
         const auto password = [&] { return std::make_unique<CPassword>(block, test::kPassword); };
         const auto binary = [&] { return std::make_unique<CBinaryKey>(block, kBinaryKey); };
-        for (const char kind : keys) {
+        for (const char kind : std::string_view(keys)) {
             switch (kind) {
             case 'p': block.AddKey(password()); break;
             case 'b': block.AddKey(binary()); break;

@@ -1,7 +1,9 @@
 #include "fuzz/targets/target.h"
 
 #include "base/md5.h"
+#include "components/hash.h"
 #include "support/key_database/databases.h"
+#include "support/storage/storages.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +52,20 @@ xstring ScratchFile(ByteView contents)
 std::string ContentsOf(const xstring& path)
 {
     return test::ReadFile(path.native());
+}
+
+bool QuickToStretch(std::uint32_t scheme, std::uint32_t passes)
+{
+    // Scheme 0 and pass count 0 name the defaults: Argon2 at three passes.
+    return scheme == hash_scheme::kPlain || passes == 1;
+}
+
+Algorithms QuickArgon2()
+{
+    Algorithms algorithms = test::QuickAlgorithms();
+    algorithms.hash.scheme = hash_scheme::kArgon2id;
+    algorithms.hash.passes = 1;
+    return algorithms;
 }
 
 void RepairMd5(MutableBytes record)

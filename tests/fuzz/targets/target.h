@@ -3,6 +3,7 @@
 #include "base/bytes.h"
 #include "base/error.h"
 #include "base/xstring.h"
+#include "components/algorithms.h"
 #include "support/core/files.h"
 
 #include <string>
@@ -67,6 +68,12 @@ inline std::string ToSeed(ByteView bytes)
 {
     return std::string(AsChars(bytes));
 }
+
+/// Whether a password is stretched quickly enough under these settings, which a file names: by a digest,
+/// or by Argon2 at its fewest passes. More passes only run the same code for longer.
+bool QuickToStretch(std::uint32_t scheme, std::uint32_t passes);
+/// Settings that our writers accept, with the cheapest Argon2.
+Algorithms QuickArgon2();
 
 /// Makes the last sixteen bytes the MD5 of those before.
 void RepairMd5(MutableBytes record);

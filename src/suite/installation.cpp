@@ -88,11 +88,18 @@ void CompleteFerrowinInstallation()
 
 void RemoveDownloadMarks(const xstring& path)
 {
+    // The marks are harmless, and the drive may well be read-only; one that stays does not keep the others.
+    std::vector<xstring> names;
     try {
-        for (const xstring& name : ListStreams(path))
-            RemoveStream(path, name);
+        names = ListStreams(path);
     } catch (const win_error&) {
-        // The marks are harmless, and the drive may well be read-only.
+        return;
+    }
+    for (const xstring& name : names) {
+        try {
+            RemoveStream(path, name);
+        } catch (const win_error&) {
+        }
     }
 }
 

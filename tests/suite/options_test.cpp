@@ -1,19 +1,23 @@
 #include "suite/options.h"
 
+#include "base/file_streams.h"
 #include "base/xsettings.h"
 #include "components/cipher.h"
 #include "components/loader.h"
 #include "engines/engines.h"
 #include "own_installation.h"
+#include "platform/io_faults.h"
 #include "suite/catalogue.h"
 #include "suite/component_helpers.h"
 #include "suite/folders.h"
 #include "suite/installation.h"
 #include "suite/velkarn_error.h"
+#include "support/core/files.h"
 
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace velkarn {
 namespace {
@@ -94,6 +98,22 @@ TEST(Installation, RunsTheCompletionProgramOnlyWhenTheProductIsUnknown)
     FinishInstallation();
     EXPECT_EQ(test::ReadFile(program + ".log"), "ran\n");
     EXPECT_THAT(CompleteFerrowinInstallation, ThrowsMessage<win_error>(HasSubstr("Ferrowin")));
+}
+
+TEST(Installation, OneMarkThatStaysKeepsNoOtherMark)
+{
+    const test::TempDir folder;
+    const std::string file = folder / "Velkarn";
+    test::WriteFile(file, "x");
+    for (const char* name : {"user.a", "user.b", "user.c"})
+        if (setxattr(file.c_str(), name, "1", 1, 0) != 0)
+            GTEST_SKIP() << "the temporary folder keeps no extended attributes";
+    {
+        const platform::IoFault second(platform::Io::SetAttributes, 2);
+        RemoveDownloadMarks(xstring::from_native(file));
+        ASSERT_TRUE(second.fired());
+    }
+    EXPECT_EQ(ListStreams(xstring::from_native(file)).size(), 1U);
 }
 
 TEST(DefaultComponents, FollowTheSettings)

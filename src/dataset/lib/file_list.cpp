@@ -86,6 +86,8 @@ private:
     {
         if (kind == FileKind::Folder)
             return ProcessFolder(path, chosen, entry);
+        // Files that are left out are tested too, or a folder full of them would not stop when asked.
+        CheckAbort();
         if (kind == FileKind::File || kind == FileKind::Link)
             ProcessFile(path, chosen);
         // The walk follows no link of its own accord, but the script's paths may lead through one.
@@ -201,6 +203,11 @@ private:
     void CountFolder()
     {
         Report([](WalkProgress& progress) { ++progress.folders; });
+    }
+
+    void CheckAbort()
+    {
+        Report([](WalkProgress&) {});
     }
 
     void Show(const xstring& folder)

@@ -129,5 +129,26 @@ TEST_F(FileListTest, AnAbortOrAnErrorEndsUpInTheBlock)
     EXPECT_TRUE(failed.snapshot().done && failed.snapshot().error);
 }
 
+TEST_F(FileListTest, AnAbortStopsTheWalkAtAFileThatIsLeftOut)
+{
+    // The abort comes once the walk is inside the folder, where only files remain.
+    const std::string inside = test::Path(folder / "d/sub/deep").native();
+    for (const Entries& entries :
+         {Entries{{"d/sub/deep", check_path}},
+          Entries{{"d/sub/deep", check_path}, {"d/sub/deep/README", exclude_path}}}) {
+        Selection selection = Select(entries);
+        selection.include_masks.clear();
+        statistics block;
+        const platform::IoHook hook([&](platform::Io) {
+            if (block.snapshot().current_path.native() == inside)
+                block.request_abort();
+            return 0;
+        });
+        EXPECT_THAT(GetFileList(selection, block).objects, testing::IsEmpty());
+        ASSERT_TRUE(block.snapshot().error) << entries.size();
+        EXPECT_THROW(std::rethrow_exception(block.snapshot().error), user_abort);
+    }
+}
+
 } // namespace
 } // namespace velkarn::dslib

@@ -99,11 +99,24 @@ bool ParseJobCommand(const Command& command, backup_job& job)
     return true;
 }
 
+/// One key for every spelling of a path, so that the first line that names it decides.
+xstring ObjectKey(const xstring& path)
+{
+    if (IsAbsolutePath(path))
+        return WithoutTrailingSlash(NormalPath(path));
+    // What a relative path means is left to the walk; only its spelling is settled here.
+    xstring key;
+    for (const xstring& component : path.split(u"/"))
+        if (component != u".")
+            key = JoinPath(key, component);
+    return key.empty() && !path.empty() ? xstring(u".") : key;
+}
+
 bool ParsePathCommand(const Command& command, ActionMap& actions)
 {
     const auto kind = FindWord<action>(command.name, word::kActions);
     if (kind)
-        actions.emplace(WithoutTrailingSlash(command.value), *kind);
+        actions.emplace(ObjectKey(command.value), *kind);
     return kind.has_value();
 }
 

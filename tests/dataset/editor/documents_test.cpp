@@ -56,6 +56,17 @@ TEST(Marks, AnExceptionToAPatternIsNotRedundant)
                     u"/d/keep.tmp"));
 }
 
+TEST(Marks, FindAPathInTheSpellingOfTheScript)
+{
+    const test::TempDir folder;
+    const std::string data = folder / "data";
+    test::WriteFile(folder / "Set.fs",
+                    "ExcludePath=" + data + "//tmp/\nIncludePath=" + folder.path() + "/./data");
+    const auto document = LoadDocument(test::Path(folder / "Set.fs"));
+    EXPECT_EQ(document->GetSelectionState(test::Path(data), Folder), (SelectionState{include_path, true}));
+    EXPECT_EQ(document->GetSelectionState(test::Path(data + "/tmp"), Folder), SelectionState{exclude_path});
+}
+
 TEST(BackupDocument, Targets)
 {
     const test::TempDir folder;

@@ -47,6 +47,16 @@ TEST_F(ScriptTest, ALooseScriptIsWrittenBackInItsCanonicalForm)
     EXPECT_EQ(ReadBackupScript(path).selection, script.selection);
 }
 
+TEST_F(ScriptTest, APathNamedTwiceInAnySpellingKeepsItsFirstLine)
+{
+    for (const char* lines :
+         {"ExcludePath=/data//a/\nCheckPath=/data/a", "ExcludePath=/data/./a\nCheckPath=/data/a/",
+          "ExcludePath=/data/a\nCheckPath=//data/a//", "ExcludePath=/data/b/../a\nCheckPath=/data/a"})
+        EXPECT_EQ(Read(lines).selection.actions, (ActionMap{{u"/data/a", action::exclude_path}})) << lines;
+    EXPECT_EQ(Read("IncludePath=d/./e//\nExcludePath=d//e").selection.actions,
+              (ActionMap{{u"d/e", action::include_path}}));
+}
+
 TEST_F(ScriptTest, EveryKindOfKeySurvivesARoundTrip)
 {
     using enum key_kind;

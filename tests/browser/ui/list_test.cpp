@@ -121,6 +121,8 @@ TEST_F(ListTest, AReadOnlyContainerOffersNoChange)
     EXPECT_TRUE(Find<QAction>(Frame(), "decrypt").isEnabled());
     WriteFile(dir_ / "b", "2");
     EXPECT_EQ(Drop(*List().view()->viewport(), {5, 5}, {dir_ / "b"}), Qt::IgnoreAction);
+    EXPECT_FALSE(Enters(*List().view()->viewport(), dir_ / "b"));
+    EXPECT_FALSE(Enters(*FolderTree().viewport(), dir_ / "b"));
 }
 
 } // namespace

@@ -177,6 +177,14 @@ QString BrowserWindowTest::ContextMenuAt(QWidget& viewport, const QPoint& point)
     return names.join(' ');
 }
 
+bool BrowserWindowTest::Enters(QWidget& viewport, const std::string& path)
+{
+    const std::unique_ptr<QMimeData> data(NewFileMimeData({Path(path)}));
+    QDragEnterEvent enter({5, 5}, Qt::CopyAction | Qt::MoveAction, data.get(), Qt::LeftButton, {});
+    QApplication::sendEvent(&viewport, &enter);
+    return enter.isAccepted();
+}
+
 Qt::DropAction BrowserWindowTest::Drop(QWidget& viewport, const QPoint& point,
                                        const std::vector<std::string>& paths, Qt::KeyboardModifiers modifiers,
                                        bool keys_up_at_drop)
@@ -188,6 +196,9 @@ Qt::DropAction BrowserWindowTest::Drop(QWidget& viewport, const QPoint& point,
     const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
     QDragEnterEvent enter(point, offered, data.get(), Qt::LeftButton, modifiers);
     QApplication::sendEvent(&viewport, &enter);
+    // As in a real drag, a refused entry is followed by no drop.
+    if (!enter.isAccepted())
+        return Qt::IgnoreAction;
     QDropEvent drop(point, offered, data.get(), Qt::NoButton, keys_up_at_drop ? Qt::NoModifier : modifiers);
     QApplication::sendEvent(&viewport, &drop);
     QApplication::processEvents();

@@ -40,6 +40,8 @@ protected:
     QPoint RowPoint(const QString& name) const;
     /// Right-clicks, and returns the names of the menu's actions with "-" for a separator.
     QString ContextMenuAt(QWidget& viewport, const QPoint& point);
+    /// Whether a drag of that file is let in at all.
+    bool Enters(QWidget& viewport, const std::string& path);
     /// Returns what the drag's source is told; IgnoreAction when the drop is refused.
     Qt::DropAction Drop(QWidget& viewport, const QPoint& point, const std::vector<std::string>& paths,
                         Qt::KeyboardModifiers modifiers = {}, bool keys_up_at_drop = false);

@@ -57,7 +57,9 @@ bool FileDropTarget::eventFilter(QObject*, QEvent* event)
         keys_in_flight_ = drag.modifiers();
     const bool files = HasFilePaths(drag.mimeData()) && (drag.possibleActions() & Qt::CopyAction);
     // Once the entry is refused no moves follow, and a place further on may be a better one.
-    const bool accepted = files && (type == QEvent::DragEnter || options_.accepts(*drag.mimeData(), point));
+    const bool accepted =
+        files && (type == QEvent::DragEnter ? !options_.enters || options_.enters(*drag.mimeData())
+                                            : options_.accepts(*drag.mimeData(), point));
     drag.setDropAction(Qt::CopyAction);
     drag.setAccepted(accepted);
 

@@ -30,6 +30,8 @@ struct FileDrop {
 class FileDropTarget final : public QObject {
 public:
     struct Options {
+        /// Once a drag has entered, whether it may drop here. Empty means always.
+        std::function<bool(const QMimeData& data)> enters;
         std::function<bool(const QMimeData& data, const QPoint& point)> accepts;
         /// For a drop without a key. Empty means copy.
         std::function<Qt::DropAction()> default_action;

@@ -44,6 +44,10 @@ void AcceptDropsInto(CBrowserDoc& document, QWidget* viewport, FolderAtPoint fol
         return document.IsWritable() && (!folder_at || folder_at(point));
     };
     FileDropTarget::Options options;
+    // A read-only document, or our own items, are turned away already at the border.
+    options.enters = [&document](const QMimeData& data) {
+        return document.IsWritable() && !IsFileDataSource(&data);
+    };
     options.accepts = [fits](const QMimeData& data, const QPoint& point) {
         return fits(point) && !IsFileDataSource(&data);
     };

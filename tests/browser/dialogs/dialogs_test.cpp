@@ -123,6 +123,21 @@ TEST_F(BrowserDialogs, FilterFollowsTheKeywordMarks)
     EXPECT_THAT(choice.criteria.masks, ElementsAre("*.txt", "a*.*"));
     EXPECT_TRUE(choice.criteria.included.empty() && choice.criteria.larger.on && !choice.criteria.smaller.on);
     EXPECT_EQ(choice.criteria.larger.unit, SizeUnit::Megabytes);
+
+    choice = ask([](QWidget& dialog) {
+        Click(dialog, "larger");
+        Type(dialog, "names", "   ");
+        EXPECT_FALSE(Find(dialog, "filter").isEnabled());
+        Type(dialog, "names", " ; ");
+        EXPECT_TRUE(Find(dialog, "filter").isEnabled());
+        Click(dialog, "smaller");
+        auto& value = Find<QAbstractSpinBox>(dialog, "smallerValue");
+        value.selectAll();
+        QTest::keyClicks(&value, "4294967295");
+        Click(dialog, "filter");
+    });
+    EXPECT_TRUE(choice.criteria.masks.empty());
+    EXPECT_EQ(choice.criteria.smaller.value, 4294967295U);
 }
 
 TEST_F(BrowserDialogs, DestinationIsAFolderOfTheDocument)

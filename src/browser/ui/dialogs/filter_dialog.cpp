@@ -6,10 +6,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QDoubleSpinBox>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSpinBox>
 
 #include <algorithm>
 #include <limits>
@@ -20,9 +20,11 @@ namespace {
 constexpr int kCategoryColumns = 3;
 constexpr int kCategoryIndent = 20;
 
-bool SelectsAnything(const FilterCriteria& criteria)
+/// Names typed count even when they hold no mask, as ";" does, so that the button does not seem to ignore
+/// them.
+bool SelectsAnything(const FilterCriteria& criteria, xstring names)
 {
-    if (!criteria.masks.empty() || criteria.before.on || criteria.after.on || criteria.larger.on ||
+    if (!names.trim_and_collapse().empty() || criteria.before.on || criteria.after.on || criteria.larger.on ||
         criteria.smaller.on)
         return true;
     if (criteria.use_categories)
@@ -182,10 +184,12 @@ CFilterDialog::SizeRow CFilterDialog::AddSizeRow(QGridLayout& grid, const RowTex
                                                  const SizeLimit& limit)
 {
     const SizeRow row{NewCheckBox({texts.name, texts.text_key, "BROWSER.FILTER_TOOLTIP_SIZE"}, limit.on),
-                      new QSpinBox, new QComboBox};
+                      new QDoubleSpinBox, new QComboBox};
+    // Any 32-bit count: an int would stop at half of that.
     row.value->setObjectName(QString(texts.name) + "Value");
-    row.value->setMaximum(std::numeric_limits<int>::max());
-    row.value->setValue(static_cast<int>(limit.value));
+    row.value->setDecimals(0);
+    row.value->setRange(0, std::numeric_limits<std::uint32_t>::max());
+    row.value->setValue(limit.value);
     row.value->setToolTip(Text(texts.tip_key));
     row.unit->setObjectName(QString(texts.name) + "Unit");
     row.unit->addItems(
@@ -209,7 +213,7 @@ void CFilterDialog::UpdateControls()
     }
     for (QCheckBox* category : categories_)
         category->setEnabled(use_categories_->isChecked());
-    filter_->setEnabled(SelectsAnything(choice().criteria));
+    filter_->setEnabled(SelectsAnything(choice().criteria, FromQt(names_->text())));
     refilter_->setEnabled(filter_->isEnabled() && can_refilter_);
 }
 

@@ -8,7 +8,7 @@ class QComboBox;
 class QDateTimeEdit;
 class QGridLayout;
 class QLineEdit;
-class QSpinBox;
+class QDoubleSpinBox;
 
 namespace velkarn::browser {
 
@@ -29,7 +29,7 @@ private:
     };
     struct SizeRow {
         QCheckBox* on;
-        QSpinBox* value;
+        QDoubleSpinBox* value;
         QComboBox* unit;
         SizeLimit Read() const;
     };

@@ -85,6 +85,11 @@ std::vector<FileEntry> ListFileEntries(const xstring& folder, bool show_hidden)
     return entries;
 }
 
+bool IsHidden(const FileEntry& entry)
+{
+    return entry.name.startsWith('.');
+}
+
 QString CellText(const FileEntry& entry, FileColumn column)
 {
     switch (column) {
@@ -174,6 +179,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     const auto column = static_cast<FileColumn>(index.column());
     if (role == Qt::DisplayRole)
         return CellText(entry, column);
+    if (role == CellDelegate::kDimmedRole)
+        return IsHidden(entry);
     if (column != FileColumn::Name)
         return role == Qt::TextAlignmentRole ? ColumnAlignment(index.column()) : QVariant();
     if (role == Qt::DecorationRole)

@@ -27,6 +27,9 @@ struct FileEntry {
 /// one that cannot be read holds nothing. GUI thread.
 std::vector<FileEntry> ListFileEntries(const xstring& folder, bool show_hidden = true);
 
+/// A dot file, which lists show dimmed.
+bool IsHidden(const FileEntry& entry);
+
 enum class FileColumn { Name, Size, Type, Date };
 inline constexpr int kFileColumnCount = 4;
 

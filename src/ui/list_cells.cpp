@@ -78,7 +78,12 @@ void CellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
         option->displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
         option->text = FitLabel(option->text, option->font, size_.width() - kLabelMargins);
     }
-    if (index.data(kDimmedRole).toBool() && !(option->state & QStyle::State_Selected)) {
+    DimIfAsked(option, index);
+}
+
+void DimIfAsked(QStyleOptionViewItem* option, const QModelIndex& index)
+{
+    if (index.data(CellDelegate::kDimmedRole).toBool() && !(option->state & QStyle::State_Selected)) {
         option->state &= ~QStyle::State_Enabled;
         // Disabled text would be too pale to read.
         option->palette.setColor(QPalette::Text,

@@ -54,4 +54,7 @@ private:
     bool tiles_ = false;
 };
 
+/// For a delegate of its own: draws the cell dimmed when the model asks for it.
+void DimIfAsked(QStyleOptionViewItem* option, const QModelIndex& index);
+
 } // namespace velkarn

@@ -1,6 +1,7 @@
 #include "ui/marks.h"
 
 #include "ui/guard.h"
+#include "ui/list_cells.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -45,6 +46,12 @@ void MarkDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
         rest.rect.adjust(kMarkRoom, 0, 0, 0);
     }
     QStyledItemDelegate::paint(painter, rest, index);
+}
+
+void MarkDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    DimIfAsked(option, index);
 }
 
 QSize MarkDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -4,6 +4,7 @@
 #include "support/gui/gui_test.h"
 #include "ui/file_list_view.h"
 #include "ui/folder_tree.h"
+#include "ui/list_cells.h"
 #include "ui/text.h"
 
 #include <sys/stat.h>
@@ -54,6 +55,23 @@ TEST_F(ItemSelector, SelectsByMaskButNeverASpecialOrHiddenFileThatIsNotShown)
     const ItemSelection selection = Select().value();
     EXPECT_THAT(selection.paths, testing::ElementsAre(Path(dir_ / "a.txt"), Path(dir_ / "b.md")));
     EXPECT_FALSE(selection.checked);
+}
+
+TEST_F(ItemSelector, ShowsHiddenItemsDimmed)
+{
+    WriteTree(dir_.path(), {{".config/a", "1"}});
+    ExpectDialog("itemSelector", [&](QWidget& dialog) {
+        GoToFolder(dialog);
+        const QAbstractItemModel& model = Find<FileListView>(dialog, "items").model();
+        QStringList dimmed;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, 0).data(CellDelegate::kDimmedRole).toBool())
+                dimmed << model.index(row, 0).data().toString();
+        EXPECT_EQ(dimmed, (QStringList{".config", ".d.txt"}));
+        EXPECT_EQ(model.rowCount(), 7);
+        Click(dialog, "cancel");
+    });
+    EXPECT_FALSE(Select());
 }
 
 TEST_F(ItemSelector, CountsWhatTheKeyboardSelectsAndRefusesVolumes)

@@ -7,6 +7,7 @@
 #include "support/browser_window/window_test.h"
 #include "ui/file_clipboard.h"
 #include "ui/folder_tree.h"
+#include "ui/list_cells.h"
 #include "ui/text.h"
 
 #include <QAbstractItemView>
@@ -158,6 +159,19 @@ TEST_F(Explorer, PastesAndDropsAsAsked)
     ASSERT_TRUE(WaitForRows({"copied", "cut", "linked - Shortcut", "moved"}));
     EXPECT_TRUE(Exists(dir_ / "copied"));
     EXPECT_FALSE(Exists(dir_ / "cut") || Exists(dir_ / "moved"));
+}
+
+TEST_F(Explorer, DimsHiddenItemsAndThoseThatWereCut)
+{
+    Show({{".hidden", "1"}, {".config/a", "2"}, {"cut", "3"}, {"plain", "4"}});
+    ClickRow("cut");
+    Press(Qt::Key_X, Qt::ControlModifier);
+    QStringList dimmed;
+    const QAbstractItemModel& model = *List().view()->model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.index(row, 0).data(velkarn::CellDelegate::kDimmedRole).toBool())
+            dimmed << model.index(row, 0).data().toString();
+    EXPECT_EQ(dimmed, (QStringList{".config", ".hidden", "cut"}));
 }
 
 TEST_F(Explorer, DeleteGoesToTheTrashAndNeverForGoodUnasked)

@@ -47,7 +47,10 @@ private:
 
     QString TextOf(int item, ListColumn column) const override;
     QIcon IconOf(int item) const override { return EntryOf(item).icon; }
-    bool IsDimmed(int item) const override { return cut_.contains(EntryOf(item).path); }
+    bool IsDimmed(int item) const override
+    {
+        return IsHidden(EntryOf(item)) || cut_.contains(EntryOf(item).path);
+    }
     bool IsFolder(int item) const override { return EntryOf(item).opens_as_folder; }
     int Compare(int left, int right, ListColumn column) const override;
     void OnOpen(int item) override;

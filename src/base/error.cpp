@@ -65,6 +65,7 @@ const char16_t* OwnText(ErrorCode code)
     case ErrorCode::InvalidData: return u"The data is invalid";
     case ErrorCode::InvalidName: return u"The file name is not valid";
     case ErrorCode::BadPathname: return u"The path does not name a regular file or folder";
+    case ErrorCode::NoAssociation: return u"This desktop has no program that opens files (xdg-open)";
     default: return nullptr;
     }
 }

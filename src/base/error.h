@@ -64,6 +64,7 @@ enum class ErrorCode : std::uint32_t {
     FilenameTooLong = 206,
     FileTooLarge = 223,
     IoDevice = 1117,
+    NoAssociation = 1155, ///< The desktop has no program that opens files.
     Timeout = 1460,
     CantResolveFilename = 1921,
     AddressInUse = 10048,

@@ -1,6 +1,7 @@
 #include "base/system.h"
 
 #include "base/check.h"
+#include "base/error.h"
 #include "base/format.h"
 #include "base/path.h"
 #include "platform/process.h"
@@ -17,12 +18,18 @@ std::vector<std::string> ToNative(const std::vector<xstring>& arguments)
     return native;
 }
 
-bool OpenOnDesktop(const xstring& subject)
+/// Nothing, or why the desktop could not be asked.
+std::optional<win_error> OpenOnDesktop(const xstring& subject)
 {
-    const auto opener = platform::FindProgram("xdg-open");
     // The opener would take a leading dash for an option.
-    return opener && !subject.empty() && !subject.starts_with(u'-') &&
-           platform::SpawnDetached(*opener, {subject.native()}, {.quiet = true});
+    if (subject.empty() || subject.starts_with(u'-'))
+        return win_error(ErrorCode::InvalidName);
+    const auto opener = platform::FindProgram("xdg-open");
+    if (!opener)
+        return win_error(ErrorCode::NoAssociation);
+    if (const auto started = platform::SpawnDetached(*opener, {subject.native()}, {.quiet = true}); !started)
+        return win_error::from_errno(started.error());
+    return std::nullopt;
 }
 
 } // namespace
@@ -51,12 +58,20 @@ void EscapeUrl(xstring& url)
 bool OpenUrl(xstring url)
 {
     EscapeUrl(url);
-    return OpenOnDesktop(url);
+    return !OpenOnDesktop(url);
 }
 
 bool OpenDocument(const xstring& path)
 {
-    return OpenOnDesktop(NormalPath(path));
+    return !OpenOnDesktop(NormalPath(path));
+}
+
+void OpenDocumentOrThrow(const xstring& path, const xstring& prefix)
+{
+    if (std::optional<win_error> failure = OpenOnDesktop(NormalPath(path))) {
+        failure->set_prefix(prefix);
+        throw *failure;
+    }
 }
 
 xstring GetProgramPath()

@@ -18,6 +18,9 @@ void EscapeUrl(xstring& url);
 bool OpenUrl(xstring url);
 /// Opens a file or a folder in the program that the desktop has for it. False when the desktop has no opener.
 bool OpenDocument(const xstring& path);
+/// The same, throwing the system's reason after `prefix`. What the program itself then meets is not known
+/// here.
+void OpenDocumentOrThrow(const xstring& path, const xstring& prefix);
 
 /// The running program's own file.
 xstring GetProgramPath();

@@ -2,6 +2,7 @@
 
 #include "base/system.h"
 #include "dataset/editor/settings.h"
+#include "suite/catalogue.h"
 #include "suite/velkarn_error.h"
 #include "ui/marks.h"
 
@@ -124,8 +125,9 @@ void CFileList::Open(const FileEntry& entry)
 {
     if (entry.opens_as_folder)
         handlers_.on_folder_opened(entry.path);
-    else if (entry.kind != platform::FileKind::Special && !OpenDocument(entry.path))
-        throw velkarn_error("BROWSER.ERR_ASSOCIATED_PROGRAM", entry.path);
+    else if (entry.kind != platform::FileKind::Special)
+        OpenDocumentOrThrow(entry.path,
+                            GetMessageText("BROWSER.ERR_ASSOCIATED_PROGRAM") + u'\n' + entry.path);
 }
 
 } // namespace velkarn::dastrel

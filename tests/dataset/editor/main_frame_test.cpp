@@ -3,6 +3,7 @@
 #include "dataset/editor/background.h"
 #include "dataset/editor/mark_icons.h"
 #include "suite/folders.h"
+#include "support/core/environment.h"
 #include "support/core/process.h"
 #include "ui/file_list_view.h"
 #include "ui/folder_tree.h"
@@ -212,6 +213,19 @@ TEST_F(MainFrameTest, TheListFollowsTheDiskAndNamesABadEntryOnce)
     ASSERT_TRUE(test::WaitUntil([&] { return Row("new").isValid(); }));
     ClickMark(list(), Row("file"));
     EXPECT_TRUE(Shows(Row("file"), {exclude_path}));
+}
+
+TEST_F(MainFrameTest, AFileThatNoProgramOpensIsNamedWithTheReason)
+{
+    test::WriteFile(folder / "a.odd", "");
+    Open("");
+    ASSERT_TRUE(tree().SelectFolder(Path(folder.path())));
+    const test::ScopedVariable path("PATH", folder / "no-programs");
+    list().setCurrentIndex(Row("a.odd"));
+    ExpectMessage(Text("BROWSER.ERR_ASSOCIATED_PROGRAM") + '\n' + QString::fromStdString(folder / "a.odd") +
+                  "\nThis desktop has no program that opens files");
+    QTest::keyClick(&list(), Qt::Key_Return);
+    ASSERT_TRUE(WaitForDialogs());
 }
 
 TEST_F(MainFrameTest, ADoubleClickOnAMarkMakesTwoStepsAndOpensNothing)

@@ -5,6 +5,7 @@
 #include "components/transfer_reports.h"
 
 #include <array>
+#include <optional>
 #include <span>
 
 // The folders and files of an open container or backup. They belong to the storage, and a pointer stays
@@ -34,8 +35,9 @@ public:
     virtual xstring GetName() const = 0;
     /// Throws for a name that is taken, empty, "." or "..", or holds "/" or NUL.
     virtual void Rename(const xstring& name) = 0;
-    /// The last modification; zero when it is not known.
-    virtual platform::Timestamp GetTime() const = 0;
+    /// The last modification; none for a root, which has no date of its own. The start of 1970 is a date like
+    /// any other.
+    virtual std::optional<platform::Timestamp> GetTime() const = 0;
     virtual std::uint64_t GetAttributes() const = 0;
     virtual xstring GetDescription() const = 0;
     virtual void SetDescription(const xstring& description) = 0;

@@ -1,6 +1,5 @@
 #include "browser/core/encrypted_object.h"
 
-#include "base/file_time.h"
 #include "browser/core/browser_doc.h"
 
 namespace velkarn::browser {
@@ -35,8 +34,6 @@ void CEncryptedObject::Load(IEncryptedItem& item)
     if (document_.Supports(storage_attribute::kDescriptions))
         description_ = item.GetDescription();
     time_ = item.GetTime();
-    if (time_ == platform::Timestamp{})
-        time_ = CurrentTime();
 }
 
 CEncryptedFile* CEncryptedObject::AsFile()

@@ -4,6 +4,7 @@
 #include "platform/file_types.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -50,8 +51,8 @@ public:
     /// The text to show. A container's root has the name of the file, a backup's target its display name.
     const xstring& name() const { return name_; }
     const xstring& description() const { return description_; }
-    /// The last modification; for an item that has none, the time at which it was loaded.
-    platform::Timestamp time() const { return time_; }
+    /// The last modification, if the item has one.
+    const std::optional<platform::Timestamp>& time() const { return time_; }
     bool IsLink() const;
     /// DESCRIPT.ION or KEYWORDS.#VR while the engine processes them; lists leave these out.
     bool IsMetadataFile() const;
@@ -82,7 +83,7 @@ private:
     CBrowserDoc& document_;
     IEncryptedItem* item_;
     xstring description_;
-    platform::Timestamp time_;
+    std::optional<platform::Timestamp> time_;
     std::uint64_t attributes_ = 0;
 };
 

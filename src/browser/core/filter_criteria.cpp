@@ -68,10 +68,11 @@ FileFilter::FileFilter(FilterCriteria criteria) : criteria_(std::move(criteria))
 
 bool FileFilter::Passes(const CEncryptedFile& file) const
 {
-    const std::int64_t time = file.time().seconds;
+    // A file without a date is before no date and after every date.
+    const std::optional<platform::Timestamp>& time = file.time();
     return MatchesAnyMask(file.name(), criteria_.masks) &&
-           (!criteria_.before.on || time < criteria_.before.time) &&
-           (!criteria_.after.on || time > criteria_.after.time) &&
+           (!criteria_.before.on || (time && time->seconds < criteria_.before.time)) &&
+           (!criteria_.after.on || !time || time->seconds > criteria_.after.time) &&
            (!criteria_.larger.on || file.GetSize() > BytesOf(criteria_.larger)) &&
            (!criteria_.smaller.on || file.GetSize() < BytesOf(criteria_.smaller)) &&
            (category_extensions_.empty() || category_extensions_.contains(GetFileExt(file.name()))) &&

@@ -117,8 +117,9 @@ ReplaceButton ItemMover::AskAboutFiles(const IEncryptedFile& moving, const IEncr
 {
     ReplaceButton answer = answer_for_all_;
     if (answer == None) {
-        answer = Ask(FileReplaceQuestion({existing.GetName(), existing.GetTime(), existing.GetSize()},
-                                         {moving.GetName(), moving.GetTime(), moving.GetSize()}));
+        answer = Ask(FileReplaceQuestion(
+            {existing.GetName(), existing.GetTime().value_or(platform::Timestamp{}), existing.GetSize()},
+            {moving.GetName(), moving.GetTime().value_or(platform::Timestamp{}), moving.GetSize()}));
     }
     if (answer == ReplaceAll || answer == ReplaceAllOlder || answer == SkipAll)
         answer_for_all_ = answer;

@@ -26,7 +26,10 @@ public:
         return node.parent ? &AsFolder(archive, *node.parent) : nullptr;
     }
     xstring GetName() const override { return node.name; }
-    platform::Timestamp GetTime() const override { return node.modified; }
+    std::optional<platform::Timestamp> GetTime() const override
+    {
+        return node.parent ? std::optional(node.modified) : std::nullopt;
+    }
     xstring GetDescription() const override { return node.description; }
     void SetDescription(const xstring& description) override { Change().description = description; }
 

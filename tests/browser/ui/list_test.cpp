@@ -1,10 +1,13 @@
 #include "support/browser_window/window_test.h"
+#include "ui/text.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QTreeWidget>
 #include <QtTest/qtest_widgets.h>
 #include <QtTest/qtestmouse.h>
+
+#include <utime.h>
 
 namespace test {
 namespace {
@@ -39,6 +42,20 @@ TEST_F(ListTest, SortingKeepsFoldersFirstAndTheSelection)
     // empty, since "Ready" already stands beside it for a window without a document.
     Trigger(Frame(), "fileClose");
     EXPECT_TRUE(WaitUntil([this] { return TextOf(Frame(), "statusMessage").isEmpty(); }));
+}
+
+TEST_F(ListTest, AFileOfTheFirstSecondOf1970ShowsThatDateAndSortsFirst)
+{
+    WriteTree(dir_ / "in", {{"epoch", "1"}, {"new", "1"}});
+    const utimbuf epoch{0, 0};
+    ASSERT_EQ(utime((dir_ / "in/epoch").c_str(), &epoch), 0);
+    Store(path_, {dir_ / "in/epoch", dir_ / "in/new"});
+    Open();
+    Trigger(Frame(), "sortByDate");
+    EXPECT_EQ(Rows().join(' '), "epoch new");
+    EXPECT_EQ(List().view()->model()->index(0, 3).data().toString(), DateTimeText(0));
+    Trigger(Frame(), "sortAscending");
+    EXPECT_EQ(Rows().join(' '), "new epoch");
 }
 
 TEST_F(ListTest, StyleWidthsAndOrderSurviveARestart)

@@ -17,6 +17,12 @@ int Order(const Value& left, const Value& right)
     return left < right ? -1 : right < left;
 }
 
+/// What has no date comes before every date.
+std::optional<std::int64_t> SecondsOf(const CEncryptedObject& object)
+{
+    return object.time() ? std::optional(object.time()->seconds) : std::nullopt;
+}
+
 /// Only A to Z are folded. Names that differ in nothing else still have a fixed order.
 int CompareCaseBlind(std::u16string_view left, std::u16string_view right)
 {
@@ -144,7 +150,7 @@ QString CBrowserViewBase::TextOf(int item, ListColumn column) const
     case ListColumn::Name: return ToQt(object.name());
     case ListColumn::Size: return ToQt(SizeToText(rows_[item].size));
     case ListColumn::Type: return TypeOf(item).name;
-    case ListColumn::Date: return DateTimeText(object.time().seconds);
+    case ListColumn::Date: return object.time() ? DateTimeText(object.time()->seconds) : QString();
     case ListColumn::Description: return ToQt(object.GetDescriptionText());
     }
     return {};
@@ -177,7 +183,7 @@ int CBrowserViewBase::Compare(int left, int right, ListColumn column) const
         if (&TypeOf(left) != &TypeOf(right))
             order = TypeOf(left).name.compare(TypeOf(right).name, Qt::CaseInsensitive);
         break;
-    case ListColumn::Date: order = Order(first.time().seconds, second.time().seconds); break;
+    case ListColumn::Date: order = Order(SecondsOf(first), SecondsOf(second)); break;
     case ListColumn::Description: order = CompareCaseBlind(first.description(), second.description()); break;
     }
     return order != 0 ? order : CompareCaseBlind(first.name(), second.name());

@@ -52,6 +52,19 @@ Result<std::string> RuntimePath(std::string_view kind, std::string_view name)
     return *folder + '/' + std::string(kind) + '.' + readable + '.' + NameDigest(name);
 }
 
+std::string SessionDisplay()
+{
+    if (std::string wayland = Environment("WAYLAND_DISPLAY"); !wayland.empty())
+        return "wayland:" + wayland;
+    std::string display = Environment("DISPLAY");
+    // ":1" and ":1.0" are the same server.
+    const std::size_t colon = display.rfind(':');
+    if (const std::size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
+        colon != std::string::npos && dot != std::string::npos)
+        display.resize(dot);
+    return display;
+}
+
 std::string NameDigest(std::string_view name)
 {
     constexpr std::uint64_t kFnvOffset = 0xCBF29CE484222325;

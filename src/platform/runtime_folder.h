@@ -16,6 +16,10 @@ Result<std::string> RuntimeFolder();
 /// `kind` is a plain word that keeps equal names of different things apart.
 Result<std::string> RuntimePath(std::string_view kind, std::string_view name);
 
+/// The display of the graphical session that this process belongs to: $WAYLAND_DISPLAY, else $DISPLAY
+/// without its screen number. Empty without either. One user may be logged in on several displays at once.
+std::string SessionDisplay();
+
 /// Sixteen hexadecimal digits that stand for a name. Not cryptographic.
 std::string NameDigest(std::string_view name);
 

@@ -1,6 +1,7 @@
 #include "ui/single_instance.h"
 
 #include "base/check.h"
+#include "platform/runtime_folder.h"
 #include "suite/velkarn_error.h"
 #include "ui/guard.h"
 #include "ui/runner.h"
@@ -13,10 +14,21 @@ namespace {
 constexpr int kRetryMs = 50;
 constexpr int kAttempts = 200;
 
+std::string Scoped(std::string_view name, InstanceScope scope)
+{
+    return scope == InstanceScope::Session ? SessionName(name) : std::string(name);
+}
+
 } // namespace
 
-SingleInstance::SingleInstance(std::string_view lock_name, std::string_view message_name)
-    : lock_(Check(platform::NamedLock::open(lock_name), u"SingleInstance : ")), message_name_(message_name)
+std::string SessionName(std::string_view name)
+{
+    return std::string(name) + " on " + platform::SessionDisplay();
+}
+
+SingleInstance::SingleInstance(std::string_view lock_name, std::string_view message_name, InstanceScope scope)
+    : lock_(Check(platform::NamedLock::open(Scoped(lock_name, scope)), u"SingleInstance : ")),
+      message_name_(Scoped(message_name, scope))
 {}
 
 bool SingleInstance::Claim()

@@ -9,7 +9,14 @@
 
 namespace velkarn {
 
-/// Keeps a program to one copy for each user:
+/// What a program keeps one copy of: each display where the user is logged in has a copy of its own, unless
+/// the program serves the user wherever he is.
+enum class InstanceScope { Session, User };
+
+/// The name of a lock or broadcast that belongs to the graphical session of this process.
+std::string SessionName(std::string_view name);
+
+/// Keeps a program to one copy for each session, or for each user:
 ///
 ///     SingleInstance instance("BROWSER_ACTIVE_MUTEX", "BROWSER_ACTIVATE_ME_MSG");
 ///     if (!instance.ClaimOrHandOver(path)) return 0;
@@ -17,7 +24,9 @@ namespace velkarn {
 ///     instance.OnHandOver([&](const xstring& path) { ... });
 class SingleInstance {
 public:
-    SingleInstance(std::string_view lock_name, std::string_view message_name);
+    /// A later copy reaches the first through `message_name`, under SessionName in the session's scope.
+    SingleInstance(std::string_view lock_name, std::string_view message_name,
+                   InstanceScope scope = InstanceScope::Session);
 
     /// Whether this is the first copy, which it then stays for as long as the object lives.
     bool Claim();

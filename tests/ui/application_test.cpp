@@ -96,5 +96,34 @@ TEST_F(Instances, ALaterCopyHandsOverEvenBeforeTheFirstIsReady)
     EXPECT_EQ(received, (std::vector<xstring>{path, u""}));
 }
 
+TEST_F(Instances, EachDisplayHasACopyOfItsOwnUnlessTheProgramServesTheUserEverywhere)
+{
+    const auto on = [](const char* display) { setenv("DISPLAY", display, 1); };
+    unsetenv("WAYLAND_DISPLAY");
+    on(":1");
+    SingleInstance first("lock", "activate");
+    SingleInstance everywhere("user lock", "user activate", InstanceScope::User);
+    ASSERT_TRUE(first.Claim());
+    ASSERT_TRUE(everywhere.Claim());
+    on(":2.0");
+    SingleInstance second("lock", "activate");
+    ASSERT_TRUE(second.Claim());
+
+    std::vector<xstring> first_received;
+    std::vector<xstring> second_received;
+    first.OnHandOver([&](const xstring& argument) { first_received.push_back(argument); });
+    second.OnHandOver([&](const xstring& argument) { second_received.push_back(argument); });
+    on(":2");
+    RunLong([] {
+        EXPECT_FALSE(SingleInstance("lock", "activate").ClaimOrHandOver(u"/on/two"));
+        EXPECT_FALSE(SingleInstance("user lock", "user activate", InstanceScope::User).Claim());
+    });
+    on(":1.0");
+    RunLong([] { EXPECT_FALSE(SingleInstance("lock", "activate").ClaimOrHandOver(u"/on/one")); });
+    ASSERT_TRUE(WaitUntil([&] { return first_received.size() + second_received.size() == 2; }));
+    EXPECT_EQ(first_received, std::vector<xstring>{u"/on/one"});
+    EXPECT_EQ(second_received, std::vector<xstring>{u"/on/two"});
+}
+
 } // namespace
 } // namespace velkarn

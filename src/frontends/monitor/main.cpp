@@ -24,7 +24,8 @@ void RunResident()
     // shows as running counts as an arrival.
     const platform::MountWatcher watcher = Check(platform::MountWatcher::open(), kCannotWatch);
     DriveMonitor monitor([] { return Check(platform::ListMounts(), kCannotWatch); });
-    SingleInstance instance("VELKARN_MONITOR_ACTIVE_MUTEX", kQuitRequest);
+    // Drives come to the machine, not to a session.
+    SingleInstance instance("VELKARN_MONITOR_ACTIVE_MUTEX", kQuitRequest, InstanceScope::User);
     if (!instance.Claim())
         return;
     QApplication::setQuitOnLastWindowClosed(false);

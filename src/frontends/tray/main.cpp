@@ -66,7 +66,7 @@ int Main(const std::vector<xstring>& arguments)
 {
     // This needs no display, so that it also works from a script.
     if (arguments.size() == 1 && xstring_nocase(arguments[0]) == u"/exit") {
-        platform::PostBroadcast(kExitRequest);
+        platform::PostBroadcast(SessionName(kExitRequest));
         return EXIT_SUCCESS;
     }
     RegisterEngines();

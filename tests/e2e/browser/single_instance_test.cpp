@@ -3,6 +3,7 @@
 #include "suite/startup.h"
 #include "support/core/process.h"
 #include "support/storage/storages.h"
+#include "ui/single_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,8 @@ TEST(BrowserProgram, ASecondCopyHandsItsRelativePathToTheFirst)
 
     const std::string offscreen = "QT_QPA_PLATFORM=offscreen";
     Process first({ProgramPath("VelkarnBrowser")}, {.folder = "/", .environment = {offscreen}});
-    ASSERT_TRUE(Eventually([] { return dori::mutex(u"BROWSER_ACTIVE_MUTEX").is_held(); }));
+    const dori::mutex lock(velkarn::xstring::from_native(velkarn::SessionName("BROWSER_ACTIVE_MUTEX")));
+    ASSERT_TRUE(Eventually([&] { return lock.is_held(); }));
     const Outcome second = RunCommand({ProgramPath("VelkarnBrowser"), "test.edc"},
                                       {.folder = dir.path(), .environment = {offscreen}});
     EXPECT_EQ(second.exit_code, 0) << second.output;

@@ -19,7 +19,8 @@ Desktop::Desktop()
     : server_({"sh", "-c", "exec Xvfb -displayfd 1 -noreset -screen 0 1280x800x24 2>/dev/null"})
 {
     Require([&] { return server_.output().ends_with('\n'); }, "the X server");
-    launch_.environment = {"DISPLAY=:" + std::to_string(std::stoi(server_.output())), "QT_QPA_PLATFORM=xcb"};
+    display_ = ":" + std::to_string(std::stoi(server_.output()));
+    launch_.environment = {"DISPLAY=" + display_, "QT_QPA_PLATFORM=xcb"};
     // The window manager may miss a window that comes while it is still starting.
     const TempDir signal;
     processes_.emplace_back(std::vector<std::string>{"openbox", "--startup", "touch " + signal / "ready"},

@@ -17,6 +17,8 @@ public:
     Process& Start(const std::string& program, std::vector<std::string> arguments = {});
     /// Any command, on the display; on a terminal of its own when it is to be answered.
     Process& Run(std::vector<std::string> command, bool terminal = false);
+    /// Such as ":3".
+    const std::string& display() const { return display_; }
     /// A notification area in the top left corner.
     void StartTray();
 
@@ -37,6 +39,7 @@ private:
     Outcome Xdotool(std::vector<std::string> arguments);
 
     Process server_;
+    std::string display_;
     Launch launch_;
     std::list<Process> processes_;
 };

@@ -98,6 +98,20 @@ Result<Descriptor> OpenFile(const At& file, const OpenOptions& options)
     return opened;
 }
 
+Result<Descriptor> CreateUnnamedFile(int folder, Access access, unsigned mode)
+{
+    // NameFile needs /proc, since naming a file by its descriptor alone takes a privilege.
+    static const bool can_be_named = ::access("/proc/self/fd", X_OK) == 0;
+    if (!can_be_named)
+        return Failure{EOPNOTSUPP};
+    const int flags = O_TMPFILE | O_CLOEXEC | (access == Access::Write ? O_WRONLY : O_RDWR);
+    auto opened = Own(Perform(Io::Create, [&] { return openat(folder, ".", flags, mode); }));
+    // Kernels that predate such files take the flag for O_DIRECTORY.
+    if (opened.error() == EISDIR || opened.error() == EINVAL)
+        return Failure{EOPNOTSUPP};
+    return opened;
+}
+
 Result<Descriptor> OpenFolder(const At& folder, Links links)
 {
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (links == Links::NoFollow ? O_NOFOLLOW : 0);

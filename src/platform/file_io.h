@@ -40,6 +40,10 @@ Result<Descriptor> OpenFolder(const At& folder, Links links = Links::NoFollow);
 /// Also opens a folder that may be passed through but not listed. That one serves only in an `At`.
 Result<Descriptor> EnterFolder(const At& folder, Links links = Links::NoFollow);
 
+/// A new regular file in `folder` that has no name, and is gone when it is closed unless NameFile gives it
+/// one. EOPNOTSUPP where the file system or the kernel cannot make such a file.
+Result<Descriptor> CreateUnnamedFile(int folder, Access access, unsigned mode = kPrivateFileMode);
+
 /// Fewer bytes than asked for means the end of the file.
 Result<std::size_t> Read(int file, void* buffer, std::size_t count);
 Result<std::size_t> ReadAt(int file, void* buffer, std::size_t count, std::uint64_t offset);
@@ -101,6 +105,9 @@ enum class Existing { Keep, Replace };
 
 /// With Existing::Keep a name that is taken is EEXIST. Across mounts: EXDEV.
 Result<> Rename(const At& from, const At& to, Existing existing = Existing::Keep);
+/// Gives a file from CreateUnnamedFile its name, in any folder of its file system. A name that is taken is
+/// EEXIST.
+Result<> NameFile(int unnamed_file, const At& name);
 /// Unlinks anything but a folder.
 Result<> RemoveFile(const At& file);
 Result<> RemoveFolder(const At& empty_folder);

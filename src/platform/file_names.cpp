@@ -3,6 +3,7 @@
 #include "platform/system_call.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -61,6 +62,28 @@ Result<> Rename(const At& from, const At& to, Existing existing)
     if (flags && (renamed.error() == EINVAL || renamed.error() == ENOSYS || renamed.error() == EOPNOTSUPP))
         return DropValue(Perform(Io::Rename, [&] { return RenameByLinking(source, target); }));
     return DropValue(renamed);
+}
+
+Result<> NameFile(int unnamed_file, const At& name)
+{
+    const KernelPath target(name);
+    if (target.error())
+        return Failure{target.error()};
+    // Older kernels name a file by its descriptor alone only for a privileged process; /proc serves the rest,
+    // at the cost of a look-up.
+    static std::atomic<bool> by_descriptor = true;
+    if (by_descriptor.load(std::memory_order_relaxed)) {
+        const auto named = Perform(Io::Rename, [&] {
+            return linkat(unnamed_file, "", target.folder(), target.name(), AT_EMPTY_PATH);
+        });
+        if (named.error() != ENOENT)
+            return DropValue(named);
+        by_descriptor = false;
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(unnamed_file);
+    return DropValue(Perform(Io::Rename, [&] {
+        return linkat(AT_FDCWD, path.c_str(), target.folder(), target.name(), AT_SYMLINK_FOLLOW);
+    }));
 }
 
 Result<> RemoveFile(const At& file)

@@ -107,6 +107,37 @@ TEST_F(FileIo, RenameKeepsATakenNameEvenWhereTheFileSystemCannotPromiseThat)
     }
 }
 
+TEST_F(FileIo, AnUnnamedFileAppearsWholeUnderItsNameOrNotAtAll)
+{
+    test::WriteFile(file, "kept");
+    const Descriptor folder = *OpenFolder(dir.path());
+    const auto listed = [&] {
+        std::vector<std::string> names;
+        for (const FolderEntry& entry : *ListFolder(folder.get()))
+            names.push_back(entry.name);
+        return names;
+    };
+    // Where the kernel names a file by its descriptor only for the privileged, /proc takes over.
+    for (const bool through_proc : {false, true}) {
+        const std::string name = through_proc ? "second" : "first";
+        {
+            const auto unnamed = CreateUnnamedFile(folder.get(), Access::Write);
+            if (unnamed.error() == EOPNOTSUPP)
+                GTEST_SKIP() << "The file system makes no unnamed files.";
+            ASSERT_TRUE(Write(unnamed->get(), "new", 3));
+            EXPECT_EQ(NameFile(unnamed->get(), {folder.get(), "file"}).error(), EEXIST);
+
+            const IoFault old_kernel(Io::Rename, 1, FaultEffect::FailOnce, through_proc ? ENOENT : 0);
+            ASSERT_TRUE(NameFile(unnamed->get(), {folder.get(), name}));
+            EXPECT_EQ(Stat(dir / name)->mode, kPrivateFileMode);
+        }
+        EXPECT_EQ(test::ReadFile(dir / name), "new");
+        EXPECT_EQ(test::ReadFile(file), "kept");
+        ASSERT_TRUE(Write(CreateUnnamedFile(folder.get(), Access::Write)->get(), "dropped", 7));
+    }
+    EXPECT_THAT(listed(), testing::ElementsAre("file", "first", "second"));
+}
+
 TEST_F(FileIo, ReachesPathsBeyondTheKernelsLimit)
 {
     std::vector<std::string> folders{dir.path()};

@@ -48,6 +48,25 @@ void SetAttributes(int object, unsigned mode, Timestamp modified, const xstring&
 
 } // namespace
 
+OutputFolder::Turn::Turn(const OutputFolder& folder) : folder_(folder)
+{
+    // Those that wait sleep, rather than spin as a semaphore would.
+    Naming& naming = *folder_.naming_;
+    std::unique_lock lock(naming.mutex);
+    naming.turn_ended.wait(lock, [&] { return naming.turns_taken < kTurns; });
+    ++naming.turns_taken;
+}
+
+OutputFolder::Turn::~Turn()
+{
+    Naming& naming = *folder_.naming_;
+    {
+        const std::lock_guard lock(naming.mutex);
+        --naming.turns_taken;
+    }
+    naming.turn_ended.notify_one();
+}
+
 OutputFolder::OutputFolder(const xstring& path, unsigned mode) : path_(WithoutTrailingSlash(NormalPath(path)))
 {
     DirCreate(path_, mode);
@@ -118,8 +137,18 @@ void OutputFolder::SetModeAndTime(unsigned mode, Timestamp modified) const
 }
 
 OutputFile::OutputFile(const OutputFolder& folder, const xstring& name)
-    : folder_(folder), path_(folder.PathOf(name)), temporary_(TemporaryName())
+    : folder_(folder), path_(folder.PathOf(name))
 {
+    std::atomic<bool>& unnamed_files = folder.naming_->unnamed_files;
+    if (unnamed_files.load(std::memory_order_relaxed)) {
+        auto unnamed = platform::CreateUnnamedFile(folder.descriptor(), platform::Access::Write);
+        if (unnamed.error() != EOPNOTSUPP) {
+            file_ = Check(std::move(unnamed), path_);
+            return;
+        }
+        unnamed_files = false;
+    }
+    temporary_ = TemporaryName();
     const platform::OpenOptions options{.access = platform::Access::Write,
                                         .disposition = platform::Disposition::CreateNew,
                                         .links = Links::NoFollow,
@@ -167,6 +196,8 @@ void OutputFile::SetModeAndTime(unsigned mode, Timestamp modified) const
 void OutputFile::Publish(const OutputFolder& folder, const xstring& name, Existing existing)
 {
     const At entry = Entry(folder, name);
+    if (temporary_.empty())
+        return PublishUnnamed(entry, existing);
     if (file_) {
         if (existing == Existing::Replace)
             Check(platform::Sync(file_.get()), path_);
@@ -174,6 +205,23 @@ void OutputFile::Publish(const OutputFolder& folder, const xstring& name, Existi
     }
     Check(platform::Rename({folder_.descriptor(), temporary_}, entry, existing), path_);
     temporary_.clear();
+}
+
+/// A name that is taken cannot be replaced by a link, so such a file is given a temporary one first.
+void OutputFile::PublishUnnamed(const At& entry, Existing existing)
+{
+    if (existing == Existing::Keep) {
+        Check(platform::NameFile(file_.get(), entry), path_);
+    } else {
+        Check(platform::Sync(file_.get()), path_);
+        const At temporary(entry.folder, TemporaryName());
+        Check(platform::NameFile(file_.get(), temporary), path_);
+        if (const auto renamed = platform::Rename(temporary, entry, existing); !renamed) {
+            (void)platform::RemoveFile(temporary);
+            Check(renamed, path_);
+        }
+    }
+    Check(file_.close(), path_);
 }
 
 } // namespace velkarn::storage

@@ -4,6 +4,11 @@
 #include "base/xstring.h"
 #include "platform/file_io.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 // The one way for stored names to reach the disk, in extraction and in recovery. All of it works from folder
 // descriptors and follows no link, and a name that is empty, "." or "..", or holds "/" or NUL, throws.
 namespace velkarn::storage {
@@ -11,6 +16,19 @@ namespace velkarn::storage {
 /// Threads may share one.
 class OutputFolder {
 public:
+    /// Held while creating files here and naming them. The kernel locks a folder for every name that it adds,
+    /// and threads that wait for that lock spin; a few that take turns keep it as busy as many would.
+    class [[nodiscard]] Turn {
+    public:
+        explicit Turn(const OutputFolder& folder);
+        ~Turn();
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        const OutputFolder& folder_;
+    };
+
     /// The destination itself, which may be reached through links. What is missing of it is created.
     explicit OutputFolder(const xstring& path, unsigned mode = platform::kOrdinaryFolderMode);
 
@@ -33,15 +51,28 @@ public:
     void SetModeAndTime(unsigned mode, platform::Timestamp modified) const;
 
 private:
+    friend class OutputFile;
+
+    static constexpr unsigned kTurns = 3;
+    struct Naming {
+        std::mutex mutex;
+        std::condition_variable turn_ended;
+        unsigned turns_taken = 0;
+        /// Until the file system says that it cannot make them.
+        std::atomic<bool> unnamed_files = true;
+    };
+
     OutputFolder(platform::Descriptor folder, xstring path)
         : folder_(std::move(folder)), path_(std::move(path))
     {}
 
     platform::Descriptor folder_;
     xstring path_;
+    std::unique_ptr<Naming> naming_ = std::make_unique<Naming>();
 };
 
-/// A private file under a temporary name. It is removed unless it is published.
+/// A private file without a name, or under a temporary one where the file system cannot do without. It is
+/// gone unless it is published, and it has its name only once it is whole.
 class OutputFile {
 public:
     /// `folder` must outlive it. `name` is only for messages.
@@ -63,9 +94,11 @@ public:
     void Publish(const OutputFolder& folder, const xstring& name, platform::Existing existing);
 
 private:
+    void PublishUnnamed(const platform::At& entry, platform::Existing existing);
+
     const OutputFolder& folder_;
     xstring path_;
-    std::string temporary_;
+    std::string temporary_; ///< Empty for a file without a name, and once it is published.
     platform::Descriptor file_;
 };
 

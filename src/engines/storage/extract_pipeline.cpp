@@ -95,21 +95,46 @@ void ExtractPipeline::SubmitBatch()
     const auto batch = std::make_shared<std::vector<SmallFile>>(std::exchange(batch_, {}));
     batch_bytes_ = 0;
     batch_folders_ = 0;
-    work_.Submit(
-        [this, batch](Codec& codec) {
-            for (SmallFile& small : *batch) {
-                try {
-                    const Content& content = small.output->node->content;
-                    const ByteView plain = ReadSmallContent(file_, content, codec);
-                    OutputFile file(*small.folder, small.output->name);
-                    WriteFrame(file, content, 0, plain);
-                    Publish(file, *small.folder, *small.output);
-                } catch (...) {
-                    small.failure = std::current_exception();
-                }
-            }
-        },
-        [this, batch](auto) { FinishBatch(*batch); });
+    work_.Submit([this, batch](Codec& codec) { WriteBatch(*batch, codec); },
+                 [this, batch](auto) { FinishBatch(*batch); });
+}
+
+/// All of the batch is decrypted and checked before it takes its turn in a folder, which it then spends on
+/// writing and naming alone.
+void ExtractPipeline::WriteBatch(std::vector<SmallFile>& batch, Codec& codec)
+{
+    const BlockPtr plain = blocks_.Take();
+    std::vector<std::size_t> ends;
+    ends.reserve(batch.size());
+    for (SmallFile& small : batch) {
+        try {
+            plain->Write(ReadSmallContent(file_, small.output->node->content, codec));
+        } catch (...) {
+            small.failure = std::current_exception();
+        }
+        ends.push_back(plain->size());
+    }
+
+    std::optional<OutputFolder::Turn> turn;
+    const OutputFolder* turn_folder = nullptr;
+    for (std::size_t index = 0, start = 0; index < batch.size(); start = ends[index++]) {
+        SmallFile& small = batch[index];
+        if (small.failure)
+            continue;
+        if (small.folder.get() != turn_folder) {
+            turn.reset();
+            turn.emplace(*small.folder);
+            turn_folder = small.folder.get();
+        }
+        try {
+            OutputFile file(*small.folder, small.output->name);
+            WriteFrame(file, small.output->node->content, 0,
+                       plain->view().subspan(start, ends[index] - start));
+            Publish(file, *small.folder, *small.output);
+        } catch (...) {
+            small.failure = std::current_exception();
+        }
+    }
 }
 
 void ExtractPipeline::FinishBatch(const std::vector<SmallFile>& batch)

@@ -30,6 +30,7 @@ private:
     struct LargeFile;
 
     void SubmitBatch();
+    void WriteBatch(std::vector<SmallFile>& batch, Codec& codec);
     void FinishBatch(const std::vector<SmallFile>& batch);
     void SubmitLarge(const FolderPtr& folder, const Output& output);
     void SubmitFrame(const std::shared_ptr<LargeFile>& large, std::size_t index, const BlockPtr& frame);

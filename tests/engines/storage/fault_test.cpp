@@ -201,6 +201,20 @@ TEST_F(WriteErrors, AFullDiskEndsTheRunWhateverThePolicyAndSparesEarlierAdds)
     }
 }
 
+TEST_F(WriteErrors, WhereFilesCannotBeUnnamedTheyGetTemporaryNames)
+{
+    Source("a", "1");
+    Source("b", Noise(2'500'000));
+    Source("c", "3");
+    Store(box, {in + "/a", in + "/b", in + "/c"});
+    MakeDirs(out);
+    const IoFault unsupported(Io::Create, 1, FaultEffect::FailOnce, EOPNOTSUPP);
+    const ExtractReport report = Reopen(box)->GetRoot().ExtractAll(Path(out), {});
+    EXPECT_TRUE(unsupported.fired());
+    EXPECT_EQ(report.extracted.size(), 3U);
+    EXPECT_EQ(Snapshot(out), Snapshot(in));
+}
+
 TEST_F(WriteErrors, TheMarkerAndTheAreasAreOnDiskBeforeTheRecordCounts)
 {
     Store(box, {Source("old", "old")});

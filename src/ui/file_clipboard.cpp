@@ -37,8 +37,6 @@ std::optional<xstring> LocalPathOf(QByteArray uri)
     return WithoutTrailingSlash(xstring::from_native(path.toStdString()));
 }
 
-} // namespace
-
 QByteArray EncodeUriList(const std::vector<xstring>& paths)
 {
     QByteArray list;
@@ -47,15 +45,33 @@ QByteArray EncodeUriList(const std::vector<xstring>& paths)
     return list;
 }
 
-QMimeData* NewFileMimeData(const std::vector<xstring>& paths, Transfer transfer)
+} // namespace
+
+QStringList FileMimeTypes(Transfer transfer)
+{
+    QStringList types{kUriListType, kGnomeFilesType};
+    if (transfer == Transfer::Move)
+        types.append(kKdeCutType);
+    return types;
+}
+
+QByteArray EncodeFileMimeData(const QString& type, const std::vector<xstring>& paths, Transfer transfer)
 {
     const bool cut = transfer == Transfer::Move;
-    const QByteArray list = EncodeUriList(paths);
+    if (type == kUriListType)
+        return EncodeUriList(paths);
+    if (type == kGnomeFilesType)
+        return (cut ? "cut\n" : "copy\n") + EncodeUriList(paths).trimmed().replace("\r\n", "\n");
+    if (type == kKdeCutType && cut)
+        return "1";
+    return {};
+}
+
+QMimeData* NewFileMimeData(const std::vector<xstring>& paths, Transfer transfer)
+{
     auto* data = new QMimeData;
-    data->setData(kUriListType, list);
-    data->setData(kGnomeFilesType, (cut ? "cut\n" : "copy\n") + list.trimmed().replace("\r\n", "\n"));
-    if (cut)
-        data->setData(kKdeCutType, "1");
+    for (const QString& type : FileMimeTypes(transfer))
+        data->setData(type, EncodeFileMimeData(type, paths, transfer));
     return data;
 }
 

@@ -3,6 +3,7 @@
 #include "base/xstring.h"
 
 #include <QByteArray>
+#include <QStringList>
 
 #include <vector>
 
@@ -15,8 +16,12 @@ inline constexpr const char* kUriListType = "text/uri-list";
 
 enum class Transfer { Copy, Move };
 
-QByteArray EncodeUriList(const std::vector<xstring>& paths);
-/// For QClipboard or QDrag, which take it over. Move marks the files as cut.
+/// The types in which files are offered, so that a paste works in the usual file managers. Move marks the
+/// files as cut.
+QStringList FileMimeTypes(Transfer transfer);
+/// The data of one of those types; empty for another type.
+QByteArray EncodeFileMimeData(const QString& type, const std::vector<xstring>& paths, Transfer transfer);
+/// For QClipboard or QDrag, which take it over.
 QMimeData* NewFileMimeData(const std::vector<xstring>& paths, Transfer transfer = Transfer::Copy);
 
 /// Looks at the offered types only, so it never makes the source produce its files. Null holds nothing.

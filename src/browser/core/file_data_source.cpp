@@ -59,15 +59,15 @@ public:
 
     QStringList formats() const override
     {
-        return provider_->HasFiles() ? QStringList{kUriListType, kOwnDataType} : QStringList();
+        return provider_->HasFiles() ? FileMimeTypes(Transfer::Copy) << kOwnDataType : QStringList();
     }
 
 private:
     QVariant retrieveData(const QString& type, QMetaType) const override
     {
-        if (type != kUriListType)
+        if (!FileMimeTypes(Transfer::Copy).contains(type))
             return {};
-        return EncodeUriList(std::shared_ptr(provider_)->Paths());
+        return EncodeFileMimeData(type, std::shared_ptr(provider_)->Paths(), Transfer::Copy);
     }
 
     const std::shared_ptr<Provider> provider_;

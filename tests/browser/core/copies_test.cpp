@@ -116,6 +116,11 @@ TEST_F(Copies, CopiedItemsAreDecryptedOnRequestAndGoWithTheDocument)
     const std::unique_ptr<QMimeData> data(CreateFileDataSource({&At("d")}));
     EXPECT_TRUE(HasFilePaths(data.get()) && IsFileDataSource(data.get()));
     EXPECT_TRUE(IsDirEmpty(Path(temporary_.path())));
+    // Offered as the explorer offers files, for whichever file manager pastes them.
+    const std::unique_ptr<QMimeData> same(NewFileMimeData(FilePathsOf(data.get())));
+    for (const QString& type : same->formats())
+        EXPECT_EQ(data->data(type), same->data(type)) << type.toStdString();
+    EXPECT_TRUE(data->data("x-special/gnome-copied-files").startsWith("copy\nfile:///"));
     for (int paste = 0; paste < 2; ++paste) {
         const xstring copy = FilePathsOf(data.get()).at(0);
         EXPECT_EQ(Snapshot(std::string(copy.native())), folder);

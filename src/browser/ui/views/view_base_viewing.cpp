@@ -12,11 +12,6 @@
 #include <algorithm>
 
 namespace velkarn::browser {
-namespace {
-
-constexpr std::size_t kMostFilesOpenedAtOnce = 12;
-
-} // namespace
 
 void CBrowserViewBase::BindViewingCommands()
 {
@@ -44,7 +39,7 @@ void CBrowserViewBase::View(ViewMode mode)
 {
     Files files;
     for (const int item : ItemsToView()) {
-        if (!IsFolder(item) && (mode != ViewMode::All || files.size() < kMostFilesOpenedAtOnce))
+        if (!IsFolder(item))
             files.push_back(ObjectOf(item).AsFile());
     }
     const std::optional<int> focused = FocusedItem();

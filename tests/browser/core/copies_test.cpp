@@ -20,7 +20,14 @@ protected:
     Copies() { InstallEditor("printf ' edited %s' $(stat -c %a \"$1\") >> \"$1\""); }
 
     std::optional<DesktopEntry> ChooseProgram(const xstring&) override { return std::nullopt; }
-    void WaitForEditors(const std::function<bool()>& finished) override { EXPECT_TRUE(Eventually(finished)); }
+    /// As a user who, once the editors seem to have handed off, waits until `done` before pressing Done.
+    void WaitForEditors(const std::function<EditorsState()>& state) override
+    {
+        EXPECT_TRUE(Eventually([&] { return (ended_ = state()) != EditorsState::Running; }));
+        if (ended_ == EditorsState::HandedOff) {
+            EXPECT_TRUE(done_ && Eventually(done_));
+        }
+    }
     ReencryptAnswer AskToReencrypt(bool) override { return answer_; }
 
     CEncryptedFile* File(const xstring& path) { return At(path).AsFile(); }
@@ -35,6 +42,8 @@ protected:
     }
 
     ReencryptAnswer answer_ = ReencryptAnswer::Yes;
+    EditorsState ended_ = EditorsState::Running;
+    std::function<bool()> done_;
     TempDir temporary_;
     ScopedVariable temporary_variable_{"TMPDIR", temporary_.path()};
 };
@@ -63,6 +72,28 @@ TEST_F(Copies, ViewAllStoresEveryEditAndNoDropsThem)
     EXPECT_TRUE(CopiesGo());
     doc_->OnCloseDocument();
     EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a edited 600"}, {"b.txt", "b edited 600"}}));
+}
+
+TEST_F(Copies, AnEditorThatHandsTheFileOnKeepsTheCopiesUntilTheUserIsDone)
+{
+    // Like a program that passes the file to a copy of itself that already runs, and ends.
+    InstallEditor("(sleep 1; printf ' saved later' >> \"$1\") >/dev/null 2>&1 &");
+    OpenWith({{"a.txt", "a"}, {"b.txt", "b"}});
+    done_ = [&] { return CopiesHold("a saved later") && CopiesHold("b saved later"); };
+    ViewFiles(*this, {File("a.txt"), File("b.txt")}, ViewMode::All);
+    EXPECT_EQ(ended_, EditorsState::HandedOff);
+    EXPECT_TRUE(CopiesGo());
+    doc_->OnCloseDocument();
+    EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a saved later"}, {"b.txt", "b saved later"}}));
+}
+
+TEST_F(Copies, AnEditorThatStaysOpenEndsTheCycleWhenItEndsEvenWithoutAChange)
+{
+    InstallEditor("sleep " + std::to_string(kHandOffTime.count() + 1));
+    OpenWith({{"a.txt", "a"}});
+    ViewFiles(*this, {File("a.txt")}, ViewMode::Chosen);
+    EXPECT_EQ(ended_, EditorsState::Finished);
+    EXPECT_TRUE(CopiesGo());
 }
 
 TEST_F(Copies, RenameChecksTheNameAndKeepsAnEditThatWasNotStored)

@@ -55,6 +55,31 @@ TEST_F(Viewing, ADoubleClickEditsAFileAndTheChangeSurvives)
     EXPECT_EQ(StoredTree(path_), (Tree{{"a.txt", "a edited"}}));
 }
 
+TEST_F(Viewing, ViewAllOpensEveryFileAndWaitsForEditorsThatHandTheirFilesOn)
+{
+    // Each editor passes its file to one that is already open, here the log, and ends.
+    const std::string log = dir_ / "opened";
+    InstallEditor("echo \"${1##*/}\" >> '" + log + "'");
+    Tree tree;
+    QStringList names;
+    for (int number = 10; number < 25; ++number) {
+        names.append("f" + QString::number(number) + ".txt");
+        tree[names.back().toStdString()] = "x";
+    }
+    OpenWith(tree);
+    ExpectDialog("externalEditorDialog", [](QWidget& dialog) {
+        EXPECT_TRUE(WaitUntil([&] { return TextOf(dialog, "prompt") == Text("BROWSER.EDITOR_HANDED_OFF"); }));
+        EXPECT_THAT(CutOffLabels(dialog), testing::IsEmpty());
+        SaveScreenshot(dialog, "handed-off");
+        Click(dialog, "ok");
+    });
+    Frame().commands().Execute(Command::ViewAll);
+    QStringList lines = QString::fromStdString(ReadFile(log)).split('\n', Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines, names);
+    CloseAndAwaitShredding();
+}
+
 TEST_F(Viewing, CopiedItemsReachOtherProgramsButNotContainers)
 {
     OpenWith({{"d/a", "1"}});

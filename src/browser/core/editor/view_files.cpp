@@ -60,16 +60,38 @@ public:
             if (mode == ViewMode::OpenWith && !(program = dialogs.ChooseProgram(chosen.name())))
                 return;
 
-            CEditView cycle(document, dialogs);
-            cycle.Decrypt(files);
-            cycle.Edit(mode == ViewMode::All ? nullptr : &chosen, program);
+            CEditView cycle(document, dialogs, files);
+            if (mode == ViewMode::All) {
+                cycle.Decrypt(files);
+                cycle.Edit(program);
+            } else {
+                // The editor can start on the chosen file while the others are decrypted beside it.
+                Files others = files;
+                const auto first = std::ranges::find(others, &chosen);
+                cycle.Decrypt({*first});
+                cycle.Edit(program);
+                others.erase(first);
+                if (cycle.watch_ != Watch::Nothing)
+                    cycle.DecryptBeside(others);
+            }
+            cycle.Wait();
             cycle.FollowUp(mode == ViewMode::Chosen && files.size() == 1);
             cycle.folder_.Shred();
         });
     }
 
 private:
-    CEditView(CBrowserDoc& document, EditorDialogs& dialogs) : document_(document), dialogs_(dialogs) {}
+    enum class Watch { Nothing, Exits, Off };
+
+    struct Editor {
+        platform::Child process;
+        const FileRecord& record;
+        std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+    };
+
+    CEditView(CBrowserDoc& document, EditorDialogs& dialogs, const Files& files)
+        : document_(document), dialogs_(dialogs), files_(files)
+    {}
 
     void Decrypt(const Files& files)
     {
@@ -77,31 +99,40 @@ private:
         for (const CEncryptedFile* file : files)
             items.push_back(&file->engine_item());
         document_.RunTransfer("COMMON.DECRYPTION_PROGRESS", [&](const TransferCallbacks& callbacks) {
+            auto file = files.begin();
             for (const xstring& path : folder_.Receive(document_.storage(), items, callbacks.progress)) {
                 SetMode(path, kPrivateFileMode);
-                records_.push_back({files[records_.size()], path, GetFileStatus(path)});
+                records_.push_back({*file++, path, GetFileStatus(path)});
             }
+        });
+        // The files are followed up in the order in which they were given.
+        records_.sort([this](const FileRecord& left, const FileRecord& right) {
+            return std::ranges::find(files_, left.file) < std::ranges::find(files_, right.file);
         });
     }
 
-    /// Without `only`, every file is opened.
-    void Edit(const CEncryptedFile* only, const std::optional<DesktopEntry>& program)
+    /// With the chosen file open in its editor, a failure leaves that alone.
+    void DecryptBeside(const Files& others)
+    {
+        try {
+            Decrypt(others);
+        } catch (const std::exception& error) {
+            if (!IsUserAbort(error))
+                TellError(error);
+        }
+    }
+
+    /// Opens each file in its program, or in the one given.
+    void Edit(const std::optional<DesktopEntry>& program)
     {
         const DesktopPrograms installed;
         std::size_t opened = 0;
         for (const FileRecord& record : records_) {
-            if (only && record.file != only)
-                continue;
             const std::vector<const DesktopEntry*> usual = installed.For(record.file->name());
             opened += Start(record, program ? &*program : usual.empty() ? nullptr : usual.front());
         }
-        if (opened == 0)
-            return;
-        const bool watch = !program && editors_.size() == opened && setting::kDetectEditorExit.Get();
-        dialogs_.WaitForEditors([&] {
-            editors_.remove_if([](platform::Child& editor) { return editor.wait(0).has_value(); });
-            return watch && editors_.empty();
-        });
+        if (opened > 0 && (program || !setting::kDetectEditorExit.Get()))
+            watch_ = Watch::Off;
     }
 
     /// Without a program, the desktop's opener is tried; that leaves no process to watch.
@@ -109,15 +140,52 @@ private:
     {
         xstring problem = GetMessageText("BROWSER.ERR_ASSOCIATED_PROGRAM") + u'\n' + record.file->name();
         try {
-            if (program)
-                editors_.push_back(Spawn(CommandLineFor(*program, record.path)));
-            if (program || OpenDocument(record.path))
+            if (program) {
+                editors_.push_back({Spawn(CommandLineFor(*program, record.path)), record});
+                watch_ = watch_ == Watch::Nothing ? Watch::Exits : watch_;
                 return true;
+            }
+            if (OpenDocument(record.path)) {
+                watch_ = Watch::Off;
+                return true;
+            }
         } catch (const generic_error& error) {
             problem += u"\n\n" + error.message();
         }
         Tell(problem, Severity::Error);
         return false;
+    }
+
+    /// Until the user is done, or every editor has ended after changing its copy.
+    void Wait()
+    {
+        if (watch_ == Watch::Nothing)
+            return;
+        bool handed_off = false;
+        dialogs_.WaitForEditors([&] {
+            editors_.remove_if([&](Editor& editor) {
+                if (!editor.process.wait(0))
+                    return false;
+                handed_off |= std::chrono::steady_clock::now() - editor.started < kHandOffTime &&
+                              !HasChanged(editor.record);
+                return true;
+            });
+            if (watch_ != Watch::Exits || !editors_.empty())
+                return EditorsState::Running;
+            return handed_off ? EditorsState::HandedOff : EditorsState::Finished;
+        });
+    }
+
+    /// A copy that is gone has changed too.
+    static bool HasChanged(const FileRecord& record)
+    {
+        try {
+            const FileStatus now = GetFileStatus(record.path);
+            return now.kind != FileKind::File || now.modified != record.decrypted.modified ||
+                   now.size != record.decrypted.size;
+        } catch (const generic_error&) {
+            return true;
+        }
     }
 
     platform::Child Spawn(const std::vector<xstring>& command) const
@@ -210,9 +278,13 @@ private:
 
     CBrowserDoc& document_;
     EditorDialogs& dialogs_;
+    const Files& files_;
     PlaintextFolder folder_;
-    std::vector<FileRecord> records_;
-    std::list<platform::Child> editors_;
+    /// A list, since an editor holds on to its record while more are decrypted.
+    std::list<FileRecord> records_;
+    std::list<Editor> editors_;
+    /// Off when something was opened that cannot be watched: only the user ends the wait then.
+    Watch watch_ = Watch::Nothing;
 };
 
 void ViewFiles(EditorDialogs& dialogs, const Files& files, ViewMode mode, const CEncryptedFile* chosen)

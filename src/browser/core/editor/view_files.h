@@ -3,19 +3,32 @@
 #include "browser/core/editor/desktop_entries.h"
 #include "browser/core/encrypted_object.h"
 
+#include <chrono>
 #include <functional>
 
 namespace velkarn::browser {
 
 enum class ReencryptAnswer { Yes, No, Rename };
 
+enum class EditorsState {
+    Running,
+    Finished,
+    /// They have ended, but one of them at once and without changing its copy: it has most likely passed the
+    /// file to a copy of itself that was already running, which may still save into it.
+    HandedOff,
+};
+
+/// An editor that ends sooner than this and leaves its copy unchanged is taken to have handed the file off.
+inline constexpr std::chrono::seconds kHandOffTime{10};
+
 class EditorDialogs {
 public:
     virtual ~EditorDialogs() = default;
 
     virtual std::optional<DesktopEntry> ChooseProgram(const xstring& file_name) = 0;
-    /// Returns when the user is done, or as soon as `finished` says that the editors are.
-    virtual void WaitForEditors(const std::function<bool()>& finished) = 0;
+    /// Returns when the user is done, or as soon as `state` says that the editors have finished. Once it says
+    /// that they handed off, only the user ends the wait, and is told why.
+    virtual void WaitForEditors(const std::function<EditorsState()>& state) = 0;
     virtual ReencryptAnswer AskToReencrypt(bool offer_rename) = 0;
 };
 

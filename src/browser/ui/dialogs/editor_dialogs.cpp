@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
@@ -105,19 +106,25 @@ std::optional<DesktopEntry> QtEditorDialogs::ChooseProgram(const xstring& file_n
     return dialog.exec() == QDialog::Accepted ? std::optional(dialog.chosen()) : std::nullopt;
 }
 
-void QtEditorDialogs::WaitForEditors(const std::function<bool()>& finished)
+void QtEditorDialogs::WaitForEditors(const std::function<EditorsState()>& state)
 {
     Dialog dialog("externalEditorDialog", Text("BROWSER.EXTERNAL_EDITOR_TITLE"));
     QDialogButtonBox* buttons = DialogButtons(&dialog, QDialogButtonBox::Ok);
     buttons->button(QDialogButtonBox::Ok)->setText(Text("COMMON.DONE"));
-    LayOut(dialog, "document-edit",
-           {WrappedLabel(Text("BROWSER.EDITING_PROMPT_1")), WrappedLabel(Text("BROWSER.EDITING_PROMPT_2"))},
-           buttons);
+    QLabel* prompt = WrappedLabel(Text("BROWSER.EDITING_PROMPT_1"), "prompt");
+    LayOut(dialog, "document-edit", {prompt, WrappedLabel(Text("BROWSER.EDITING_PROMPT_2"))}, buttons);
 
     QTimer timer;
     timer.callOnTimeout([&] {
-        if (finished())
-            dialog.accept();
+        switch (state()) {
+        case EditorsState::Running: break;
+        case EditorsState::Finished: dialog.accept(); break;
+        case EditorsState::HandedOff:
+            timer.stop();
+            prompt->setText(Text("BROWSER.EDITOR_HANDED_OFF"));
+            dialog.layout()->activate();
+            break;
+        }
     });
     timer.start(kEditorPollMilliseconds);
     dialog.exec();

@@ -8,7 +8,7 @@ namespace velkarn::browser {
 class QtEditorDialogs final : public EditorDialogs {
 public:
     std::optional<DesktopEntry> ChooseProgram(const xstring& file_name) override;
-    void WaitForEditors(const std::function<bool()>& finished) override;
+    void WaitForEditors(const std::function<EditorsState()>& state) override;
     ReencryptAnswer AskToReencrypt(bool offer_rename) override;
 };
 

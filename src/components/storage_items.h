@@ -56,7 +56,7 @@ public:
 };
 
 /// JPEG images of 64, 128 and 256 pixels.
-using Thumbnails = std::array<Bytes, 3>;
+using Thumbnails = std::array<SecretBytes, 3>;
 
 /// A file or a symbolic link. GetSize and OpenReader may be called from any thread.
 class IEncryptedFile : public IEncryptedItem {

@@ -79,8 +79,8 @@ public:
         if (node.thumbnails && archive.file().keys().permits(key_rights::kDecrypt)) {
             Codec codec(archive.file().keys());
             ByteReader in(ReadSmallContent(archive.file(), *node.thumbnails, codec), ThrowDamagedContent);
-            for (Bytes& image : thumbnails)
-                image = ToBytes(in.bytes(in.u32()));
+            for (SecretBytes& image : thumbnails)
+                image = ToSecretBytes(in.bytes(in.u32()));
         }
         return thumbnails;
     }
@@ -96,7 +96,7 @@ private:
     std::unique_ptr<Content> Store(const Thumbnails& thumbnails)
     {
         ByteWriter out;
-        for (const Bytes& image : thumbnails)
+        for (const SecretBytes& image : thumbnails)
             out.u32(static_cast<std::uint32_t>(image.size())).bytes(image);
         if (out.size() > kFrameSize)
             throw app_error("IEncryptedFile::SetThumbnails : The images are too large.");

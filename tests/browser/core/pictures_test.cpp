@@ -1,7 +1,10 @@
 #include "browser/core/thumbnails/psd_reader.h"
 #include "browser/core/thumbnails/thumbnail_images.h"
+#include "browser/core/thumbnails/wiped_image.h"
 
 #include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 #include <webp/encode.h>
@@ -114,13 +117,75 @@ TEST(Pictures, ThumbnailsKeepTheShapeAndNeverLoseASide)
         EXPECT_EQ(thumbnail.pixel(0, 0), qRgb(255, 255, 255));
         for (std::size_t index = 0; index < thumbnails.size(); ++index) {
             // Exactly one JPEG, from its start of image to its end of image.
-            const Bytes& jpeg = thumbnails[index];
+            const SecretBytes& jpeg = thumbnails[index];
             ASSERT_GE(jpeg.size(), 4u);
             EXPECT_EQ(Bytes(jpeg.begin(), jpeg.begin() + 2), Bytes({0xFF, 0xD8}));
             EXPECT_EQ(Bytes(jpeg.end() - 2, jpeg.end()), Bytes({0xFF, 0xD9})) << size.width() << " " << index;
             const QSize side = QImage::fromData(jpeg, "jpeg").size();
             EXPECT_EQ(std::max(side.width(), side.height()), kThumbnailSides[index]);
         }
+    }
+}
+
+TEST(Pictures, ACopyInWipedMemoryIsTheSamePictureAndTheOldPixelsGo)
+{
+    const QImage::Format formats[] = {QImage::Format_RGB32,      QImage::Format_ARGB32,
+                                      QImage::Format_Grayscale8, QImage::Format_Indexed8,
+                                      QImage::Format_Mono,       QImage::Format_RGB888};
+    for (const QImage::Format format : formats) {
+        SCOPED_TRACE(format);
+        // An odd width, so that lines have padding.
+        QImage made(7, 3, format);
+        if (format == QImage::Format_Indexed8 || format == QImage::Format_Mono)
+            made.setColorTable({qRgb(9, 8, 7), qRgb(200, 100, 0)});
+        for (int y = 0; y < made.height(); ++y)
+            for (int x = 0; x < made.width(); ++x)
+                made.setPixel(x, y, made.colorCount() ? (x + y) % 2 : qRgb(30 * x, 60 * y, 5));
+        // Held in memory of the test's own, where the wiping shows.
+        std::vector<uchar> memory(made.constBits(), made.constBits() + made.sizeInBytes());
+        QImage given(memory.data(), made.width(), made.height(), made.bytesPerLine(), format);
+        given.setColorTable(made.colorTable());
+
+        QImage shared = given;
+        EXPECT_EQ(Wiped(given), made);
+        EXPECT_EQ(shared, made);
+        shared = {};
+        EXPECT_EQ(Wiped(std::move(given)), made);
+        EXPECT_TRUE(IsAllZero(memory));
+    }
+}
+
+TEST(Pictures, ArePutUprightAsTheirFilesSay)
+{
+    QImage corners(64, 32, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 255)};
+    for (int quarter = 0; quarter < 4; ++quarter)
+        QPainter(&corners).fillRect(quarter % 2 * 32, quarter / 2 * 16, 32, 16, colours[quarter]);
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <
+               60;
+    };
+    QBuffer plain;
+    ASSERT_TRUE(corners.save(&plain, "jpeg", 100));
+    for (char orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(int(orientation));
+        // An Exif block with nothing but the orientation, after the start of image.
+        const char exif[] = {'\xFF', '\xE1', 0, 34, 'E', 'x',         'i', 'f', 0, 0,    'M', 'M',
+                             0,      42,     0, 0,  0,   8,           0,   1,   1, 0x12, 0,   3,
+                             0,      0,      0, 1,  0,   orientation, 0,   0,   0, 0,    0,   0};
+        const QByteArray file = QByteArray(plain.data()).insert(2, exif, sizeof exif);
+        // Qt's own reader says what upright is.
+        QBuffer written;
+        written.setData(file);
+        QImageReader reader(&written, "jpeg");
+        reader.setAutoTransform(true);
+        const QImage upright = reader.read();
+        ASSERT_EQ(upright.width() == 32, orientation >= 5);
+
+        const QImage decoded = DecodePicture("a.jpg", ToSecretBytes(AsBytes(file.toStdString())));
+        ASSERT_EQ(decoded.size(), upright.size());
+        for (const QPoint point : {QPoint(8, 4), QPoint(decoded.width() - 8, decoded.height() - 8)})
+            EXPECT_TRUE(near(decoded.pixel(point), upright.pixel(point))) << point.x() << "," << point.y();
     }
 }
 

@@ -14,7 +14,7 @@ TEST_F(Editing, ChangesLastThroughSegmentsAndCompress)
     Source("a/two", "2");
     Source("b/gone", Noise(50'000));
     Store(box, {in + "/a", in + "/b"});
-    const Thumbnails thumbnails{Bytes(10, 1), Bytes(200, 2), Bytes(3000, 3)};
+    const Thumbnails thumbnails{SecretBytes(10, 1), SecretBytes(200, 2), SecretBytes(3000, 3)};
 
     auto storage = Reopen(box, OpenMode::Update);
     IEncryptedDirectory& a = *storage->GetRoot().GetSubdirectory(u"a", IfMissing::Null);

@@ -128,7 +128,7 @@ Seeds MakeSeeds()
         root.RunAdd({test::Path(folder / "d"), test::Path(folder / "gone"), test::Path(folder / "picture")},
                     {});
         if (IEncryptedFile* picture = root.FindFile(u"picture")) {
-            picture->SetThumbnails({Bytes{1}, Bytes{2, 3}, Bytes{}});
+            picture->SetThumbnails({SecretBytes{1}, SecretBytes{2, 3}, SecretBytes{}});
             picture->SetKeywords(u"sea");
             root.DeleteItem(u"gone");
         }

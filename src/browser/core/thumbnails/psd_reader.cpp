@@ -1,4 +1,5 @@
 #include "browser/core/thumbnails/psd_reader.h"
+#include "browser/core/thumbnails/wiped_image.h"
 
 #include "base/byte_io.h"
 #include "base/error.h"
@@ -169,7 +170,8 @@ QRgb ColourOf(const Psd& psd, std::size_t pixel)
 
 QImage DrawPixels(const Psd& psd)
 {
-    QImage image(static_cast<int>(psd.columns), static_cast<int>(psd.rows), QImage::Format_RGB32);
+    QImage image =
+        WipedImage({static_cast<int>(psd.columns), static_cast<int>(psd.rows)}, QImage::Format_RGB32);
     for (int row = 0; row < image.height(); ++row) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
         for (std::size_t column = 0; column < psd.columns; ++column)

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "browser/core/thumbnails/thumbnail_images.h"
+#include "browser/core/thumbnails/wiped_image.h"
 #include "ui/runner.h"
 
 #include <QPainter>
@@ -14,15 +15,16 @@ namespace {
 /// 256 of the largest size.
 constexpr int kDecodedPixels = 256 * 256 * 256;
 
-QPixmap Render(const Bytes& jpeg, int side)
+QPixmap Render(const SecretBytes& jpeg, int side)
 {
-    const QImage image = QImage::fromData(jpeg, "jpeg");
-    if (image.isNull())
+    const QImage image = Wiped(QImage::fromData(jpeg, "jpeg"));
+    QImage square = WipedImage({side, side}, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || square.isNull())
         return {};
-    QPixmap square(side, side);
     square.fill(Qt::transparent);
     QPainter(&square).drawImage((side - image.width()) / 2, (side - image.height()) / 2, image);
-    return square;
+    // In the format of the screen, so that the pixmap shares these pixels rather than copy them.
+    return QPixmap::fromImage(square, Qt::NoOpaqueDetection);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "base/path.h"
 #include "browser/core/thumbnails/psd_reader.h"
+#include "browser/core/thumbnails/wiped_image.h"
 #include "ui/stream_device.h"
 
 #include <QImageReader>
@@ -29,7 +30,7 @@ QImage DecodeWebp(ByteView data)
     QSize size;
     if (!WebPGetInfo(data.data(), data.size(), &size.rwidth(), &size.rheight()) || IsTooLarge(size))
         return {};
-    QImage image(size, QImage::Format_RGBA8888);
+    QImage image = WipedImage(size, QImage::Format_RGBA8888);
     const bool decoded =
         !image.isNull() && WebPDecodeRGBAInto(data.data(), data.size(), image.bits(), image.sizeInBytes(),
                                               int(image.bytesPerLine()));
@@ -54,8 +55,11 @@ QImage DecodeCommonFormat(SecretBytes data)
         const QSize ample = FitInto(size, 2 * kThumbnailSides.back());
         if (reader.format() == "jpeg" && ample.width() < size.width())
             reader.setScaledSize(ample);
-        reader.setAutoTransform(true);
-        return reader.read();
+        // Turned here rather than by the reader, which would drop the picture as read without wiping it.
+        reader.setAutoTransform(false);
+        QImage read = Wiped(reader.read());
+        const QImageIOHandler::Transformations turn = reader.transformation();
+        return Transformed(std::move(read), turn);
     }
     return {};
 }
@@ -85,8 +89,10 @@ std::optional<Thumbnails> MakeThumbnails(const QImage& picture, int jpeg_quality
     QImage scaled = picture;
     for (std::size_t index = thumbnails.size(); index-- > 0;) {
         const QSize size = FitInto(picture.size(), kThumbnailSides[index]);
-        scaled = scaled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QImage opaque(size, QImage::Format_RGB32);
+        scaled = Wiped(scaled.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        QImage opaque = WipedImage(size, QImage::Format_RGB32);
+        if (opaque.isNull())
+            return std::nullopt;
         opaque.fill(Qt::white);
         QPainter(&opaque).drawImage(0, 0, scaled);
         // The encoder's output is the picture too, so it goes where it is wiped when freed.

@@ -88,7 +88,10 @@ void CScanningPage::OnTimer()
     const CScanner& scanner = *state_.scanner;
     const bool ended = !scanner.running();
     const ScanProgress progress = scanner.progress();
-    bar_->setValue(progress.size ? static_cast<int>(progress.position * kProgressRange / progress.size) : 0);
+    // What is not read again, such as a damaged stretch, is only known to be skipped at the end.
+    bar_->setValue(ended            ? kProgressRange
+                   : progress.total ? static_cast<int>(progress.done * kProgressRange / progress.total)
+                                    : 0);
     counters_->Show(progress);
     if (!ended)
         return;

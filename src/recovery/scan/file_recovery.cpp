@@ -42,8 +42,10 @@ void Publish(OutputFile& output, const OutputFolder& root, const OutputPath& pat
 
 } // namespace
 
-FileRecovery::FileRecovery(const DamagedFile& file, const ScanJob& job, std::function<bool()> cancelled)
-    : file_(file), cancelled_(std::move(cancelled)), cipher_(RequireCipher(job.algorithms.cipher)),
+FileRecovery::FileRecovery(const DamagedFile& file, const ScanJob& job, std::function<bool()> cancelled,
+                           std::function<void(std::uint64_t)> read)
+    : file_(file), cancelled_(std::move(cancelled)), read_(std::move(read)),
+      cipher_(RequireCipher(job.algorithms.cipher)),
       compressor_(RequireCompressor(job.algorithms.compressor)), target_(job.target_folder)
 {
     cipher_->As<ICipherParameters>().SetKey(job.key);
@@ -86,6 +88,7 @@ bool FileRecovery::WriteContents(const FoundFile& found, const OutputFile& outpu
             if (cancelled_())
                 throw user_abort();
             decrypt.Write(file_.Read(found.header_offset - left, std::min(left, kReadSize), buffer_));
+            read_(std::min(left, kReadSize));
         }
         decrypt.Done();
     });

@@ -12,7 +12,9 @@ inline constexpr const char* kFailedFolder = "Velkarn Failed Recovery";
 /// Writes out the files whose headers were found, one at a time. It never replaces anything.
 class FileRecovery {
 public:
-    FileRecovery(const DamagedFile& file, const ScanJob& job, std::function<bool()> cancelled);
+    /// `read` hears of every piece of a file's data that has been read.
+    FileRecovery(const DamagedFile& file, const ScanJob& job, std::function<bool()> cancelled,
+                 std::function<void(std::uint64_t bytes)> read);
 
     /// True when the file is whole and lies among the recovered ones. What could be read of one that is
     /// damaged, or was cancelled, lies among the failed ones. Throws only when no file at all can be written.
@@ -28,6 +30,7 @@ private:
 
     const DamagedFile& file_;
     std::function<bool()> cancelled_;
+    std::function<void(std::uint64_t)> read_;
     ComponentPtr cipher_;
     ComponentPtr compressor_;
     Bytes buffer_;

@@ -59,7 +59,8 @@ void CScanner::run()
     const DamagedFile file(job_.damaged_file);
     size_ = file.size();
     WindowSearch search(file, job_.algorithms.cipher, job_.key);
-    FileRecovery recovery(file, job_, [this] { return stop_requested(); });
+    FileRecovery recovery(
+        file, job_, [this] { return stop_requested(); }, [this](std::uint64_t bytes) { read_ += bytes; });
 
     std::uint64_t end_of_last_header = 0;
     while (const auto files = search.Next()) {

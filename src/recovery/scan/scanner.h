@@ -14,9 +14,11 @@ struct ScanJob {
     SecretBytes key;
 };
 
+/// The work is searching the file once and reading the data of the files found, which is at most the file
+/// again. So the part done grows also while the last file, found at the very end, is written out.
 struct ScanProgress {
-    std::uint64_t position = 0;
-    std::uint64_t size = 0;
+    std::uint64_t done = 0;  ///< Bytes searched, and bytes of found files read.
+    std::uint64_t total = 0; ///< Twice the file's size.
     std::uint32_t found = 0;
     std::uint32_t recovered = 0;
 };
@@ -30,7 +32,7 @@ public:
     ~CScanner() override { stop(); }
 
     /// From any thread.
-    ScanProgress progress() const { return {position_, size_, found_, recovered_}; }
+    ScanProgress progress() const { return {position_ + read_, 2 * size_, found_, recovered_}; }
 
 private:
     void run() override;
@@ -38,6 +40,7 @@ private:
     const ScanJob job_;
     std::atomic<std::uint64_t> position_ = 0;
     std::atomic<std::uint64_t> size_ = 0;
+    std::atomic<std::uint64_t> read_ = 0;
     std::atomic<std::uint32_t> found_ = 0;
     std::atomic<std::uint32_t> recovered_ = 0;
 };

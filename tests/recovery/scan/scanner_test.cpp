@@ -7,6 +7,8 @@
 #include "support/legacy/stored_file.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,7 +44,8 @@ struct Scanner : testing::Test {
         scanner.start();
         scanner.wait();
         scanner.rethrow_error();
-        EXPECT_EQ(scanner.progress().position, contents.size());
+        EXPECT_GE(scanner.progress().done, contents.size());
+        EXPECT_EQ(scanner.progress().total, 2 * contents.size());
         return {scanner.progress().found, scanner.progress().recovered};
     }
 
@@ -162,6 +165,26 @@ TEST_F(Scanner, CancellingLeavesNoPartialFileAmongTheRecovered)
     EXPECT_EQ(test::Snapshot(Recovered()), (Files{{"first", "whole"}}));
     EXPECT_LT(test::ReadFile(Failed("large")).size(), 1u << 20);
     EXPECT_EQ(scanner.progress().found, 2u);
+}
+
+TEST_F(Scanner, ProgressGrowsWhileALargeLastFileIsWritten)
+{
+    const std::string large = test::Noise(8 << 20);
+    const std::string contents = Stored("small", "1") + Stored("large", large);
+    CScanner scanner(Job(contents));
+    std::vector<std::uint64_t> seen;
+    const platform::IoHook writes([&](platform::Io call) {
+        if (call == platform::Io::Write)
+            seen.push_back(scanner.progress().done);
+        return 0;
+    });
+    scanner.start();
+    scanner.wait();
+    ASSERT_GT(seen.size(), 10u);
+    EXPECT_TRUE(std::ranges::is_sorted(seen));
+    EXPECT_GT(seen.back() - seen[seen.size() / 2], large.size() / 4);
+    // Searched once, and the large file's data read again.
+    EXPECT_GT(scanner.progress().done, contents.size() + large.size() / 2);
 }
 
 TEST_F(Scanner, AFullDiskCostsOnlyTheFileThatDoesNotFitAndIsReported)

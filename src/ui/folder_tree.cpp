@@ -9,6 +9,7 @@
 #include "ui/text.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSet>
 #include <QSocketNotifier>
 
@@ -117,7 +118,7 @@ bool FolderTree::SelectFolder(const xstring& path)
 {
     QTreeWidgetItem* item = Find(ToQt(path));
     setCurrentItem(item ? item : top_);
-    scrollToItem(currentItem());
+    scrollTo(currentIndex());
     return item;
 }
 
@@ -160,6 +161,13 @@ void FolderTree::RefreshMarks()
         Mark(*item);
 }
 
+void FolderTree::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    const int across = horizontalScrollBar()->value();
+    QTreeWidget::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(across);
+}
+
 void FolderTree::resizeEvent(QResizeEvent* event)
 {
     // A row takes clicks and drops across the whole width, and a long one still scrolls.
@@ -171,7 +179,7 @@ void FolderTree::showEvent(QShowEvent* event)
 {
     QTreeWidget::showEvent(event);
     // A folder may have been selected before the tree had its size.
-    scrollToItem(currentItem(), PositionAtCenter);
+    scrollTo(currentIndex(), PositionAtCenter);
 }
 
 /// Brings the children in line with the disk. Those that remain keep their items, and so their state.

@@ -43,6 +43,9 @@ public:
                   std::function<void(const xstring& path)> on_clicked);
     void RefreshMarks();
 
+    /// Only up and down: scrolling sideways to a deep folder would hide the start of every other name.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 private:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;

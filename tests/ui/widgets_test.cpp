@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QImageReader>
+#include <QScrollBar>
+#include <QtTest/qtestkeyboard.h>
 #include <QtTest/qtestmouse.h>
 
 #include <set>
@@ -105,6 +107,24 @@ TEST_F(Tree, AClickOnTheMarkChangesItAndOneOnTheNameDoesNot)
     EXPECT_EQ(chosen, std::set{Path("a10")});
     EXPECT_EQ(tree.currentItem()->data(0, kMarkRole).value<QIcon>().cacheKey(), Icon("dialog-ok").cacheKey());
     SaveScreenshot(tree, "tree");
+}
+
+TEST_F(Tree, ADeepFolderDoesNotScrollTheNamesSideways)
+{
+    std::string deep = "a9/deep";
+    for (int level = 0; level < 12; ++level)
+        deep += "/folder with a long name";
+    MakeDirs(folder_ / deep);
+    FolderTree tree({});
+    tree.resize(200, 300);
+    tree.SelectFolder(Path(deep.c_str()));
+    ShowWindow(tree);
+    ASSERT_GT(tree.horizontalScrollBar()->maximum(), 0);
+    for (const int key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_End}) {
+        EXPECT_EQ(tree.horizontalScrollBar()->value(), 0);
+        QTest::keyClick(&tree, static_cast<Qt::Key>(key));
+    }
+    EXPECT_EQ(tree.horizontalScrollBar()->value(), 0);
 }
 
 TEST_F(Tree, AWatchedFolderReportsABurstOnceAndThenTheNextChange)

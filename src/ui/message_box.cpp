@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "ui/icons.h"
+#include "ui/plain_words.h"
 #include "ui/runner.h"
 #include "ui/text.h"
 #include "ui/windows.h"
@@ -39,7 +40,7 @@ public:
         setWindowTitle(title.isEmpty() ? ProgramTitle() : title);
         setTextFormat(Qt::PlainText);
         setTextInteractionFlags(Qt::TextSelectableByMouse);
-        setText(text);
+        setText(InPlainWords(text));
         setIconPixmap(velkarn::Icon(IconName(severity)).pixmap(kIconSize));
         setAttribute(Qt::WA_QuitOnClose, false);
         MakeRoomForTitle();

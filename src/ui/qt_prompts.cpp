@@ -2,6 +2,7 @@
 
 #include "ui/dialogs.h"
 #include "ui/message_box.h"
+#include "ui/plain_words.h"
 #include "ui/runner.h"
 #include "ui/text.h"
 
@@ -55,7 +56,7 @@ public:
         texts_->addWidget(WrappedLabel(Text("ZAD.ERROR_MESSAGE")));
         texts_->addWidget(BoldFont(new ElidedLabel(object, "object")));
         texts_->addSpacing(kGap / 2);
-        texts_->addWidget(WrappedLabel(error, "error"));
+        texts_->addWidget(WrappedLabel(InPlainWords(error), "error"));
 
         rows_->addWidget(buttons_);
         Add("ignore", "ZAD.BUTTON_IGNORE", QDialogButtonBox::AcceptRole, ErrorAnswer::Ignore);

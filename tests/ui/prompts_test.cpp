@@ -1,3 +1,4 @@
+#include "base/xfile.h"
 #include "suite/callbacks.h"
 #include "suite/options.h"
 #include "support/core/process.h"
@@ -110,6 +111,41 @@ TEST_F(WindowPrompts, ErrorBoxAbortsUnlessToldToIgnore)
         box.close();
     });
     EXPECT_EQ(ask(), ErrorAnswer::Abort);
+}
+
+TEST_F(WindowPrompts, BoxesSayWhatFailedInWordsAndNotByTheCallsName)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"xfile::open : /a/b.edc\nPermission denied",
+         Text("UI.ERR_OPEN_FILE") + "\n/a/b.edc\nPermission denied"},
+        {"Shredding queue : /q\nNo space", Text("UI.ERR_SHRED_QUEUE") + "\n/q\nNo space"},
+        {"It failed.\nDirCreate : x/y", "It failed.\n" + Text("UI.ERR_CREATE_FOLDER") + "\nx/y"},
+        {"WatchTermination : \nToo many files", "Too many files"},
+        {"IEncryptedDirectory : No folder to extract to.", "No folder to extract to."},
+        {"CheckFolder: Refused.", "Refused."},
+        {"Size on disk: 5 KB\nURL: x\nNote : y\n\nPerchel: z",
+         "Size on disk: 5 KB\nURL: x\nNote : y\n\nPerchel: z"},
+    };
+    for (const auto& [text, plain] : cases) {
+        ExpectMessage(plain);
+        ShowError(text);
+    }
+
+    const TempDir folder;
+    ExpectDialog("errorBox", [&](QWidget& box) {
+        EXPECT_EQ(TextOf(box, "error"), Text("UI.ERR_OPEN_FILE") + '\n' +
+                                            QString::fromStdString(folder / "gone") +
+                                            "\nNo such file or directory");
+        Click(box, "abort");
+    });
+    RunLong([&] {
+        try {
+            const xfile file(xstring::from_native(folder / "gone"), Access::Read, Disposition::OpenExisting,
+                             Share::Read);
+        } catch (const win_error& error) {
+            ShowErrorBox(u"elsewhere", error);
+        }
+    });
 }
 
 NameConflict Conflict(bool existing_is_older)

@@ -36,19 +36,8 @@ void DismissDialogs()
 {
     // Armed first, since dismissing one dialog may open another.
     QTimer::singleShot(kRetryMs, qApp, DismissDialogs);
-    if (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
-
-    const QPointer dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-    if (!dialog || IsBusy(dialog))
-        return;
-    const bool notice = IsNotice(dialog);
     // What the handlers are saving must be allowed to finish.
-    if (notice && stage == Stage::Saving)
-        return;
-    dialog->reject();
-    if (dialog && !notice && dialog->isVisible())
-        dialog->done(QDialog::Rejected);
+    DismissTopWindow(stage != Stage::Saving);
 }
 
 void Terminate()

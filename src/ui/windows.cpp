@@ -1,13 +1,17 @@
 #include "ui/windows.h"
 
+#include "ui/runner.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QPointer>
 
 namespace velkarn {
 namespace {
 
 constexpr char kNotice[] = "notice";
+constexpr char kAcceptedWhenDismissed[] = "acceptedWhenDismissed";
 constexpr char kProgramTitle[] = "programTitle";
 
 } // namespace
@@ -63,6 +67,31 @@ void ForceForegroundWindow(QWidget* window)
     window->show();
     window->raise();
     window->activateWindow();
+}
+
+void MarkAsAcceptedWhenDismissed(QWidget* dialog)
+{
+    dialog->setProperty(kAcceptedWhenDismissed, true);
+}
+
+void DismissTopWindow(bool notices_too)
+{
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+
+    const QPointer dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || IsBusy(dialog))
+        return;
+    const bool notice = IsNotice(dialog);
+    if (notice && !notices_too)
+        return;
+    if (dialog->property(kAcceptedWhenDismissed).toBool()) {
+        dialog->accept();
+        return;
+    }
+    dialog->reject();
+    if (dialog && !notice && dialog->isVisible())
+        dialog->done(QDialog::Rejected);
 }
 
 } // namespace velkarn

@@ -6,6 +6,8 @@
 #include "platform/xdg.h"
 #include "support/browser_window/window_test.h"
 #include "ui/file_clipboard.h"
+#include "ui/message_box.h"
+#include "ui/runner.h"
 #include "ui/text.h"
 
 #include <QClipboard>
@@ -179,24 +181,56 @@ TEST_F(ApplicationTest, ARecentListIsNeitherReadNorKeptWhileRecentFilesAreNotRem
     EXPECT_TRUE(setting::kRecentContainers.Get().empty());
 }
 
-TEST_F(ApplicationTest, TheIdleLockWaitsForARunningCommandThenCommitsAndForgetsTheKeys)
+TEST_F(ApplicationTest, TheIdleLockWaitsOnlyForALongCallThenCommitsAndForgetsTheKeys)
 {
     OpenWith({{"gone", "1"}, {"kept", "2"}});
-    ClickRow("gone");
+    // What the call asks stays until it is answered.
     ExpectDialog("messageBox", [this](QWidget& question) {
         EXPECT_FALSE(app_->Lock());
-        Click(question, "yes");
+        Click(question, "ok");
     });
+    RunLong([this] {
+        OnGuiThread([this] { EXPECT_FALSE(app_->Lock()); });
+        OnGuiThread([] { ShowMessage("A question of the call"); });
+    });
+    ASSERT_TRUE(app_->HasDocuments());
+
+    // A question that nobody answers is not answered with yes.
+    ClickRow("gone");
+    ExpectDialog("messageBox", [this](QWidget&) { EXPECT_FALSE(app_->Lock()); });
     Press(Qt::Key_Delete);
+    ASSERT_TRUE(app_->HasDocuments());
+    // Nor does a box that only shows something keep the keys.
+    ExpectDialog("aboutBox", [this](QWidget&) { EXPECT_FALSE(app_->Lock()); });
+    Trigger(Frame(), "about");
+    ASSERT_TRUE(WaitForDialogs());
     ASSERT_TRUE(app_->HasDocuments());
 
     InactivityTimer timer([this] { app_->Lock(); });
     timer.SetInterval(std::chrono::milliseconds(20));
     ASSERT_TRUE(WaitUntil([this] { return app_->key_cache().Passwords().empty(); }));
     timer.SetInterval({});
-    EXPECT_EQ(StoredTree(path_), (Tree{{"kept", "2"}}));
+    EXPECT_EQ(StoredTree(path_), (Tree{{"gone", "1"}, {"kept", "2"}}));
     ExpectPassword(kPassword);
     Open();
+}
+
+TEST_F(ApplicationTest, TheIdleLockKeepsAnEditThatNobodyWasThereToConfirm)
+{
+    // The editor stays open, as it does while its user is away.
+    const std::string edited = dir_ / "edited";
+    InstallEditor("echo -n ' edited' >> \"$1\"; touch '" + edited + "'; exec sleep 30 >/dev/null 2>&1");
+    OpenWith({{"a.txt", "a"}});
+    ExpectDialog("externalEditorDialog", [&](QWidget&) {
+        ASSERT_TRUE(WaitUntil([&] { return Exists(edited); }));
+        EXPECT_FALSE(app_->Lock());
+    });
+    ExpectDialog("reencryptDialog", [this](QWidget&) { EXPECT_FALSE(app_->Lock()); });
+    DoubleClickRow("a.txt");
+    ASSERT_TRUE(WaitForDialogs());
+    EXPECT_TRUE(app_->Lock());
+    EXPECT_FALSE(app_->HasDocuments());
+    EXPECT_EQ(StoredTree(path_), (Tree{{"a.txt", "a edited"}}));
 }
 
 TEST_F(ApplicationTest, OnlyTheUserSwitchesTheCaptionBarOff)

@@ -24,6 +24,7 @@
 #include "keys/key_callback.h"
 #include "ui/guard.h"
 #include "ui/runner.h"
+#include "ui/windows.h"
 
 #include <QApplication>
 
@@ -213,15 +214,19 @@ void CBrowserApp::SetInactivityInterval(int index)
 
 bool CBrowserApp::Lock()
 {
+    if (IsBusy())
+        return false;
     const bool document_busy = std::any_of(documents_.begin(), documents_.end(),
                                            [](const auto& entry) { return entry.second->IsBusy(); });
-    if (document_busy || IsBusy() || frame_->commands().IsRunning())
+    if (document_busy || frame_->commands().IsRunning() || QApplication::activeModalWidget() ||
+        QApplication::activePopupWidget()) {
+        // A dialog that only shows something would otherwise keep the keys for as long as the user is away.
+        // The command that opened it has to end before its document can close, at a later tick.
+        DismissTopWindow(true);
         return false;
-    if (HasDocuments()) {
-        while (QWidget* menu = QApplication::activePopupWidget())
-            menu->close();
-        frame_->commands().Run([this] { CloseAll(CloseMode::Quiet); });
     }
+    if (HasDocuments())
+        frame_->commands().Run([this] { CloseAll(CloseMode::Quiet); });
     ForgetKeys();
     return true;
 }

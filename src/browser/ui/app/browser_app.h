@@ -56,7 +56,9 @@ public:
     void ForgetKeys();
     /// For the index that "Inactivity Interval" holds.
     void SetInactivityInterval(int index);
-    /// What the inactivity timer does. False, with nothing done, while a command is under way.
+    /// What the inactivity timer does: closes the menus and dialogs, then the documents, and forgets the
+    /// keys. Only a long call, with what it asks, holds that off until it ends. Whether it is done; if not,
+    /// the next call goes on.
     bool Lock();
 
 private:

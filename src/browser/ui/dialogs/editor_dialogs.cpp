@@ -6,6 +6,7 @@
 #include "ui/guard.h"
 #include "ui/icons.h"
 #include "ui/text.h"
+#include "ui/windows.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -134,6 +135,8 @@ ReencryptAnswer QtEditorDialogs::AskToReencrypt(bool offer_rename)
 {
     constexpr int kRename = QDialog::Accepted + 1;
     Dialog dialog("reencryptDialog", Text("BROWSER.TITLE"));
+    // Nobody there to answer means the program ends or locks; the edits must not be lost then.
+    MarkAsAcceptedWhenDismissed(&dialog);
     auto* never = Named(new QCheckBox(Text("BROWSER.NEVER_SHOW_REENCRYPT_WARNING")), "neverAsk");
     never->setToolTip(Text("BROWSER.TOOLTIP_NEVER_SHOW_REENCRYPT_WARNING"));
     QDialogButtonBox* buttons = DialogButtons(&dialog, QDialogButtonBox::Yes | QDialogButtonBox::No);

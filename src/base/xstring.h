@@ -50,7 +50,8 @@ public:
     static xstring ConvertToUtf16(std::string_view bytes);
     static NarrowText ConvertToUtf8(std::u16string_view text);
     static bool is_utf8(ByteView bytes, int* mark_length = nullptr);
-    /// Text without a byte-order mark is recognised by its zero bytes.
+    /// Text without a byte-order mark is recognised by its zero bytes: at most of the even positions or at
+    /// most of the odd ones, and at few of the others.
     static bool is_utf16(ByteView bytes, int* mark_length = nullptr);
 
     /// At most `count` units or bytes, stopping at a zero.

@@ -242,11 +242,15 @@ bool xstring::is_utf16(ByteView bytes, int* mark_length)
     if (HasUtf16Mark(bytes) || HasUtf8Mark(bytes))
         return HasUtf16Mark(bytes);
 
-    // Narrow text holds no zeros; in UTF-16 they are the upper halves, so they keep to one side of the pairs.
+    // In UTF-16 the zeros are the upper halves of the characters below U+0100, so they fill one side of most
+    // pairs and almost none of the other. A stray zero in narrow text is no such evidence.
+    const std::size_t pairs = bytes.size() / 2;
     std::size_t zeros[2] = {};
-    for (std::size_t i = 0; i < bytes.size() / 2 * 2; ++i)
+    for (std::size_t i = 0; i < pairs * 2; ++i)
         zeros[i % 2] += bytes[i] == 0;
-    return std::max(zeros[0], zeros[1]) > 2 * std::min(zeros[0], zeros[1]);
+    const std::size_t many = std::max(zeros[0], zeros[1]);
+    const std::size_t few = std::min(zeros[0], zeros[1]);
+    return 2 * many > pairs && 8 * few <= pairs;
 }
 
 } // namespace dori

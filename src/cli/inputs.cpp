@@ -1,8 +1,10 @@
 #include "cli/inputs.h"
 
+#include "base/error.h"
 #include "base/file_system.h"
 #include "base/wildcards.h"
 #include "base/xtextfile.h"
+#include "suite/catalogue.h"
 
 #include <set>
 
@@ -33,9 +35,14 @@ std::vector<xstring> CollectInputs(const Switches& switches)
     for (const xstring& list_file : switches.list("L")) {
         xtextfile file;
         file.open(list_file);
-        while (!file.eof())
-            if (const xstring path = ListedPath(file.read_line(), file.encoding()); !path.empty())
+        for (unsigned number = 1; !file.eof(); ++number) {
+            const xstring line = file.read_line();
+            // The system would take the path as ending at the zero, and so reach another file.
+            if (line.find(u'\0') != xstring::npos)
+                throw app_error(GetMessageText("CONSOLAN.ERR_ZERO_IN_LIST", number, list_file));
+            if (const xstring path = ListedPath(line, file.encoding()); !path.empty())
                 add(path);
+        }
     }
     return {inputs.begin(), inputs.end()};
 }

@@ -102,9 +102,29 @@ TEST(Encodings, NarrowTextIsUtf8OnlyWhenItIsWellFormed)
     for (const auto& [bytes, text] : cases)
         EXPECT_EQ(xstring(bytes), text);
     EXPECT_EQ(xstring(u"€ü\u0080Ж").ansi(), "\x80\xFC??");
-    EXPECT_TRUE(xstring::is_utf16(xstring(u"Жук 1\r\n").utf16le()));
-    EXPECT_FALSE(xstring::is_utf16(AsBytes("plain text")));
     EXPECT_THROW(xstring().assign("", 0x1000001), app_error);
+}
+
+TEST(Encodings, UnmarkedUtf16NeedsZerosAtMostPositionsOfOneSide)
+{
+    using namespace std::string_literals;
+    const std::pair<std::string, bool> cases[] = {
+        {std::string(AsChars(xstring(u"Жук 1\r\n").utf16le())), true},
+        {"\0/\0a\0\n"s, true},
+        {"a\0"s, true},
+        {"plain text", false},
+        // One stray zero, or a few, on one side only.
+        {"/home/a\n\0\n/home/b\n"s, false},
+        {"/a\0\n\0/b\n"s, false},
+        // Zeros on both sides are no text at all.
+        {"\0\0\0\0a\0b\0"s, false},
+        {"\xEF\xBB\xBF"
+         "a\0b\0"s,
+         false},
+    };
+    int row = 0;
+    for (const auto& [bytes, utf16] : cases)
+        EXPECT_EQ(xstring::is_utf16(AsBytes(bytes)), utf16) << "row " << row++;
 }
 
 } // namespace

@@ -68,6 +68,13 @@ TEST_F(TextFiles, EachKindOfLineEndEndsOneLine)
         EXPECT_EQ(read(bytes), lines);
 }
 
+TEST_F(TextFiles, AStrayZeroLeavesANarrowFileNarrow)
+{
+    const Lines expected{u"/home/ä", xstring(std::u16string_view(u"\0", 1)), u"/home/b"};
+    EXPECT_EQ(read("/home/ä\n\0\n/home/b\n"s), expected);
+    EXPECT_EQ(read("/home/ä\r\n\0\r\n/home/b"s), expected);
+}
+
 TEST(TextEncoding, WritesTheMarkAndEndsEveryLineWithCrLf)
 {
     const std::pair<TextEncoding, std::string> cases[] = {

@@ -104,6 +104,28 @@ TEST_F(RoundTrip, PatternsAndListFilesNameEachInputOnce)
               (Tree{{"a.txt", "a.txt"}, {"A.txt", "A.txt"}, {"b.doc", "b.doc"}, {"x*", "x*"}}));
 }
 
+TEST_F(RoundTrip, AListIsReadAsTextWhateverZeroBytesItHolds)
+{
+    Write("a.txt", "a");
+    Write("b.txt", "b");
+    // Unmarked UTF-16, in both byte orders.
+    Write("le", std::string("a\0.\0t\0x\0t\0\n\0", 12));
+    Write("be", std::string("\0b\0.\0t\0x\0t\0\n", 12));
+    ASSERT_TRUE(Succeeds({"-E", "-L", "le", "be", "-O", "x.edc", "-P", "pw"}));
+    EXPECT_EQ(Contents("x.edc"), (Tree{{"a.txt", "a"}, {"b.txt", "b"}}));
+
+    // A stray zero makes no UTF-16 of a list; its line is named, and nothing is stored.
+    for (const std::string& list :
+         {std::string("a.txt\n\0\nb.txt\n", 14), std::string("a.txt\r\nb.t\0xt", 13)}) {
+        Write("list", list);
+        const Outcome outcome = Consolan({"-E", "-L", "list", "-O", "y.edc", "-P", "pw"});
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_THAT(outcome.output,
+                    HasSubstr(velkarn::GetMessageText("CONSOLAN.ERR_ZERO_IN_LIST", 2u, u"list").native()));
+        EXPECT_FALSE(Exists(At("y.edc")));
+    }
+}
+
 TEST_F(RoundTrip, AnUpdateAddsFilesAndVerifiesEverySegment)
 {
     Write("a", Noise(100'000));

@@ -104,12 +104,12 @@ std::vector<xstring> xstring::split_quoted() const
     const xstring blanks = u" \t";
     const auto next = [this](char16_t unit, int from) { return std::min(find(unit, from), length_); };
 
+    // Only the first item loses its leading blanks; a quote opens an item only right after its comma.
     std::vector<xstring> items;
-    for (int from = find_first_not_of(blanks); from <= length_;) {
-        const int first = find_first_not_of(blanks, from);
-        const bool quoted = first != npos && text_[first] == u'"';
+    for (int from = find_first_not_of(blanks); from != npos && from <= length_;) {
+        const bool quoted = from < length_ && text_[from] == u'"';
         if (quoted)
-            from = first + 1;
+            ++from;
         const int to = next(quoted ? u'"' : u',', from);
         items.push_back(substring(from, to - from));
         from = next(u',', to) + 1;

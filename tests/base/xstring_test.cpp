@@ -67,8 +67,11 @@ TEST(String, SplitsLists)
     const std::pair<xstring, Items> cases[] = {
         {u" \t", {}},
         {u" a, b,", {u"a", u" b", u""}},
-        {u"a, \"b,c\" dropped,d", {u"a", u"b,c", u"d"}},
+        {u"a, \"b,c\" dropped,d", {u"a", u" \"b", u"c\" dropped", u"d"}},
+        {u"a,\"b,c\" dropped,d", {u"a", u"b,c", u"d"}},
+        {u" \t\"x, y\" z, \"w\"", {u"x, y", u" \"w\""}},
         {u",\"open", {u"", u"open"}},
+        {u"\"\",", {u"", u""}},
     };
     for (const auto& [text, items] : cases)
         EXPECT_EQ(text.split_quoted(), items) << text;

@@ -26,8 +26,8 @@ constexpr Translation kTranslations[] = {
     {ENOMEM, ErrorCode::NotEnoughMemory},
     {EXDEV, ErrorCode::NotSameDevice},
     {EROFS, ErrorCode::WriteProtect},
-    {EWOULDBLOCK, ErrorCode::SharingViolation},
     {ETXTBSY, ErrorCode::SharingViolation},
+    {EAGAIN, ErrorCode::MaxThreadsReached},
     {ENOTSUP, ErrorCode::NotSupported},
     {EEXIST, ErrorCode::FileExists},
     {EEXIST, ErrorCode::AlreadyExists},
@@ -66,6 +66,8 @@ const char16_t* OwnText(ErrorCode code)
     case ErrorCode::InvalidName: return u"The file name is not valid";
     case ErrorCode::BadPathname: return u"The path does not name a regular file or folder";
     case ErrorCode::NoAssociation: return u"This desktop has no program that opens files (xdg-open)";
+    case ErrorCode::MaxThreadsReached:
+        return u"The system can start no further thread or process now. Close some programs and try again";
     default: return nullptr;
     }
 }

@@ -59,6 +59,7 @@ enum class ErrorCode : std::uint32_t {
     InvalidName = 123,
     DirNotEmpty = 145,
     BadPathname = 161,
+    MaxThreadsReached = 164,
     Busy = 170,
     AlreadyExists = 183,
     FilenameTooLong = 206,
@@ -78,7 +79,8 @@ enum class ErrorCode : std::uint32_t {
     InvalidArgument = 0x80070057,
 };
 
-/// EWOULDBLOCK, which is how a held share lock answers, gives `SharingViolation`.
+/// Only a share conflict (platform::kShareConflict) gives `SharingViolation`; EAGAIN, which is how a limit
+/// on threads or processes answers, gives `MaxThreadsReached`.
 ErrorCode ErrorCodeOf(int errno_value);
 
 /// A failed system call: the prefix, a line feed and the system's text.

@@ -27,7 +27,7 @@ struct At {
 struct OpenOptions {
     Access access = Access::Read;
     Disposition disposition = Disposition::OpenExisting;
-    /// With a value, an advisory share lock is taken before any truncation; a conflict is EWOULDBLOCK.
+    /// With a value, an advisory share lock is taken before any truncation; a conflict is kShareConflict.
     std::optional<Share> share;
     /// With NoFollow a link is ELOOP.
     Links links = Links::Follow;

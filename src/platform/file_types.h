@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <compare>
 #include <cstdint>
 
@@ -9,6 +10,9 @@ enum class Access { None, Attributes, Read, Write, ReadWrite };
 enum class Disposition { CreateNew, CreateAlways, OpenExisting, OpenAlways };
 /// What others may do with a file while it is open.
 enum class Share { None, Read, ReadWrite };
+/// What an open answers when another opener's share lock stands against it. Not EWOULDBLOCK, which is also
+/// how the system says that it can start no further thread or process.
+constexpr int kShareConflict = ETXTBSY;
 enum class SeekOrigin { Begin, Current, End };
 /// Whether a symbolic link in the last component of a path is followed.
 enum class Links { NoFollow, Follow };

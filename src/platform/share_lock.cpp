@@ -53,7 +53,7 @@ Result<> LockShare(int file, Access access, Share share)
     // and it comes first, because network file systems turn it into a lock on all bytes, the ranges included.
     if (share == Share::None || (share == Share::Read && claims[kWrites])) {
         if (flock(file, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-            return Failure{EWOULDBLOCK};
+            return Failure{kShareConflict};
         if (share != Share::None)
             flock(file, LOCK_UN);
     }
@@ -70,7 +70,7 @@ Result<> LockShare(int file, Access access, Share share)
     if (!clash)
         return {};
     UnlockShare(file);
-    return Failure{EWOULDBLOCK};
+    return Failure{kShareConflict};
 }
 
 void UnlockShare(int file)

@@ -90,7 +90,7 @@ xfile FileOverwriter::OpenForOverwrite(const xstring& path, const PausePoint& pa
         .access = Access::Write, .share = Share::None, .links = Links::NoFollow};
     for (int attempt = 1;; ++attempt) {
         auto opened = platform::OpenFile(path.native(), options);
-        const bool busy = opened.error() == EWOULDBLOCK || opened.error() == ETXTBSY;
+        const bool busy = opened.error() == platform::kShareConflict;
         if (!busy || attempt == kOpenAttempts) {
             xfile file;
             file.attach(Check(std::move(opened), u"Shredding Engine : "), path);

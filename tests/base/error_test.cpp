@@ -1,8 +1,10 @@
 #include "base/error.h"
+#include "platform/file_types.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <tuple>
 
 namespace dori {
 namespace {
@@ -17,8 +19,22 @@ TEST(Errors, SystemErrorsKeepTheirNumberAndTheSystemsText)
     EXPECT_STREQ(error.clone()->what(), "R\nNo such file or directory");
 
     EXPECT_EQ(win_error::from_errno(EISDIR).message(), u"Is a directory");
-    EXPECT_EQ(static_cast<int>(win_error::from_errno(EWOULDBLOCK).code()), 32);
     EXPECT_EQ(win_error(ErrorCode{4711}).message(), u"Unknown system error 4711");
+}
+
+TEST(Errors, OnlyAShareConflictIsAFileInUse)
+{
+    const std::tuple<int, int, const char16_t*> cases[] = {
+        {platform::kShareConflict, 32, u"The file is in use by another program"},
+        {EAGAIN, 164,
+         u"The system can start no further thread or process now. Close some programs and try again"},
+        {EBUSY, 170, u"Device or resource busy"},
+    };
+    for (const auto& [errno_value, code, text] : cases) {
+        const win_error error = win_error::from_errno(errno_value);
+        EXPECT_EQ(static_cast<int>(error.code()), code) << errno_value;
+        EXPECT_EQ(error.message(), text) << errno_value;
+    }
 }
 
 TEST(Errors, AnAbortStaysAnAbort)

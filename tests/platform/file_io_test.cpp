@@ -66,7 +66,7 @@ TEST_F(FileIo, TwoOpenersAgreeExactlyWhenEachAllowsWhatTheOtherDoes)
         for (std::size_t second = 0; second < openers.size(); ++second) {
             const bool agree =
                 allows(openers[first], openers[second]) && allows(openers[second], openers[first]);
-            EXPECT_EQ(OpenFile(file, openers[second]).error(), agree ? 0 : EWOULDBLOCK)
+            EXPECT_EQ(OpenFile(file, openers[second]).error(), agree ? 0 : kShareConflict)
                 << first << ' ' << second;
         }
     }
@@ -78,7 +78,8 @@ TEST_F(FileIo, AnotherProgramsFlockKeepsAWriterOutButNotAReader)
     const auto foreign = OpenFile(file);
     ASSERT_EQ(flock(foreign->get(), LOCK_EX), 0);
 
-    EXPECT_EQ(OpenFile(file, {Access::Write, Disposition::CreateAlways, Share::Read}).error(), EWOULDBLOCK);
+    EXPECT_EQ(OpenFile(file, {Access::Write, Disposition::CreateAlways, Share::Read}).error(),
+              kShareConflict);
     EXPECT_TRUE(OpenFile(file, {.share = Share::Read}));
     EXPECT_EQ(test::ReadFile(file), "kept");
 }

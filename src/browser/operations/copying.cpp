@@ -35,8 +35,8 @@ void RequireReplaceable(const xstring& source, const FileStatus& status, const x
     if (status.kind == FileKind::Link && IsSameFile(source, target))
         throw velkarn_error("BROWSER.ERR_LINK_ONTO_ITS_FILE", target);
     // Whoever has a container open could not commit to it any more.
-    if (platform::OpenFile(target.native(), {.share = Share::None}).error() == EWOULDBLOCK)
-        ThrowErrno(EWOULDBLOCK, target);
+    if (platform::OpenFile(target.native(), {.share = Share::None}).error() == platform::kShareConflict)
+        ThrowErrno(platform::kShareConflict, target);
 }
 
 class FileTransfer {

@@ -159,7 +159,7 @@ void StorageFile::LockReplacedFile()
     auto opened = platform::OpenFile(path_.native(), kWriting);
     if (opened)
         replaced_ = *std::move(opened);
-    else if (opened.error() == EWOULDBLOCK)
+    else if (opened.error() == platform::kShareConflict)
         ThrowInUse(path_);
 }
 

@@ -140,6 +140,22 @@ TEST_P(EachUploader, ForgetsTheTokenWhenAskedEvenAfterAnError)
     EXPECT_EQ(cloud.state().revoked, GetParam().make == kCirrant.make);
 }
 
+TEST_F(UploadTest, AFailedConnectionNamesTheHostInTheServicesOwnWords)
+{
+    for (const ServiceSetting& setting : AllServiceSettings())
+        if (xstring(setting.name).ends_with(u" Host"))
+            SetStringSetting(setting.setting(), u"127.0.0.1:1");
+    const std::pair<Uploader, std::string> failures[] = {
+        {kNimbrel, "GetAccessToken: failed to connect to 127.0.0.1:1.\n"},
+        {kCirrant, "GetAccessToken: failed to connect to 127.0.0.1:1.\n"},
+        {kStratel, "GetAccessToken: failed to connect to 127.0.0.1:1\n"},
+    };
+    const AbortSignal abort;
+    for (const auto& [uploader, failure] : failures)
+        EXPECT_THAT([&] { uploader.make(abort)->GetAccessToken(u"code"); },
+                    testing::ThrowsMessage<generic_error>(StartsWith(failure)));
+}
+
 TEST_F(UploadTest, StrangersCannotAnswerTheSignIn)
 {
     test::WriteFile(path, "1");

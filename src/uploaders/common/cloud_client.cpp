@@ -50,11 +50,12 @@ json_object CloudClient::PostTokenForm(const xstring& operation, const Form& gra
     std::vector<xstring> fields;
     for (const auto& [name, value] : form)
         fields.push_back(xstring(name) + u'=' + PercentEncode(value.native()));
-    const xstring answer = https_.send({.host = service_.token_host,
-                                        .path = service_.token_path,
-                                        .headers = {u"Content-Type: application/x-www-form-urlencoded"},
-                                        .body = Join(fields, u"&")},
-                                       FailureTexts::of(operation, service_.token_host));
+    const xstring answer =
+        https_.send({.host = service_.token_host,
+                     .path = service_.token_path,
+                     .headers = {u"Content-Type: application/x-www-form-urlencoded"},
+                     .body = Join(fields, u"&")},
+                    FailureTexts::of(operation, service_.token_host, service_.connect_failure_end));
     try {
         return json_object(answer);
     } catch (const app_error& error) {

@@ -16,6 +16,8 @@ struct Service {
     /// The service also hands out a refresh token, and that is the one to save.
     bool refreshes = true;
     bool refresh_names_redirect = false;
+    /// What follows the host name in "OPERATION: failed to connect to HOST".
+    xstring connect_failure_end = u".";
 };
 
 /// The OAuth 2.0 half of a client, which the three services share. A subclass adds the upload.

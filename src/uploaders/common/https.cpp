@@ -140,10 +140,10 @@ xstring FailureText(CURL* curl, CURLcode code, const HttpsRequest& request, curl
 
 } // namespace
 
-FailureTexts FailureTexts::of(const xstring& operation, const xstring& host)
+FailureTexts FailureTexts::of(const xstring& operation, const xstring& host, const xstring& connect_end)
 {
-    return {Format(u"%s: failed to connect to %s.", operation, host), operation + u": send request failed.",
-            operation + u": receive response failed."};
+    return {operation + u": failed to connect to " + host + connect_end,
+            operation + u": send request failed.", operation + u": receive response failed."};
 }
 
 FailureTexts FailureTexts::of_upload(const xstring& connect)

@@ -28,8 +28,8 @@ struct FailureTexts {
     xstring send;
     xstring receive;
 
-    /// "OPERATION: send request failed." and its like.
-    static FailureTexts of(const xstring& operation, const xstring& host);
+    /// "OPERATION: send request failed." and its like. `connect_end` follows the host name.
+    static FailureTexts of(const xstring& operation, const xstring& host, const xstring& connect_end = u".");
     static FailureTexts of_upload(const xstring& connect);
 };
 

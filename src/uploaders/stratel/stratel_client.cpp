@@ -25,7 +25,8 @@ Service Describe()
             .token_host = login_host,
             .token_path = u"/oauth20_token.srf",
             .saved_token = StringOption::StratelRefreshToken,
-            .refresh_names_redirect = true};
+            .refresh_names_redirect = true,
+            .connect_failure_end = u""};
 }
 
 } // namespace

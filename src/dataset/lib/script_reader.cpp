@@ -142,7 +142,7 @@ Selection ReadScript(const xstring& path, backup_job* job)
     while (const auto command = ReadCommand(file)) {
         if (!(job && ParseJobCommand(*command, *job)) && !ParsePathCommand(*command, selection.actions) &&
             !ParseMaskCommand(*command, selection))
-            throw app_error("Invalid script command \"%s\".", command->name);
+            throw app_error("Invalid script command \"%s\"", command->name);
     }
     return selection;
 }

@@ -86,7 +86,7 @@ TEST_F(ScriptTest, BadLinesAreNamed)
 {
     for (const auto& [text, error] :
          {std::pair{" 100%s ", "Invalid dataset script command.\n100%s"},
-          {"Colour=red", "Invalid script command \"Colour\"."},
+          {"Colour=red", "Invalid script command \"Colour\""},
           {"Colour=/red", "Invalid script mask argument./red"},
           {"ExcludeMask=a\\b", "Invalid script mask argument.a\\b"},
           {"naming=Time", "Naming script command : invalid value \"Time\""},

@@ -171,7 +171,7 @@ TEST_F(ScriptsTest, ABadScriptChangesNothing)
     Write("in/a", "a");
     const std::string good =
         "TargetDir=" + At("out") + "\nPassword=pw\nShredAfter=Yes\nIncludePath=" + At("in");
-    for (const auto& [text, error] : {std::pair{good + "\nColour=red", "Invalid script command \"Colour\"."},
+    for (const auto& [text, error] : {std::pair{good + "\nColour=red", "Invalid script command \"Colour\""},
                                       {Noise(5000), "Invalid "},
                                       {good + "\nTargetDir=Nowhere", "\"Nowhere\""},
                                       {good + "\nTargetDir=..", "uploader"}}) {

@@ -10,6 +10,8 @@ velkarn_error::velkarn_error(const xstring& key, const xstring& detail)
     : generic_error(ErrorKind::Product, GetMessageText(key) + u'\n' + detail)
 {}
 
+velkarn_error::velkarn_error(FormattedText text) : generic_error(ErrorKind::Product, std::move(text.text)) {}
+
 std::unique_ptr<generic_error> velkarn_error::clone() const
 {
     return std::make_unique<velkarn_error>(*this);

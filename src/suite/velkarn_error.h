@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/error.h"
+#include "suite/catalogue.h"
 
 namespace velkarn {
 
@@ -11,7 +12,20 @@ public:
     /// The detail, usually a path, follows the text on a line of its own.
     velkarn_error(const xstring& key, const xstring& detail);
 
+    /// The text is the catalogue's format for the arguments.
+    template <class... Arguments>
+    static velkarn_error formatted(const xstring& key, const Arguments&... arguments)
+    {
+        return velkarn_error(FormattedText{GetMessageText(key, arguments...)});
+    }
+
     std::unique_ptr<generic_error> clone() const override;
+
+private:
+    struct FormattedText {
+        xstring text;
+    };
+    explicit velkarn_error(FormattedText text);
 };
 
 /// A prompt was needed, and there is neither a display nor a terminal.

@@ -60,7 +60,7 @@ RunSettings DecodeSwitches(const Switches& switches)
 
     const std::uint32_t passes = switches.number("S");
     if (switches.has("S") && (passes < 1 || passes > kMaxPasses))
-        throw velkarn_error("CONSOLAN.ERR_SHREDDING_PASSES");
+        throw velkarn_error::formatted("CONSOLAN.ERR_SHREDDING_PASSES", 1u, kMaxPasses);
 
     return {switches, DecodeKey(switches), DecodeErrorPolicy(switches), DecodeReplacePolicy(switches)};
 }

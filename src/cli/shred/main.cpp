@@ -23,7 +23,7 @@ bool ShredObjects(const Switches& switches)
     const std::vector<xstring> objects = CollectInputs(switches);
     const unsigned passes = switches.number("S");
     if (passes > kMaxPasses)
-        throw velkarn_error("CONSOLAN.ERR_SHREDDING_PASSES");
+        throw velkarn_error::formatted("CONSOLAN.ERR_SHREDDING_PASSES", 0u, kMaxPasses);
 
     // Only this process knows the real names of the waiting objects, so an interrupt must not simply end it.
     WatchForStopRequest();

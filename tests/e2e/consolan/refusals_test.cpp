@@ -36,8 +36,6 @@ TEST_F(Refusals, ExitWithOneAndChangeNothing)
         {"CONSOLAN.ERR_NO_OUTPUT", {"-E", "-I", "a", "-P", "pw"}},
         {"CONSOLAN.ERR_OUTPUT_EXIST", {"-E", "-I", "dir", "-O", "x.edc", "-P", "pw"}},
         {"CONSOLAN.ERR_INVALID_OUTPUT", {"-E", "-I", "a", "-Or", "dir", "-P", "pw"}},
-        {"CONSOLAN.ERR_SHREDDING_PASSES", {"-E", "-I", "a", "-O", "y.edc", "-S", "0", "-P", "pw"}},
-        {"CONSOLAN.ERR_SHREDDING_PASSES", {"-E", "-I", "a", "-O", "y.edc", "-S", "10", "-P", "pw"}},
         {"COMMON.CMDLINE_CONFLICTING_SWITCHES", {"-B", "-C", "AES"}},
         {"ERR.CIPHER_NOT_INSTALLED", {"-E", "-I", "dir", "-Or", "x.edc", "-C", "ROT13", "-P", "pw"}},
         {"ERR.PASSWORD_TOO_LONG", {"-E", "-I", "dir", "-Or", "x.edc", "-P", std::string(256, 'x')}},
@@ -47,6 +45,14 @@ TEST_F(Refusals, ExitWithOneAndChangeNothing)
     for (const auto& [key, arguments] : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));
         EXPECT_TRUE(FailsWith(key, arguments));
+        ASSERT_EQ(Files(), before);
+    }
+    // Shred takes 0 as well, for the number of passes of the settings.
+    const std::string passes = velkarn::GetMessageText("CONSOLAN.ERR_SHREDDING_PASSES", 1u, 9u).native();
+    for (const char* count : {"0", "10"}) {
+        const Outcome outcome = Consolan({"-E", "-I", "a", "-O", "y.edc", "-S", count, "-P", "pw"});
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_THAT(outcome.output, HasSubstr(passes)) << count;
         ASSERT_EQ(Files(), before);
     }
 }

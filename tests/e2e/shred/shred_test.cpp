@@ -92,6 +92,15 @@ TEST_F(Shred, TakesJustWhatItsArgumentsName)
     }
 }
 
+TEST_F(Shred, APassCountOutsideItsRangeSaysWhichCountsItTakes)
+{
+    Make({{"a", "a"}});
+    const test::Outcome outcome = Run({"/I", "a", "/S", "10"});
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_THAT(outcome.output, HasSubstr("The number of passes after -S must be from 0 to 9.\n"));
+    EXPECT_EQ(Left(), (Tree{{"a", "a"}}));
+}
+
 TEST_F(Shred, FileInUseStaysIsNamedAndFailsTheRun)
 {
     Make({{"tree/sub/open.edc", "precious"}, {"tree/other", "1"}, {"zzz", "2"}});

@@ -128,14 +128,14 @@ void CCellarinApp::SaveAtSessionEnd()
 int RunCellarin(int argc, char** argv)
 {
     try {
-        const CellarinOptions options = ParseCommandLine(argc, argv);
+        // A second start only brings up the first window, whatever its command line says.
         dori::mutex running(key_server::kServerMutex);
         const std::unique_lock first(running, std::try_to_lock);
         if (!first) {
             key_server::CellarinActivate({.sticky = true, .show = true});
             return EXIT_SUCCESS;
         }
-        CCellarinApp app(options);
+        CCellarinApp app(ParseCommandLine(argc, argv));
         return QApplication::exec();
     } catch (const generic_error& error) {
         ShowError(ToQt(error.message()), kStartupTitle);

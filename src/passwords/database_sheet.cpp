@@ -55,7 +55,12 @@ CDatabaseSheet::CDatabaseSheet(DatabaseFile& database, bool quiet) : database_(d
 
     tray_ = new QSystemTrayIcon(Icon("velkarn-cellarin"), this);
     tray_->setToolTip(ProgramTitle());
-    connect(tray_, &QSystemTrayIcon::activated, this, [this] { ShowWindow(); });
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // A middle click leaves the window where it is.
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick ||
+            reason == QSystemTrayIcon::Context)
+            ShowWindow();
+    });
     show();
 }
 

@@ -56,6 +56,7 @@ TEST_F(KeyServerTest, ServesByNameAndByMatchForAsLongAsItRuns)
     EXPECT_THAT(test::ReadFile("/proc/" + std::to_string(cellarin->pid()) + "/cmdline"),
                 Not(testing::HasSubstr(test::kPassword)));
     EXPECT_EQ(test::RunCommand(kStart, kOffscreen).exit_code, 0) << "a second start hands over and ends";
+    EXPECT_EQ(test::RunCommand({kStart[0], "/x"}, kOffscreen).exit_code, 0) << "whatever its arguments";
     EXPECT_EQ(Encrypt("reader"), 1);
     EXPECT_EQ(Encrypt("unknown"), 1);
     ASSERT_EQ(Encrypt("my key"), 0);

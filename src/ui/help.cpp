@@ -52,7 +52,7 @@ void OpenWebLink(const xstring& link_file)
         throw velkarn_error("UI.ERR_NO_WEB_BROWSER", address);
 }
 
-void AddHelpLinksAndAbout(QMenu* menu, const char* product)
+void AddHelpLinks(QMenu* menu)
 {
     const auto link = [menu](const ActionSpec& spec, const char* file) {
         AddAction(menu, spec, [file] { OpenWebLink(file); });
@@ -60,9 +60,19 @@ void AddHelpLinksAndAbout(QMenu* menu, const char* product)
     link({"helpHome", "MENU.HELP_HOME", "internet-web-browser", {}, "MENU.TIP_HELP_HOME"}, "home.url");
     link({"helpSupport", "MENU.HELP_SUPPORT", nullptr, {}, "MENU.TIP_HELP_SUPPORT"}, "support.url");
     link({"helpCustomer", "MENU.HELP_CUSTOMER", nullptr, {}, "MENU.TIP_HELP_CUSTOMER"}, "customer.url");
-    menu->addSeparator();
+}
+
+void AddAboutItem(QMenu* menu, const char* product)
+{
     AddAction(menu, {"about", "MENU.HELP_ABOUT", "help-about", {}, "MENU.TIP_HELP_ABOUT"},
               [product] { ShowAboutBox(product); });
+}
+
+void AddHelpLinksAndAbout(QMenu* menu, const char* product)
+{
+    AddHelpLinks(menu);
+    menu->addSeparator();
+    AddAboutItem(menu, product);
 }
 
 } // namespace velkarn

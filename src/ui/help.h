@@ -15,7 +15,11 @@ void ShowHelp(const xstring& page = {});
 /// scheme is a page relative to that folder.
 void OpenWebLink(const xstring& link_file);
 
-/// Appends "helpHome", "helpSupport" and "helpCustomer", a separator and "about".
+/// Appends "helpHome", "helpSupport" and "helpCustomer".
+void AddHelpLinks(QMenu* menu);
+/// Appends "about", which shows the About box of the product.
+void AddAboutItem(QMenu* menu, const char* product = "Velkarn");
+/// The links, a separator and "about".
 void AddHelpLinksAndAbout(QMenu* menu, const char* product = "Velkarn");
 
 } // namespace velkarn

@@ -6,6 +6,7 @@
 #include "support/keys/scripted_key_prompts.h"
 #include "support/storage/storages.h"
 #include "ui/runner.h"
+#include "ui/text.h"
 
 #include <QMenu>
 
@@ -44,6 +45,17 @@ protected:
 
     void RunLast(const QString& submenu) { Open(submenu).actions().last()->trigger(); }
 
+    /// The entry that stands for the decrypt menu while there is nothing to decrypt: a plain one, disabled.
+    bool OffersNothingToDecrypt()
+    {
+        menus.jobs().popup({});
+        menus.jobs().close();
+        QAction& entry = test::Find<QAction>(menus, "nothingToDecrypt");
+        return menus.jobs().actions().contains(&entry) && !entry.isEnabled() && !entry.menu() &&
+               entry.text() == Text("COMMON.DECRYPT") &&
+               !menus.jobs().findChild<QMenu*>("COMMON.DECRYPT", Qt::FindDirectChildrenOnly);
+    }
+
     void LetItCount()
     {
         ExpectDialog("statisticsDialog", [](QWidget& dialog) {
@@ -77,7 +89,7 @@ TEST_F(TrayMenusTest, ANewScriptAppearsAndRunsUnlessItsCountIsCancelled)
 TEST_F(TrayMenusTest, AFilesetMovesFromEncryptToDecryptAndBack)
 {
     dslib::WriteFilesetScript(dslib::DatasetPath(DatasetFile::FilesetScript, u"Letters"), letters);
-    EXPECT_FALSE(Open("COMMON.DECRYPT").isEnabled());
+    EXPECT_TRUE(OffersNothingToDecrypt());
     keys.AddPassword(test::kPassword);
     LetItCount();
     RunLast("COMMON.ENCRYPT");
@@ -92,7 +104,16 @@ TEST_F(TrayMenusTest, AFilesetMovesFromEncryptToDecryptAndBack)
     RunLast("COMMON.DECRYPT");
     EXPECT_EQ(test::ReadFile(folder / "letters/a.txt"), "a");
     EXPECT_THAT(Entries("COMMON.ENCRYPT"), ElementsAre("Letters"));
-    EXPECT_FALSE(Open("COMMON.DECRYPT").isEnabled());
+    EXPECT_TRUE(OffersNothingToDecrypt());
+}
+
+TEST_F(TrayMenusTest, TheFullMenuEndsWithTheHelpAboutAndExit)
+{
+    std::vector<QString> names;
+    for (const QAction* action : menus.full().actions())
+        names.push_back(action->isSeparator() ? "-" : action->objectName());
+    EXPECT_THAT(std::vector(names.end() - 7, names.end()),
+                ElementsAre("helpContents", "helpHome", "helpSupport", "helpCustomer", "about", "-", "exit"));
 }
 
 TEST_F(TrayMenusTest, AMenuThatOpensDuringAJobOffersNoOtherAndCanBeClosed)

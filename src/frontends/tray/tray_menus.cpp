@@ -71,6 +71,8 @@ TrayMenus::TrayMenus() : jobs_(new QMenu(this)), full_(new QMenu(this))
                             [] { Start(u"VrWizard", {u"NewBackup"}); });
     new_fileset_ = AddAction(this, {"newFileset", "COMMON.NEW_FILESET", "document-new"},
                              [] { Start(u"VrWizard", {u"NewFileset"}); });
+    nothing_to_decrypt_ = AddAction(this, {"nothingToDecrypt", "COMMON.DECRYPT", "decrypt"}, [] {});
+    nothing_to_decrypt_->setEnabled(false);
     BuildMainMenu();
     for (QMenu* menu : {jobs_, full_}) {
         connect(menu, &QMenu::aboutToShow, this, Guard([this, menu] { BuildDatasetMenus(*menu); }));
@@ -117,7 +119,8 @@ void TrayMenus::BuildMainMenu()
               kSeparator, AddAction(this, {"settings", "MENU.TOOLS_SETTINGS", "configure"}, settings),
               kSeparator,
               AddAction(this, {"helpContents", "MENU.HELP_CONTENTS_0", "help-contents"}, ShowOwnHelp)});
-    AddHelpLinksAndAbout(full_);
+    AddHelpLinks(full_);
+    AddAboutItem(full_);
     AddItems(full_, {kSeparator, AddAction(this, {"exit", "MENU.FILE_EXIT", "application-exit"},
                                            [this] { WhenIdle(this, [] { QApplication::exit(); }); })});
 }
@@ -132,13 +135,21 @@ void TrayMenus::BuildDatasetMenus(QMenu& menu)
         return;
     }
     qDeleteAll(submenus);
+    menu.removeAction(nothing_to_decrypt_);
     QAction* const rest = menu.actions().value(0);
     menu.insertMenu(
         rest, JobMenu(menu, "COMMON.BACKUP", "backup", DatasetFile::BackupScript, OnRunBackup, new_backup_));
     menu.insertMenu(rest, JobMenu(menu, "COMMON.ENCRYPT", "encrypt", DatasetFile::FilesetScript,
                                   OnEncryptFileset, new_fileset_));
-    menu.insertMenu(rest, JobMenu(menu, "COMMON.DECRYPT", "decrypt", DatasetFile::EncryptedFileset,
-                                  OnDecryptFileset, nullptr));
+    QMenu* decrypt =
+        JobMenu(menu, "COMMON.DECRYPT", "decrypt", DatasetFile::EncryptedFileset, OnDecryptFileset, nullptr);
+    if (decrypt->isEmpty()) {
+        // Nothing to decrypt is a plain entry that cannot be chosen, not an empty menu.
+        delete decrypt;
+        menu.insertAction(rest, nothing_to_decrypt_);
+    } else {
+        menu.insertMenu(rest, decrypt);
+    }
 }
 
 QMenu* TrayMenus::JobMenu(QMenu& parent, const char* title_key, const char* icon, DatasetFile kind, Job job,

@@ -44,6 +44,7 @@ private:
     QMenu* full_;
     QAction* new_backup_;
     QAction* new_fileset_;
+    QAction* nothing_to_decrypt_;
     QPoint click_position_;
     QDeadlineTimer double_click_end_;
     bool busy_ = false;

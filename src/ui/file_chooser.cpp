@@ -88,8 +88,21 @@ private:
 
 std::optional<xstring> ChooseFileToOpen(const FileChoice& choice)
 {
-    const auto mode = choice.extension_from_filter ? QFileDialog::AnyFile : QFileDialog::ExistingFile;
-    return OnGuiThread([&] { return Chooser(choice, mode).Run(); });
+    return OnGuiThread([&] {
+        if (!choice.extension_from_filter)
+            return Chooser(choice, QFileDialog::ExistingFile).Run();
+        // The dialog must take a bare name, which only the filter's extension turns into the file's name.
+        Chooser chooser(choice, QFileDialog::AnyFile);
+        for (;;) {
+            std::optional<xstring> path = chooser.Run();
+            if (!path)
+                return path;
+            const auto found = platform::Stat(path->native(), platform::Links::Follow);
+            if (found && found->kind == platform::FileKind::File)
+                return path;
+            ShowError(Text("UI.ERR_NO_SUCH_FILE", *path), choice.title);
+        }
+    });
 }
 
 std::optional<xstring> ChooseFileToSave(const FileChoice& choice)

@@ -23,8 +23,7 @@ struct FileChoice {
     xstring start;
     /// Without its dot. Added to a name that has no extension and does not exist.
     QString default_extension;
-    /// The same with the first extension of the chosen filter. Even ChooseFileToOpen may then give a name
-    /// that does not exist.
+    /// The same with the first extension of the chosen filter.
     bool extension_from_filter = false;
 };
 

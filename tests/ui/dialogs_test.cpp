@@ -111,6 +111,19 @@ TEST_F(Dialogs, ChoosersCompleteOnlyNewNamesAndAskAboutTheCompletedOne)
     EXPECT_TRUE(read_only);
 }
 
+TEST_F(Dialogs, AnOpenChooserThatCompletesNamesFromTheFilterStillTakesOnlyAFileThatExists)
+{
+    const auto path = [&](const char* name) { return xstring::from_native(folder_ / name); };
+    const FileChoice choice{
+        .title = "Open", .filters = {{"Backups", "*.ebk"}}, .start = path(""), .extension_from_filter = true};
+    WriteFile(folder_ / "box.ebk", "box");
+
+    ExpectChooser("gone");
+    ExpectMessage(Text("UI.ERR_NO_SUCH_FILE", path("gone.ebk")));
+    ExpectChooser("box");
+    EXPECT_EQ(ChooseFileToOpen(choice), path("box.ebk"));
+}
+
 TEST_F(Dialogs, HelpAndLinksReachTheDesktopsOpener)
 {
     WriteFile(folder_ / "xdg-open", "#!/bin/sh\necho \"$1\" >>\"${0%/*}/opened\"\n");

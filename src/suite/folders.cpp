@@ -5,13 +5,19 @@
 #include "base/path.h"
 #include "base/system.h"
 #include "base/targets.h"
+#include "base/wildcards.h"
+#include "suite/catalogue.h"
+#include "suite/velkarn_error.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace velkarn {
 namespace {
 
 std::atomic<bool> per_user_app_data{false};
+
+constexpr const char16_t* kPortableTag = u"portable.tag";
 
 bool IsCarriedAround(DRIVE_KIND kind)
 {
@@ -46,13 +52,31 @@ const xstring& GetProgramDir()
 
 void CheckInstallation()
 {
-    IsPortableInstallation();
+    static std::atomic<bool> checked{false};
+    if (checked)
+        return;
+    // Without all of its texts a program shows their keys in place of its menus and messages.
+    const xstring texts = GetProgramDir() + u"Localization/";
+    std::vector<xstring_nocase> present;
+    if (DirExists(texts))
+        for (const xstring& path : ResolveWildcards(texts + u"*.409", ListKind::Files, LetterCase::Ignore))
+            present.push_back(GetFileName(path));
+    std::vector<xstring> missing;
+    for (const xstring& name : xstring(VELKARN_MESSAGE_FILES).split(u" "))
+        if (std::ranges::find(present, xstring_nocase(name)) == present.end())
+            missing.push_back(texts + name);
+    if (!missing.empty())
+        throw velkarn_error("ERR.INVALID_INSTALLATION", AbridgeLines(missing));
+    // A drive that is carried from one computer to another must say so, since the data then lies beside the
+    // programs and not in the user's profile.
+    if (!IsPortableInstallation() && IsCarriedAround(GetDriveKind(GetProgramDir())))
+        throw velkarn_error("ERR.REMOVABLE_DRIVE", GetProgramDir() + kPortableTag);
+    checked = true;
 }
 
 bool IsPortableInstallation()
 {
-    static const bool portable =
-        IsCarriedAround(GetDriveKind(GetProgramDir())) || PathExists(GetProgramDir() + u"portable.tag");
+    static const bool portable = PathExists(GetProgramDir() + kPortableTag);
     return portable;
 }
 

@@ -12,11 +12,11 @@ inline constexpr const char16_t* kUploaderFolder = u"Backup Uploaders";
 /// The folder of the suite's programs.
 const xstring& GetProgramDir();
 
-/// Decides the installation kind, once for the process.
+/// Throws when the program folder lacks some of the catalogue's files, or lies on a removable drive without
+/// "portable.tag". Once it has passed, it does nothing.
 void CheckInstallation();
 
-/// The programs lie on a removable drive or beside "portable.tag", and keep all their data in their own
-/// folder.
+/// The programs lie beside "portable.tag", and keep all their data in their own folder.
 bool IsPortableInstallation();
 
 /// Makes the application-data folder the account's own even for the system account. Call it before the first

@@ -19,10 +19,10 @@ void StartProgram(const StartupOptions& options)
         GetPrompts().ShowMessage(caption, message, Severity::Error);
     });
     SetPerUserAppData(options.per_user);
-    CheckInstallation();
     InitSettingsDirs();
     SetMessageLanguage(options.translated ? static_cast<LanguageId>(GetIntegerOption(IntegerOption::Language))
                                           : kDefaultLanguage);
+    CheckInstallation();
     if (options.finish_installation)
         FinishInstallation();
 }

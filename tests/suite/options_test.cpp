@@ -74,6 +74,26 @@ TEST(Folders, APortableInstallationLeavesHomeAlone)
     EXPECT_THAT(test::Snapshot(std::getenv("HOME")), testing::IsEmpty());
 }
 
+TEST(Folders, AnInstallationThatLacksSomeOfItsTextsIsRefusedUntilItHasThemAll)
+{
+    if (!test::InOwnInstallation())
+        return;
+    const std::filesystem::path shipped = test::OriginalProgramFolder() / "Localization";
+    const std::string texts = GetProgramDir().native() + "Localization";
+    std::filesystem::copy(shipped, texts, std::filesystem::copy_options::recursive);
+    std::filesystem::rename(texts + "/MENU.409", texts + "/menu.409"); // The catalogue reads it all the same.
+    std::filesystem::remove(texts + "/TIPS.409");
+    std::filesystem::remove(texts + "/ZAD.409");
+
+    EXPECT_THAT(CheckInstallation, ThrowsMessage<velkarn_error>(
+                                       StrEq((GetMessageText("ERR.INVALID_INSTALLATION") + u'\n').native() +
+                                             texts + "/TIPS.409\n" + texts + "/ZAD.409")));
+    std::filesystem::copy(shipped / "TIPS.409", texts + "/TIPS.409");
+    std::filesystem::copy(shipped / "ZAD.409", texts + "/ZAD.409");
+    EXPECT_NO_THROW(CheckInstallation());
+    EXPECT_FALSE(IsPortableInstallation());
+}
+
 TEST(Folders, TheBackupFolderIsTheChosenOneOrLiesInDocuments)
 {
     EXPECT_EQ(GetBackupTargetDir(), GetMyDocuments() + u"My Backups/");

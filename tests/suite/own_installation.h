@@ -20,9 +20,18 @@ namespace test {
     const testing::TestInfo& test = *testing::UnitTest::GetInstance()->current_test_info();
     const Outcome outcome = RunCommand(
         {folder / "program", std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name()},
-        {.folder = {}, .environment = {"VELKARN_TEST_IS_COPY=1"}});
+        {.folder = {},
+         .environment = {"VELKARN_TEST_IS_COPY=1",
+                         "VELKARN_TEST_ORIGINAL=" +
+                             std::filesystem::read_symlink("/proc/self/exe").string()}});
     EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
     return false;
+}
+
+/// In the copy: the folder of the program that was copied.
+inline std::filesystem::path OriginalProgramFolder()
+{
+    return std::filesystem::path(std::getenv("VELKARN_TEST_ORIGINAL")).parent_path();
 }
 
 } // namespace test

@@ -29,6 +29,7 @@ namespace {
 
 constexpr Switch kExplorerOnStartup{u"Settings\\Application", u"Open Explorer On Startup", true};
 constexpr QSize kFirstSize{1120, 700};
+constexpr qreal kMostOfTheScreen = 0.95;
 constexpr QSize kToolIconSize{24, 24};
 constexpr int kNavigationWidth = 250;
 constexpr int kBusyRetryMs = 100;
@@ -73,7 +74,8 @@ CMainFrame::CMainFrame()
     column->setSpacing(0);
     column->addWidget(caption_bar_);
     column->addWidget(pages_, 1);
-    resize(kFirstSize.boundedTo(screen()->availableSize()));
+    // The window's frame comes on top of this, and must fit on the screen too.
+    resize(kFirstSize.boundedTo(screen()->availableSize() * kMostOfTheScreen));
 
     Bind(Command::FileExit, [this] { PostToGui(this, [this] { close(); }); });
     Bind(

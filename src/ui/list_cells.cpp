@@ -45,6 +45,12 @@ int ColumnAlignment(int column)
     return (column == kSizeColumn ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
 
+int FirstColumnWidth(int width, const QFontMetrics& metrics)
+{
+    constexpr int kSmallFontHeight = 12;
+    return width * std::max(metrics.height(), kSmallFontHeight) / kSmallFontHeight;
+}
+
 void RightMarginHeader::initStyleOptionForIndex(QStyleOptionHeader* option, int section) const
 {
     QHeaderView::initStyleOptionForIndex(option, section);

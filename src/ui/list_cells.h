@@ -14,6 +14,10 @@ QString ColumnHeading(int column);
 /// A size stands at the right; its cell and its heading keep clear of the next column.
 int ColumnAlignment(int column);
 
+/// A column's first width, given for a font 12 pixels high, for the font in use: a date or a type name that
+/// would fit at that size still fits in a larger one.
+int FirstColumnWidth(int width, const QFontMetrics& metrics);
+
 /// Folders come first in either direction; `compare` is negative when `left` comes first in ascending order.
 template <class Index, class IsFolder, class Compare>
 void SortFoldersFirst(std::vector<Index>& order, bool ascending, IsFolder is_folder, Compare compare)

@@ -4,6 +4,7 @@
 #include "dataset/editor/settings.h"
 #include "suite/catalogue.h"
 #include "suite/velkarn_error.h"
+#include "ui/list_cells.h"
 #include "ui/marks.h"
 
 #include <QCoreApplication>
@@ -64,8 +65,10 @@ CFileList::CFileList(Handlers handlers)
 
     const Workspace settings = DastrelSettings();
     for (const Column& column : kColumns)
-        SetColumnWidth(column.column, std::max(settings.GetInt(kSection, column.setting, column.usual_width),
-                                               column.least_width));
+        SetColumnWidth(column.column,
+                       std::max(settings.GetInt(kSection, column.setting,
+                                                FirstColumnWidth(column.usual_width, fontMetrics())),
+                                column.least_width));
     SortBy(static_cast<FileColumn>(
                std::clamp(settings.GetInt(kSection, kSortColumn, 0), 0, kFileColumnCount - 1)),
            settings.GetInt(kSection, kSortOrder, 1) != 0);

@@ -9,6 +9,7 @@
 #include "ui/file_list_view.h"
 #include "ui/folder_tree.h"
 #include "ui/guard.h"
+#include "ui/list_cells.h"
 #include "ui/places.h"
 #include "ui/text.h"
 
@@ -184,7 +185,9 @@ void CItemSelectorDialog::LoadSettings()
 {
     const auto setting = [&](const xstring& name) { return Setting{kSettingsFile, settings_name_, name}; };
     for (const ColumnSetting& column : kColumnSettings)
-        list_->SetColumnWidth(column.column, GetIntegerSetting(setting(column.name), column.width));
+        list_->SetColumnWidth(
+            column.column,
+            GetIntegerSetting(setting(column.name), FirstColumnWidth(column.width, fontMetrics())));
     list_->SetListStyle(static_cast<ListStyle>(
         std::clamp(GetIntegerSetting(setting(u"List Style"), 0), 0, static_cast<int>(ListStyle::List))));
     list_->SortBy(static_cast<FileColumn>(

@@ -1,6 +1,7 @@
 #include "browser/core/settings.h"
 #include "browser/ui/list/item_list.h"
 #include "browser/ui/list/item_model.h"
+#include "ui/list_cells.h"
 
 #include <QHeaderView>
 #include <QListView>
@@ -23,8 +24,6 @@ constexpr ColumnSetting kColumns[] = {
     {u"Col Name Width", 180, 36}, {u"Col Size Width", 60, 12},         {u"Col Type Width", 140, 28},
     {u"Col Date Width", 120, 24}, {u"Col Description Width", 320, 64},
 };
-/// The first widths suit a font of this height, and grow with a larger one.
-constexpr int kSmallFontHeight = 12;
 constexpr char16_t kListStyle[] = u"List Style";
 constexpr char16_t kThumbnailView[] = u"Thumbnail View";
 constexpr char16_t kSortColumn[] = u"Col Sort";
@@ -64,11 +63,10 @@ ListStyle ItemList::LoadSettings()
     else
         style = ListStyle(read(kListStyle, 0) & kStyleMask);
 
-    const int font_height = std::max(fontMetrics().height(), kSmallFontHeight);
     for (int column = 0; column < ColumnCount(); ++column) {
         const auto& [name, fallback, minimum] = kColumns[column];
         details_view()->setColumnWidth(
-            column, std::max(read(name, fallback * font_height / kSmallFontHeight), minimum));
+            column, std::max(read(name, FirstColumnWidth(fallback, fontMetrics())), minimum));
     }
     if (const int column = read(kSortColumn, 0); column >= 0 && column < ColumnCount())
         sort_column_ = ListColumn(column);

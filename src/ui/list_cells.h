@@ -42,8 +42,8 @@ private:
 /// Gives all cells one size, so that laying out a large folder never looks at its items.
 class CellDelegate final : public QStyledItemDelegate {
 public:
-    /// A true value in this role draws the row dimmed.
-    static constexpr int kDimmedRole = Qt::UserRole;
+    /// A true value in this role draws the row dimmed. It is clear of the roles in which models keep data.
+    static constexpr int kDimmedRole = Qt::UserRole + 101;
 
     using QStyledItemDelegate::QStyledItemDelegate;
 

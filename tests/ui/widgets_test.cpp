@@ -107,6 +107,15 @@ TEST_F(Tree, AClickOnTheMarkChangesItAndOneOnTheNameDoesNot)
     EXPECT_EQ(chosen, std::set{Path("a10")});
     EXPECT_EQ(tree.currentItem()->data(0, kMarkRole).value<QIcon>().cacheKey(), Icon("dialog-ok").cacheKey());
     SaveScreenshot(tree, "tree");
+
+    struct Delegate : MarkDelegate {
+        using MarkDelegate::initStyleOption;
+        using MarkDelegate::MarkDelegate;
+    } delegate(nullptr, {});
+    QStyleOptionViewItem option;
+    option.state = QStyle::State_Enabled;
+    delegate.initStyleOption(&option, tree.currentIndex());
+    EXPECT_TRUE(option.state & QStyle::State_Enabled) << "a folder is not drawn dimmed";
 }
 
 TEST_F(Tree, ADeepFolderDoesNotScrollTheNamesSideways)

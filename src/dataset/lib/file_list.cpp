@@ -20,22 +20,25 @@ struct Entry {
 
 const Entry kNoEntry;
 
-Entry ArrangeEntries(const ActionMap& actions)
+/// Also lists the entries that select something, with their paths, once each.
+void ArrangeEntries(const ActionMap& actions, Entry& root,
+                    std::vector<std::pair<xstring, const Entry*>>& selected)
 {
-    Entry root;
     for (const auto& [path, kind] : actions) {
         if (path.empty())
             continue;
         Entry* entry = &root;
         for (const xstring& name : NormalPath(path).split(u"/"))
             entry = &entry->below[name];
-        if (!entry->own)
-            entry->own = kind;
+        if (entry->own)
+            continue;
+        entry->own = kind;
+        if (kind != action::exclude_path)
+            selected.emplace_back(path, entry);
     }
-    return root;
 }
 
-using Patterns = std::vector<std::pair<xstring, action>>;
+using Patterns = std::vector<std::pair<xstring, const Entry*>>;
 
 /// An entry that names something as it stands is no pattern.
 Patterns PatternsIn(const xstring& folder, const Entry& entry)
@@ -43,16 +46,16 @@ Patterns PatternsIn(const xstring& folder, const Entry& entry)
     Patterns patterns;
     for (const auto& [name, child] : entry.below)
         if (child.own && HasWildcards(name) && !PathExists(JoinPath(folder, name)))
-            patterns.emplace_back(name, *child.own);
+            patterns.emplace_back(name, &child);
     return patterns;
 }
 
-std::optional<action> MatchPatterns(const xstring& name, const Patterns& patterns)
+const Entry* MatchPatterns(const xstring& name, const Patterns& patterns)
 {
-    for (const auto& [pattern, kind] : patterns)
+    for (const auto& [pattern, entry] : patterns)
         if (MatchFilePattern(name, pattern))
-            return kind;
-    return std::nullopt;
+            return entry;
+    return nullptr;
 }
 
 bool MatchesAnyMask(const xstring& name, const MaskSet& masks)
@@ -77,13 +80,24 @@ public:
 
     void Run()
     {
-        const Entry root = ArrangeEntries(selection_.actions);
+        Entry root;
+        std::vector<std::pair<xstring, const Entry*>> selected;
+        ArrangeEntries(selection_.actions, root, selected);
+        found_.insert(&root);
         ProcessFolder(u"/", root.own.value_or(action::exclude_path), root);
+        for (const auto& [path, entry] : selected) {
+            if (found_.contains(entry))
+                list_.found_selected = true;
+            else
+                list_.missing.insert(path);
+        }
     }
 
 private:
     void Process(const xstring& path, FileKind kind, action chosen, const Entry& entry)
     {
+        if (kind != FileKind::Missing)
+            found_.insert(&entry);
         if (kind == FileKind::Folder)
             return ProcessFolder(path, chosen, entry);
         // Files that are left out are tested too, or a folder full of them would not stop when asked.
@@ -114,7 +128,11 @@ private:
         for (const DirEntry& item : ListOrLeaveToRun(folder, chosen)) {
             const auto listed = entry.below.find(item.name);
             const Entry& child = listed == entry.below.end() ? kNoEntry : listed->second;
-            const std::optional<action> own = child.own ? child.own : MatchPatterns(item.name, patterns);
+            std::optional<action> own = child.own;
+            if (const Entry* pattern = own ? nullptr : MatchPatterns(item.name, patterns)) {
+                found_.insert(pattern);
+                own = pattern->own;
+            }
             Process(JoinPath(folder, item.name), item.kind, own.value_or(Inherited(chosen, item.kind)),
                     child);
         }
@@ -231,6 +249,7 @@ private:
     FileList& list_;
     std::optional<SizeEstimator> estimator_;
     std::map<std::uint64_t, bool> pseudo_devices_;
+    std::set<const Entry*> found_;
 };
 
 } // namespace

@@ -11,6 +11,13 @@ namespace velkarn::dslib {
 struct FileList {
     std::set<xstring> objects{};       ///< Files, links, and folders that are stored whole.
     std::set<xstring> empty_folders{}; ///< Selected folders in which nothing else is.
+    /// The paths that the selection names and that are not on the disk, and whether any other one is. A
+    /// pattern is on the disk when it matches something.
+    std::set<xstring> missing{};
+    bool found_selected = false;
+
+    /// An unplugged drive or a moved folder: a run would store nothing and seem to have worked.
+    bool all_missing() const { return !missing.empty() && !found_selected; }
 };
 
 struct WalkProgress {
@@ -43,8 +50,8 @@ private:
     WalkProgress progress_;
 };
 
-/// What the selection means on the disk as it is now. Paths that do not exist are passed over; a selected
-/// folder that we may not read is listed whole, for the run to report. Other errors throw.
+/// What the selection means on the disk as it is now. Paths that do not exist are passed over, and noted; a
+/// selected folder that we may not read is listed whole, for the run to report. Other errors throw.
 FileList GetFileList(const Selection& selection);
 /// Also counts. Never throws: after an error the list is incomplete, and the block holds the error.
 FileList GetFileList(const Selection& selection, statistics& block);

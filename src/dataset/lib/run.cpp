@@ -7,6 +7,7 @@
 #include "suite/callbacks.h"
 #include "suite/catalogue.h"
 #include "suite/options.h"
+#include "suite/velkarn_error.h"
 
 namespace velkarn::dslib {
 namespace {
@@ -33,6 +34,13 @@ KeyPreset PresetOf(const backup_job& job)
 }
 
 } // namespace
+
+void Run::RequireSomethingFound(const FileList& files) const
+{
+    if (files.all_missing())
+        throw velkarn_error("DATASET.ERR_NOTHING_FOUND",
+                            ListPaths({files.missing.begin(), files.missing.end()}));
+}
 
 KeyCallback Run::MakeKey(std::uint8_t right, const backup_job& job) const
 {

@@ -11,6 +11,8 @@ class Run {
 public:
     Run(xstring path, const RunOptions& options) : path_(std::move(path)), options_(options) {}
 
+    /// Throws when none of the selected paths is on the disk, before any file is made or changed.
+    void RequireSomethingFound(const FileList& files) const;
     /// Answers from the command line, else from the job, else by asking. `right` is one of key_rights.
     KeyCallback MakeKey(std::uint8_t right, const backup_job& job = {}) const;
     /// A window that it opens closes when the last copy of the callback goes.

@@ -63,11 +63,12 @@ xstring RunBackup(const backup_job& job, const xstring& name, const FileList& fi
                   const RunOptions& options)
 {
     const Output output = ChooseOutput(job, name);
+    Run run(output.path, options);
+    run.RequireSomethingFound(files);
     // With the sources unplugged, or shredded by the last run, the old backup may be the only copy.
     if (output.action == name_conflict::replace && !job.is_uploader() && files.objects.empty())
         throw velkarn_error("DATASET.ERR_NOTHING_TO_STORE", output.path);
     const bool shred = job.shred_after && !job.is_uploader();
-    Run run(output.path, options);
 
     const StorageAgentPtr storage = OpenOutput(output, job, run);
     ErrorHandler on_error(PolicyOf(job.process_errors));

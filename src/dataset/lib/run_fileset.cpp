@@ -57,6 +57,7 @@ void RunEncryptFileset(const xstring& name, const FileList& files, const RunOpti
     RequireExisting(script);
 
     Run run(fileset, options);
+    run.RequireSomethingFound(files);
     const StorageAgentPtr storage =
         CreateStorage(fileset, StorageKind::Backup, run.MakeKey(key_rights::kCreate));
     run.Add(*storage, files, "DATASET.ENCRYPTING_FILESET", {});

@@ -37,16 +37,20 @@ protected:
         return selection;
     }
 
+    xstring Relative(const xstring& path) const
+    {
+        return path.substring(static_cast<int>(folder.path().size()) + 1);
+    }
+
     /// Relative names; the empty folders are in brackets.
     std::string Walk(const Entries& entries) const
     {
         const FileList list = GetFileList(Select(entries));
-        const int prefix = static_cast<int>(folder.path().size()) + 1;
         std::vector<xstring> names;
         for (const xstring& path : list.objects)
-            names.push_back(path.substring(prefix));
+            names.push_back(Relative(path));
         for (const xstring& path : list.empty_folders)
-            names.push_back(u"[" + path.substring(prefix) + u']');
+            names.push_back(u"[" + Relative(path) + u']');
         return Join(names, u" ").native();
     }
 
@@ -77,6 +81,29 @@ TEST_F(FileListTest, ActionsMasksAndPatterns)
     for (const auto& [entries, expected] : cases)
         EXPECT_EQ(Walk(entries), expected);
     EXPECT_THAT(GetFileList({{{u"/proc", check_path}, {u"/sys", include_path}}}).objects, testing::IsEmpty());
+}
+
+TEST_F(FileListTest, NotesTheSelectedPathsThatAreNotThere)
+{
+    const std::tuple<Entries, const char*, bool> cases[] = {
+        {{{"d", include_path}, {"missing", include_path}, {"none/*", include_path}}, "missing none/*", true},
+        {{{"missing", include_path}, {"none/*", check_path}, {"d", exclude_path}}, "missing none/*", false},
+        {{{"d/*.zzz", include_path}, {"d/sub/gone", include_files}}, "d/*.zzz d/sub/gone", false},
+        {{{"d", exclude_path}, {"d/gone", include_path}, {"gone", exclude_path}}, "d/gone", false},
+        {{{"d", check_path}, {"d/gone", include_path}}, "d/gone", true},
+        {{{"d*", include_path}, {"s/link/a.*", include_path}, {"e/only/gone", exclude_path}}, "", true},
+        {{{"d/fifo", include_path}}, "", true},
+        {{}, "", false},
+    };
+    for (const auto& [entries, missing, found] : cases) {
+        const FileList list = GetFileList(Select(entries));
+        std::vector<xstring> names;
+        for (const xstring& path : list.missing)
+            names.push_back(Relative(path));
+        EXPECT_EQ(Join(names, u" ").native(), missing);
+        EXPECT_EQ(list.found_selected, found);
+        EXPECT_EQ(list.all_missing(), !found && *missing);
+    }
 }
 
 TEST_F(FileListTest, CountsAWholeTreeWithoutListingIt)

@@ -157,6 +157,35 @@ TEST_F(RunsTest, ABackupIsNotReplacedByNothing)
     EXPECT_EQ(test::Snapshot(target.path()), before);
 }
 
+TEST_F(RunsTest, NothingIsMadeOrChangedWhenNoneOfThePathsIsThere)
+{
+    Backup();
+    WriteFilesetScript();
+    const Tree before = test::Snapshot(target.path());
+    files = GetFileList({{{Path(source / "gone"), action::include_path},
+                          {Path(source / "moved/*.doc"), action::check_path},
+                          {Path(source / "d"), action::exclude_path}}});
+    const auto names_what_is_gone = testing::ThrowsMessage<generic_error>(
+        testing::AllOf(HasSubstr(std::string(LookupMessage("DATASET.ERR_NOTHING_FOUND").native())),
+                       HasSubstr(source / "gone\n"), HasSubstr(source / "moved/*.doc")));
+    for (const name_conflict conflict :
+         {name_conflict::update, name_conflict::replace, name_conflict::create_another}) {
+        job.name_conflict = conflict;
+        EXPECT_THAT([&] { Backup(); }, names_what_is_gone);
+    }
+    EXPECT_THAT([&] { RunEncryptFileset(u"Set", files, keyed); }, names_what_is_gone);
+    EXPECT_EQ(test::Snapshot(target.path()), before);
+    EXPECT_TRUE(test::Exists(script));
+    EXPECT_FALSE(test::Exists(fileset));
+    EXPECT_EQ(prompts.open_windows, 0);
+
+    files = GetFileList(
+        {{{Path(source / "gone"), action::include_path}, {Path(source / "d/a"), action::include_path}}});
+    job.name_conflict = name_conflict::replace;
+    Backup();
+    EXPECT_EQ(test::StoredTree(backup), (Tree{{"a", "first"}}));
+}
+
 TEST_F(RunsTest, ACancelOrAnErrorLeavesNoBackupAndNoWindow)
 {
     prompts.cancel_progress = true;

@@ -82,6 +82,24 @@ TEST_F(ScriptsTest, ASecondRunUpdatesReplacesOrNumbers)
     EXPECT_EQ(Files("out").size(), 2U);
 }
 
+TEST_F(ScriptsTest, ABackupOfPathsThatAreAllGoneFailsAndNamesThem)
+{
+    Write("a", "a");
+    Job("Password=pw\nNameCoflictResolve=Update\nIncludePath=@a");
+    ASSERT_TRUE(Succeeds(run_job));
+    Job("Password=pw\nNameCoflictResolve=Update\nIncludePath=@unplugged/photos");
+    const Tree before = Files();
+    const Outcome outcome = Consolan(run_job);
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_THAT(outcome.output, HasSubstr(Text("DATASET.ERR_NOTHING_FOUND") + '\n' + At("unplugged/photos")));
+    EXPECT_EQ(Files(), before);
+
+    Write("b", "b");
+    Job("Password=pw\nNameCoflictResolve=Update\nIncludePath=@unplugged/photos\nIncludePath=@b");
+    ASSERT_TRUE(Succeeds(run_job));
+    EXPECT_EQ(Restored("out/Job.ebk"), (Tree{{"a", "a"}, {"b", "b"}}));
+}
+
 TEST_F(ScriptsTest, TheCommandLinesKeyGoesBeforeTheScripts)
 {
     Write("a", "a");

@@ -3,6 +3,7 @@
 #include "base/bytes.h"
 #include "components/component.h"
 
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,10 @@ public:
     virtual void Update(ByteView bytes) = 0;
     /// Writes GetDigestSize() bytes; `digest` has room for them.
     virtual void Final(MutableBytes digest) = 0;
+
+    /// A digest of the same function and key that has taken in what this one has, and goes on by itself. Many
+    /// messages that begin alike thus take in their common beginning once.
+    virtual std::unique_ptr<IHashFunction> Fork() const = 0;
 
     SecretBytes Final()
     {

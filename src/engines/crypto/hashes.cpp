@@ -24,12 +24,16 @@ constexpr std::uint32_t kDefaultPasses = 3;
 constexpr std::uint32_t kMostPasses = 16;
 constexpr std::uint8_t kNoSalt[8] = {};
 
-/// What a plain digest and an HMAC have in common.
-class Digest : public Component, public IHashFunction {
+/// A digest in progress: the library's handle and what it makes of it.
+class DigestState : public IHashFunction {
 public:
-    Digest(const Identity& identity, int algorithm, unsigned flags) : Component(identity), flags_(flags)
+    DigestState() = default;
+    /// Takes over the state of `source`, and its key.
+    DigestState(gcry_md_hd_t source, std::uint32_t size) : size_(size)
     {
-        Open(algorithm);
+        gcry_md_hd_t copy = nullptr;
+        Check(gcry_md_copy(&copy, source));
+        handle_.reset(copy);
     }
 
     std::uint32_t GetDigestSize() const override { return size_; }
@@ -49,21 +53,40 @@ public:
         std::copy_n(gcry_md_read(handle(), 0), size_, digest.begin());
     }
 
+    std::unique_ptr<IHashFunction> Fork() const override
+    {
+        return std::make_unique<DigestState>(handle(), size_);
+    }
+
 protected:
     gcry_md_hd_t handle() const { return handle_.get(); }
 
-    void Open(int algorithm)
+    void Open(int algorithm, unsigned flags)
     {
         gcry_md_hd_t opened = nullptr;
-        Check(gcry_md_open(&opened, algorithm, flags_));
+        Check(gcry_md_open(&opened, algorithm, flags));
         handle_.reset(opened);
         size_ = gcry_md_get_algo_dlen(algorithm);
     }
 
 private:
-    unsigned flags_;
     Handle<gcry_md_hd_t> handle_;
     std::uint32_t size_ = 0;
+};
+
+/// What a plain digest and an HMAC have in common.
+class Digest : public Component, public DigestState {
+public:
+    Digest(const Identity& identity, int algorithm, unsigned flags) : Component(identity), flags_(flags)
+    {
+        Open(algorithm);
+    }
+
+protected:
+    void Open(int algorithm) { DigestState::Open(algorithm, flags_); }
+
+private:
+    unsigned flags_;
 };
 
 class Hash final : public Digest, public IHashParameters, public IPasswordHash {

@@ -3,14 +3,14 @@
 #include "base/byte_io.h"
 #include "components/cipher.h"
 #include "components/hash.h"
+#include "keys/check_value.h"
+#include "suite/catalogue.h"
 #include "suite/velkarn_error.h"
 
 #include <algorithm>
 
 namespace velkarn::yubikey {
 namespace {
-
-constexpr std::size_t kCheckValueKeySize = 64;
 
 struct KeyCopy {
     std::uint32_t serial;
@@ -98,30 +98,9 @@ UnlockedKey MatchYubikeyKeySet(const YubikeyKeyRequest& request, const yubikey_k
     return {};
 }
 
-SecretBytes CheckValueKey(ByteView key)
-{
-    SecretBytes result(key.rbegin(), key.rend());
-    std::ranges::transform(result, result.begin(), std::bit_not<std::uint8_t>());
-    result.resize(kCheckValueKeySize);
-    return result;
-}
-
-SecretBytes IteratedHmac(IHashFunction& hmac, std::uint32_t rounds)
-{
-    SecretBytes value(hmac.GetDigestSize());
-    ByteWriter numbers;
-    for (std::uint32_t round = 0; round < rounds; ++round) {
-        hmac.Init();
-        hmac.Update(numbers.u32(round).view());
-        hmac.Update(value);
-        hmac.Final(value);
-    }
-    return value;
-}
-
 bool VerifyIteratedHmac(IHashFunction& hmac, ByteView expected, std::uint32_t rounds)
 {
-    return SameBytes(IteratedHmac(hmac, rounds), expected);
+    return SameBytes(IteratedHmac(hmac, rounds, KeyCheckProgress(GetMessageText("KM.TITLE"))), expected);
 }
 
 } // namespace velkarn::yubikey

@@ -21,10 +21,7 @@ UnlockedKey MatchYubikeyResponse(const YubikeyKeyRequest& request);
 /// With stored answers first, then with answers computed from stored secrets.
 UnlockedKey MatchYubikeyKeySet(const YubikeyKeyRequest& request, const yubikey_key_set& keys);
 
-/// The HMAC key of a storage key's check value: its bytes reversed and complemented, cut or padded to 64.
-SecretBytes CheckValueKey(ByteView key);
-/// Round i takes the HMAC of the numbers 0 to i and the last round's result, which starts as zeros.
-SecretBytes IteratedHmac(IHashFunction& hmac, std::uint32_t rounds);
+/// With IteratedHmac (keys/check_value.h); a long check shows its progress and may be cancelled.
 bool VerifyIteratedHmac(IHashFunction& hmac, ByteView expected, std::uint32_t rounds);
 
 } // namespace velkarn::yubikey

@@ -1,6 +1,7 @@
 #include "recovery/scan/key_acquisition.h"
 
 #include "base/byte_io.h"
+#include "keys/check_value.h"
 #include "keys/key_manager_access.h"
 #include "keys/storage_key.h"
 #include "keys/yubikey/protected_key.h"
@@ -25,30 +26,18 @@ constexpr int kLongestProtectedKeyPassword = 253;
     throw velkarn_error("ERR.WRONG_PASSWORD_KEY");
 }
 
-/// Format 6 takes one HMAC over all the rounds, so no round sees the result of the last.
-SecretBytes Format6CheckValue(IHashFunction& hmac, std::uint32_t rounds)
-{
-    const Bytes zeros(hmac.GetDigestSize());
-    ByteWriter numbers;
-    hmac.Init();
-    for (std::uint32_t round = 0; round < rounds; ++round) {
-        hmac.Update(numbers.u32(round).view());
-        hmac.Update(zeros);
-    }
-    return hmac.Final();
-}
-
 void CheckKey(const ContainerParameters& parameters, ByteView expected, ByteView key)
 {
     const std::uint32_t rounds = parameters.key_check_rounds;
     if (rounds == 0)
         return;
-    const ComponentPtr component =
-        RequireHmac(parameters.algorithms.hash.class_id, yubikey::CheckValueKey(key));
+    const ComponentPtr component = RequireHmac(parameters.algorithms.hash.class_id, CheckValueKey(key));
     auto& hmac = component->As<IHashFunction>();
+    const ProgressCallback progress = KeyCheckProgress(GetMessageText("RECOVERY.TITLE"));
+    // Format 6 takes one HMAC over all the rounds, so no round sees the result of the last.
     const SecretBytes value = parameters.storage_class == class_id::kFormat6Handler
-                                  ? Format6CheckValue(hmac, rounds)
-                                  : yubikey::IteratedHmac(hmac, rounds);
+                                  ? ChainlessHmac(hmac, rounds, progress)
+                                  : IteratedHmac(hmac, rounds, progress);
     if (!SameBytes(value, expected))
         ThrowWrongKey();
 }

@@ -43,6 +43,18 @@ TEST_F(Hashes, MatchThePublishedDigestsAndHmacs)
         for (int round = 0; round < 2; ++round)
             EXPECT_EQ(ToBytes(hmac->As<IHmac>().Compute(AsBytes("what do ya want for nothing?"))),
                       Hex(vector.short_key_hmac));
+        // A fork goes on from the common beginning, with the key, and leaves its origin as it was.
+        for (IHashFunction* origin : {&hash, &hmac->As<IHashFunction>()}) {
+            const bool keyed = origin != &hash;
+            origin->Init();
+            origin->Update(AsBytes(keyed ? "what do ya " : "a"));
+            const std::unique_ptr<IHashFunction> fork = origin->Fork();
+            fork->Update(AsBytes(keyed ? "want for nothing?" : "bc"));
+            origin->Update(AsBytes(keyed ? "want for nothing?" : "bc"));
+            const Bytes expected = Hex(keyed ? vector.short_key_hmac : vector.digest);
+            EXPECT_EQ(ToBytes(fork->Final()), expected);
+            EXPECT_EQ(ToBytes(origin->Final()), expected);
+        }
         hmac->As<IHmacParameters>().SetKey(Bytes(vector.long_key, 0xAA));
         EXPECT_EQ(ToBytes(hmac->As<IHmac>().Compute(
                       AsBytes("Test Using Larger Than Block-Size Key - Hash Key First"))),

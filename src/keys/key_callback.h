@@ -42,6 +42,10 @@ struct KeyPolicy {
     bool strict_preset = false;
     /// Whether an older engine may have the first bytes of any file as its key.
     bool raw_binary_keys = false;
+    /// Only what the user gives now opens an existing file: not the preset, the caches, the key server, a key
+    /// file that the drive scan finds or a YubiKey left plugged in. For a question that keeps the secrets
+    /// from whoever sits at an unattended desktop.
+    bool ask_user = false;
 };
 
 KeyCallback MakeKeyCallback(KeyPolicy policy);

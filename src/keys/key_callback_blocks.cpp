@@ -115,6 +115,8 @@ std::uint8_t MatchWithYubikey(const KeyPolicy& policy, KeyRequest& request)
 
 std::uint8_t Match(const State& state, KeyRequest& request)
 {
+    if (state.policy.ask_user)
+        return RequestKeyMaterial(request, {.ask_user = true});
     const KeyPreset& preset = state.policy.preset;
     if (preset.yubikey != YubikeyUse::None)
         return MatchWithYubikey(state.policy, request);

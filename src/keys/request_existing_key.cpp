@@ -25,6 +25,11 @@ public:
     std::uint8_t Run(const std::vector<xstring>& cached_passwords)
     {
         TryWhatIsAtHand(cached_passwords);
+        return Ask();
+    }
+
+    std::uint8_t Ask()
+    {
         return AnswerOf([&] { return AskUser(); });
     }
 
@@ -135,6 +140,8 @@ std::uint8_t AskKeyMaterial(KeyRequest& request, const KeyRequestContext& contex
 {
     const std::vector<xstring> cached_passwords = std::exchange(request.block.cached_passwords, {});
     key_server::Client& server = context.server ? *context.server : key_server::ProgramClient();
+    if (context.ask_user)
+        return KeySearch(request, server).Ask();
     if (const std::uint8_t answer = server.MatchKey(request.block); !(answer & key_answer::kFailed))
         return answer;
     return KeySearch(request, server).Run(cached_passwords);

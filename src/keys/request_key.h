@@ -16,6 +16,8 @@ struct KeyRequestContext {
     std::optional<KeyMaterial>* new_key = nullptr;
     /// The program's own client when null.
     key_server::Client* server = nullptr;
+    /// Nothing at hand and no server answers for the user.
+    bool ask_user = false;
 };
 
 /// Fills the record, and returns the answer (key_answer, or the kind bits) that it also writes into the

@@ -69,8 +69,10 @@ void ReportForgery()
 } // namespace
 
 CCellarinApp::CCellarinApp(const CellarinOptions& options)
-    : database_(GetDatabasePath(), MakeKeyCallback({.preset = options.preset,
-                                                    .prompt_text = GetMessageText("CELLARIN.DB_TITLE")}))
+    : database_(
+          GetDatabasePath(),
+          MakeKeyCallback({.preset = options.preset, .prompt_text = GetMessageText("CELLARIN.DB_TITLE")}),
+          MakeKeyCallback({.prompt_text = GetMessageText("CELLARIN.DB_TITLE"), .ask_user = true}))
 {
     QApplication::setQuitOnLastWindowClosed(false);
     SetProgramTitle(Text("CELLARIN.PWM_TITLE"));

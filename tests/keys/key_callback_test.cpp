@@ -122,6 +122,18 @@ TEST_F(KeyCallbackTest, CachedPasswordsOpenFilesButNeverKeyNewOnes)
     EXPECT_THROW(Match(first, callback), nobody_to_ask);
 }
 
+TEST_F(KeyCallbackTest, WhereTheUserMustAnswerNothingElseDoes)
+{
+    const KeyBlockRecord created = Create(With({.password = "pw"}));
+    KeyCache cache;
+    cache.AddPassword("pw");
+    const KeyCallback ask_user =
+        MakeKeyCallback({.preset = {.password = "pw"}, .caches = {&cache}, .ask_user = true});
+    EXPECT_THROW(Match(created, ask_user), nobody_to_ask);
+    user_.AddPassword("pw");
+    EXPECT_EQ(Match(created, ask_user).key, created.key);
+}
+
 TEST_F(KeyCallbackTest, OneQuestionKeysAllNewFilesOfACommand)
 {
     const KeyCallback callback =

@@ -195,6 +195,30 @@ TEST_F(CellarinTest, RestoreBringsADeletedKeyBack)
     EXPECT_THAT(Rows("passwords"), ElementsAre("CMD mine"));
 }
 
+TEST_F(CellarinTest, ExportAsksForTheKeyThoughTheCommandLineGaveIt)
+{
+    Start();
+    AddPassword("mine");
+    Exit();
+    Start();
+    const QString out = QString::fromStdString(folder / "out");
+    DirCreate(test::Path(folder / "out"));
+    ExpectChooser(out);
+    ExpectDialog("keyDialog", "cancel");
+    Trigger("export");
+    EXPECT_TRUE(test::Snapshot(folder / "out").empty());
+
+    ExpectChooser(out);
+    ExpectDialog("keyDialog", [](QWidget& dialog) {
+        test::Type(dialog, "VrapiPasswordControl", test::kPassword);
+        test::Click(dialog, "ok");
+    });
+    ExpectMessage("have been exported");
+    Trigger("export");
+    EXPECT_EQ(test::Snapshot(folder / "out").at("Passwords.txt"),
+              "\uFEFFDescription:\tmine\r\nPassword:\tmine secret\r\n");
+}
+
 TEST_F(CellarinTest, AFirstStartWithAJunkCopyLeavesNoDatabase)
 {
     test::WriteFile(folder / "junk.edb", "junk");

@@ -63,8 +63,9 @@ xstring GetDatabaseBackupPath(const xstring& database, const xstring& folder)
     return JoinPath(folder, Format(u"%s %s.%s", GetFileBaseName(database), date, GetFileExt(database)));
 }
 
-DatabaseFile::DatabaseFile(DatabaseLocation location, KeyCallback ask_key)
-    : location_(std::move(location)), ask_key_(std::move(ask_key))
+DatabaseFile::DatabaseFile(DatabaseLocation location, KeyCallback ask_key, KeyCallback ask_user)
+    : location_(std::move(location)), ask_key_(std::move(ask_key)),
+      ask_user_(ask_user ? std::move(ask_user) : ask_key_)
 {}
 
 KeyCallback DatabaseFile::Remembering()
@@ -212,7 +213,7 @@ void DatabaseFile::Backup(const xstring& target) const
 
 void DatabaseFile::Export(const xstring& folder) const
 {
-    OpenHandler(location_.path, OpenMode::ReadOnly, ask_key_);
+    OpenHandler(location_.path, OpenMode::ReadOnly, ask_user_);
     ExportKeyDatabase(*snapshot(), folder);
 }
 

@@ -20,7 +20,9 @@ xstring GetDatabaseBackupPath(const xstring& database, const xstring& folder);
 /// Only `snapshot` may be called by several threads at once.
 class DatabaseFile {
 public:
-    DatabaseFile(DatabaseLocation location, KeyCallback ask_key);
+    /// `ask_user` puts Export's question to the user even where `ask_key` answers from a preset; without it,
+    /// `ask_key` answers both.
+    DatabaseFile(DatabaseLocation location, KeyCallback ask_key, KeyCallback ask_user = {});
 
     const DatabaseLocation& location() const { return location_; }
     bool limited_rights() const { return limited_rights_; }
@@ -46,7 +48,7 @@ public:
     void Discard() { modified_ = items_deleted_ = false; }
     /// Copies the file, which lacks the unsaved changes; replaces the target.
     void Backup(const xstring& target) const;
-    /// Asks for the key once more, so that nobody takes the secrets from an unattended desktop.
+    /// Asks the user for the key once more, so that nobody takes the secrets from an unattended desktop.
     void Export(const xstring& folder) const;
 
 private:
@@ -61,6 +63,7 @@ private:
 
     const DatabaseLocation location_;
     const KeyCallback ask_key_;
+    const KeyCallback ask_user_;
     KeyBlockRecord key_;
     ComponentPtr handler_;
     bool limited_rights_ = false;

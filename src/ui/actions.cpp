@@ -5,13 +5,53 @@
 #include "ui/icons.h"
 #include "ui/text.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace velkarn {
 namespace {
+
+/// Takes the keys of Copy from an item view below an action that has any of them.
+class CopyKeysToActions final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        auto* view = qobject_cast<QAbstractItemView*>(receiver);
+        if (!view || event->type() != QEvent::KeyPress)
+            return false;
+        if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+            return false;
+        const QList<QKeySequence> copy_keys = QKeySequence::keyBindings(QKeySequence::Copy);
+        const auto copies = [&](const QAction* action) {
+            return std::ranges::any_of(action->shortcuts(),
+                                       [&](const QKeySequence& keys) { return copy_keys.contains(keys); });
+        };
+        for (const QWidget* widget = view; widget; widget = widget->parentWidget()) {
+            if (std::ranges::any_of(widget->actions(), copies))
+                return true;
+        }
+        return false;
+    }
+};
+
+void LeaveCopyKeysToActions()
+{
+    static QPointer<CopyKeysToActions> filter;
+    if (!filter && qApp) {
+        filter = new CopyKeysToActions(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
 
 QAction* NewAction(QWidget* owner, const ActionSpec& spec)
 {
@@ -32,6 +72,7 @@ QAction* NewAction(QWidget* owner, const ActionSpec& spec)
 QAction* AddAction(QWidget* owner, const ActionSpec& spec, std::function<void()> command)
 {
     QAction* action = NewAction(owner, spec);
+    LeaveCopyKeysToActions();
     QObject::connect(action, &QAction::triggered, owner, Guard(std::move(command)));
     return action;
 }

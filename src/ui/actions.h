@@ -27,7 +27,9 @@ struct ActionSpec {
     const char* tool_tip_key = nullptr;
 };
 
-/// The action belongs to `owner`, and its shortcut works in the owner's window. The command is guarded.
+/// The action belongs to `owner`, and its shortcut works in the owner's window. The command is guarded. Where
+/// it has keys of Copy, the lists below the owner leave all of those keys alone, also while it is disabled;
+/// an item view would otherwise copy its current item's name by itself.
 QAction* AddAction(QWidget* owner, const ActionSpec& spec, std::function<void()> command);
 
 inline constexpr QAction* kSeparator = nullptr;

@@ -159,6 +159,12 @@ TEST_F(CellarinTest, OnlyAnInsecurePasswordLeavesAsTextAndAMasterNotAtAll)
     Start();
     AddPassword("Boss", "master");
     EXPECT_FALSE(test::Find<QAction>(app->window(), "copy").isEnabled());
+    QApplication::clipboard()->setText("before");
+    auto& list = test::Find<QTreeWidget>(app->window(), "passwords");
+    list.setFocus();
+    for (const Qt::Key key : {Qt::Key_C, Qt::Key_Insert})
+        QTest::keyClick(&list, key, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
     AddPassword("open", "insecure");
     Trigger("copy");
     EXPECT_EQ(QApplication::clipboard()->text(), "open secret");

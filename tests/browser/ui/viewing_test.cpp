@@ -89,6 +89,14 @@ TEST_F(Viewing, CopiedItemsReachOtherProgramsButNotContainers)
     const xstring copy = FilePathsOf(QGuiApplication::clipboard()->mimeData()).at(0);
     EXPECT_EQ(Snapshot(std::string(copy.native())), (Tree{{"a", "1"}}));
     EXPECT_FALSE(app_->FindDocument(Path(path_))->IsModified());
+
+    // Nothing selected: Copy is off, and the list does not copy its current row's name instead.
+    ClickRow("d", Qt::ControlModifier);
+    ASSERT_FALSE(Frame().commands().ActionOf(Command::Copy)->isEnabled());
+    QGuiApplication::clipboard()->setText("before");
+    Press(Qt::Key_C, Qt::ControlModifier);
+    Press(Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
     CloseAndAwaitShredding();
 }
 

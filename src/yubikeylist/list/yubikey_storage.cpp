@@ -89,9 +89,15 @@ std::vector<Guid> yubikey_storage::add_yubikeys_from_log(const xstring& path)
 
 std::vector<Guid> yubikey_storage::add_yubikeys_from_dump(const xstring& path)
 {
-    root();
+    std::set<xstring> taken = names();
+    const std::vector<SecretBytes> records = LoadYubikeyDumpFile(path);
+    for (const SecretBytes& record : records) {
+        const xstring name = AttributeBlock::Parse(record).name.trim_and_collapse();
+        if (!name.empty() && !taken.insert(name).second)
+            throw velkarn_error("KM.YUBILIST_ERR_DUMP_NAME_TAKEN", name);
+    }
     std::vector<Guid> added;
-    for (const SecretBytes& record : LoadYubikeyDumpFile(path))
+    for (const SecretBytes& record : records)
         added.push_back(add_record(record));
     return added;
 }
@@ -143,6 +149,9 @@ void yubikey_storage::set_name(const Guid& identifier, const xstring& name)
 {
     RecordInfo info = get_record_info(identifier);
     info.name = name;
+    if (const xstring compared = xstring(name).trim_and_collapse();
+        !compared.empty() && names(identifier).contains(compared))
+        throw velkarn_error("ERR.DUPLICATE_NAME", compared);
     update_record(identifier, info);
 }
 
@@ -208,6 +217,18 @@ IStorageObject& yubikey_storage::object(const Guid& identifier) const
 AttributeBlock yubikey_storage::read_block(const Guid& identifier) const
 {
     return AttributeBlock::Parse(object(identifier).ReadAttributes());
+}
+
+std::set<xstring> yubikey_storage::names(const Guid& except) const
+{
+    std::set<xstring> found;
+    for (const Guid& identifier : get_identifiers()) {
+        if (identifier == except)
+            continue;
+        if (xstring name = read_block(identifier).name.trim_and_collapse(); !name.empty())
+            found.insert(std::move(name));
+    }
+    return found;
 }
 
 Guid yubikey_storage::add_record(ByteView record)

@@ -4,6 +4,8 @@
 #include "components/encrypted_storage.h"
 #include "keys/yubikey/key_set.h"
 
+#include <set>
+
 namespace velkarn::yubikey {
 
 struct RecordInfo {
@@ -28,7 +30,7 @@ public:
     /// Reads the YubiKey that is plugged in.
     Guid add_yubikey();
     std::vector<Guid> add_yubikeys_from_log(const xstring& path);
-    /// A dump with any bad record adds nothing.
+    /// A dump with any bad record, or with a name that is taken, adds nothing.
     std::vector<Guid> add_yubikeys_from_dump(const xstring& path);
     /// Writes all records, unencrypted, to a file that only its owner can read.
     void export_dump(const xstring& path, IfExists if_exists = IfExists::Fail) const;
@@ -39,6 +41,8 @@ public:
     RecordInfo get_record_info(const Guid& identifier) const;
     std::uint32_t get_serial(const Guid& identifier) const { return get_record_info(identifier).serial; }
 
+    /// Names are unique among the records, compared trimmed and collapsed. An empty name is no name: the
+    /// records read from a device or a log have none.
     void set_name(const Guid& identifier, const xstring& name);
     void set_access(const Guid& identifier, bool read_only);
     void delete_record(const Guid& identifier);
@@ -54,6 +58,8 @@ private:
     IStorageObject& object(const Guid& identifier) const;
     AttributeBlock read_block(const Guid& identifier) const;
     Guid add_record(ByteView record);
+    /// Of all records but `except`, trimmed and collapsed; without the empty one.
+    std::set<xstring> names(const Guid& except = {}) const;
 
     ComponentPtr component_;
 };

@@ -159,6 +159,34 @@ TEST_F(YubikeyList, ADumpCarriesTheRecordsOrAddsNothing)
     EXPECT_EQ(Records(), records);
 }
 
+TEST_F(YubikeyList, NamesAreUniqueAndNoNameIsNone)
+{
+    device_.Plug(YubikeySecret());
+    const std::vector<Guid> logged = AddLog();
+    const Guid read = list_.add_yubikey();
+    list_.set_name(logged[0], u"Office");
+    list_.set_name(logged[0], u" Office ");
+    EXPECT_THAT(ErrorOf([&] { list_.set_name(logged[1], u"  Office"); }), Says("ERR.DUPLICATE_NAME"));
+    EXPECT_EQ(list_.get_record_info(logged[1]).name, u"");
+    list_.set_name(logged[1], u"Home");
+
+    // The unnamed record may come twice; a named one may not, nor a name that the dump holds twice.
+    const std::vector<SecretBytes> records = Records();
+    WriteFile(folder_ / "unnamed.yld", AsChars(SerializeYubikeyDump({records.at(2), records.at(2)})));
+    EXPECT_EQ(list_.add_yubikeys_from_dump(At("unnamed.yld")).size(), 2u);
+    list_.delete_record(logged[1]);
+    std::vector<SecretBytes> twice = {records.at(1), records.at(1)};
+    WriteFile(folder_ / "twice.yld", AsChars(SerializeYubikeyDump(twice)));
+    const std::size_t count = list_.get_number_of_keys();
+    for (const char* dump : {"records.yld", "twice.yld"}) {
+        const std::string error = ErrorOf([&] { list_.add_yubikeys_from_dump(At(dump)); });
+        EXPECT_THAT(error, Says("KM.YUBILIST_ERR_DUMP_NAME_TAKEN"));
+        EXPECT_THAT(error, HasSubstr(dump == std::string("twice.yld") ? "Home" : "Office"));
+    }
+    EXPECT_EQ(list_.get_number_of_keys(), count);
+    list_.set_name(read, u"Home");
+}
+
 TEST_F(YubikeyList, WritesNoDumpThatReadersWouldRefuse)
 {
     device_.Plug(YubikeySecret());

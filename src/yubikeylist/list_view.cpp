@@ -11,6 +11,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace velkarn::tokmere {
 namespace {
 
@@ -89,7 +91,10 @@ void CTokmereView::OnAddUsb()
 {
     const auto working = GetPrompts().OpenWorkingBox(GetMessageText("KM.GETTING_USB_YUBIKEY"));
     AddRecords(kDeviceIcon, [this] { document_.list().add_yubikey(); });
-    static_cast<Row*>(topLevelItem(topLevelItemCount() - 1))->Show(kPath, "USB");
+    // Until the list is opened again the row shows the key as it came, without a name, from USB.
+    auto* row = static_cast<Row*>(topLevelItem(topLevelItemCount() - 1));
+    row->Show(kName, {});
+    row->Show(kPath, "USB");
 }
 
 void CTokmereView::OnAddDump()
@@ -111,7 +116,8 @@ void CTokmereView::OnDelete()
 {
     if (!AskYesNo(Text("KM.QUE_DELETE_RECORDS"), {.default_no = true}))
         return;
-    const QList<QTreeWidgetItem*> rows = selectedItems();
+    QList<QTreeWidgetItem*> rows = selectedItems();
+    std::ranges::sort(rows, {}, [this](QTreeWidgetItem* row) { return indexOfTopLevelItem(row); });
     // One change of the selection, not one for each row.
     clearSelection();
     setCurrentItem(nullptr);

@@ -87,8 +87,16 @@ void CMainFrame::OnFileOpen()
 
 void CMainFrame::OnFileExport()
 {
-    if (const auto path = ChooseDumpToWrite())
+    const auto path = ChooseDumpToWrite();
+    if (!path)
+        return;
+    try {
         document_.Export(*path);
+    } catch (const generic_error& error) {
+        // The dump is written for the key checks of the other programs, which speak as the key manager.
+        if (!error.is_user_abort())
+            ShowError(ToQt(error.message()), Text("KM.TITLE"));
+    }
 }
 
 bool CMainFrame::CloseDocument()

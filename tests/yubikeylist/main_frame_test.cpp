@@ -10,6 +10,7 @@
 #include "ui/text.h"
 
 #include <QAction>
+#include <QMessageBox>
 
 #include <cstring>
 
@@ -161,12 +162,17 @@ TEST_F(Tokmere, AnExportedDumpFillsAnotherListAndOpensAContainer)
     device_.Plug(YubikeySecret(4));
     Trigger(frame_, "addUsb");
     QStringList rows = Rows();
-    EXPECT_EQ(rows.back(), " (no name)|1234567|Full|USB");
+    EXPECT_EQ(rows.back(), "|1234567|Full|USB");
 
     const std::string list_file = ReadFile(folder_ / "list.yl");
     Run("export", "list.yl", [&] {
         ExpectMessage("Replace it?", "yes");
-        ExpectMessage(Text("KM.YUBILIST_ERR_EXPORT_OVER_LIST"));
+        ExpectDialog("messageBox", [](QWidget& box) {
+            EXPECT_EQ(box.windowTitle(), Text("KM.TITLE"));
+            EXPECT_THAT(static_cast<QMessageBox&>(box).text().toStdString(),
+                        testing::StartsWith(Text("KM.YUBILIST_ERR_EXPORT_OVER_LIST").toStdString()));
+            Click(box, "ok");
+        });
     });
     EXPECT_EQ(ReadFile(folder_ / "list.yl"), list_file);
     WriteFile(folder_ / "keys.yld", "old");
@@ -175,7 +181,7 @@ TEST_F(Tokmere, AnExportedDumpFillsAnotherListAndOpensAContainer)
 
     Run("new", "other");
     Run("addDump", "keys.yld");
-    rows.back().chop(std::strlen("USB"));
+    rows.back() = " (no name)|1234567|Full|";
     EXPECT_EQ(Rows(), rows);
 
     const Launch launch{.folder = folder_.path(), .environment = {StandInYubikey::Environment()}};

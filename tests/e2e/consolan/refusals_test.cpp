@@ -57,6 +57,16 @@ TEST_F(Refusals, ExitWithOneAndChangeNothing)
     }
 }
 
+TEST_F(Refusals, AFileThatTheBackupHoldsAlreadyIsNamedByTheUsersPath)
+{
+    Write("a", "a");
+    ASSERT_TRUE(Succeeds({"-B", "-I", "a", "-O", "x.ebk", "-P", "pw"}));
+    const Outcome outcome = Consolan({"-B", "-I", "a", "-Ou", "x.ebk", "-P", "pw"});
+    EXPECT_EQ(outcome.exit_code, 1);
+    EXPECT_THAT(outcome.output, HasSubstr(Text("CONSOLAN.ERR_FILE_EXISTS") + '\n' + At("a") + '\n'));
+    EXPECT_THAT(outcome.output, testing::Not(HasSubstr("File System")));
+}
+
 TEST_F(Refusals, TheCellarinOnlyRuleBindsOnlyEncryption)
 {
     ASSERT_TRUE(Succeeds({"-E", "-O", "empty.edc", "-P", "pw"}));

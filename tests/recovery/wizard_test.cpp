@@ -197,7 +197,6 @@ TEST_F(Wizard, TheGridSuppliesWhatAnOlderFileHasLost)
     ASSERT_EQ(wizard->currentId(), kComponentsPage);
     Choose(*wizard, "keySize", "128 bits");
     EXPECT_EQ(TextOf(*wizard, "rounds"), "10");
-    EXPECT_EQ(Find<QComboBox>(*wizard, "compressor").findText("None"), -1);
     Click(*wizard, "next");
     EXPECT_EQ(TextOf(*wizard, "passwordWarning"), Text("RECOVERY.PASSWORD_WARNING"));
     EXPECT_EQ(Recover(), "0/0");
@@ -217,6 +216,44 @@ TEST_F(Wizard, TheGridSuppliesWhatAnOlderFileHasLost)
     Click(*wizard, "next");
     EXPECT_EQ(Recover(), "1/1");
     EXPECT_EQ(Snapshot(recovered), (Files{{"a.txt", "contents"}}));
+}
+
+/// Only the lists ask for its name.
+class LongNamedCompressor final : public IVelkarnComponent {
+public:
+    static constexpr Guid kClass = ProductClass(0xFE06113A10FF);
+
+    ComponentKind GetKind() const override { return ComponentKind::Compressor; }
+    Guid GetClassId() const override { return kClass; }
+    xstring GetName() const override { return xstring(u"Compressor ") + xstring(std::u16string(59, u'z')); }
+};
+
+TEST_F(Wizard, TheGridOffersEveryCompressorByItsNameCutTo63Characters)
+{
+    RegisterComponent({LongNamedCompressor::kClass, ComponentKind::Compressor, u"Compressor",
+                       [] { return ComponentPtr(new LongNamedCompressor); }});
+    const Algorithms made{{class_id::kAes, 32, 16, 14, 1, ChainingMode::Cbc},
+                          GetCompressorSettings(*CreateComponent(class_id::kNoCompression)),
+                          {class_id::kSha256, 32, 3, hash_scheme::kPlain}};
+    const SecretBytes key = CreateHashFunction(made.hash)->As<IPasswordHash>().PasswordToKey(u"secret");
+    const std::string data = StoredFile(made, key, "kept as it was", {.path = u"a.txt"});
+    WriteFile(file, LegacyFile{.algorithms = made, .segments = {{data}}}.Build());
+    Zero(0, 200);
+
+    ChooseFile();
+    ASSERT_EQ(wizard->currentId(), kComponentsPage);
+    const QComboBox& compressors = Find<QComboBox>(*wizard, "compressor");
+    EXPECT_NE(compressors.findText(QString("Compressor ") + QString(52, 'z')), -1);
+    EXPECT_EQ(compressors.findText(QString("Compressor ") + QString(53, 'z')), -1);
+    // A container that was made without compression has no other way back.
+    Choose(*wizard, "mode", Text("COMMON.CIPHER_MODE_CBC"));
+    Choose(*wizard, "compressor", "None");
+    Choose(*wizard, "hash", "SHA-256");
+    Choose(*wizard, "hashScheme", "Plain");
+    EXPECT_EQ(TextOf(*wizard, "passes"), "3");
+    Click(*wizard, "next");
+    EXPECT_EQ(Recover(), "1/1");
+    EXPECT_EQ(Snapshot(recovered), (Files{{"a.txt", "kept as it was"}}));
 }
 
 TEST_F(Wizard, CancelEndsTheScanAndLeavesOnlyWholeFiles)

@@ -7,8 +7,29 @@
 #include "platform/mounts.h"
 #include "suite/velkarn_error.h"
 
+#include <algorithm>
+#include <thread>
+#include <unordered_map>
+
 namespace velkarn::storage {
 namespace {
+
+constexpr std::size_t kEntriesPerLooker = 2048;
+constexpr std::size_t kMaxLookers = 4;
+
+struct PlannedKey {
+    const Node* parent;
+    std::u16string_view name;
+
+    bool operator==(const PlannedKey&) const = default;
+};
+
+struct HashPlannedKey {
+    std::size_t operator()(const PlannedKey& key) const
+    {
+        return std::hash<std::u16string_view>()(key.name) ^ std::hash<const Node*>()(key.parent);
+    }
+};
 
 xstring FolderOfTarget(TargetNumber target)
 {
@@ -158,11 +179,27 @@ private:
         dialogue_.ShowText(path);
         const platform::Descriptor folder = Check(platform::OpenFolder(path.native()), path);
         std::vector<platform::FolderEntry> entries = Check(platform::ListFolder(folder.get()), path);
+        // Each look waits on the file system, so a large folder is looked through by several threads.
+        const std::size_t lookers =
+            std::clamp<std::size_t>(entries.size() / kEntriesPerLooker, 1, kMaxLookers);
+        std::vector<std::vector<platform::Result<FileStatus>>> looks(lookers);
+        const auto look = [&](std::size_t part) {
+            const std::size_t end = entries.size() * (part + 1) / lookers;
+            for (std::size_t index = entries.size() * part / lookers; index < end; ++index)
+                looks[part].push_back(platform::Stat({folder.get(), entries[index].name}));
+        };
+        {
+            std::vector<std::jthread> threads;
+            for (std::size_t part = 1; part < lookers; ++part)
+                threads.emplace_back(look, part);
+            look(0);
+        }
         Listing listing;
         listing.reserve(entries.size());
-        for (platform::FolderEntry& entry : entries) {
-            auto status = platform::Stat({folder.get(), entry.name});
-            listing.emplace_back(std::move(entry.name), std::move(status));
+        std::size_t index = 0;
+        for (auto& part : looks) {
+            for (platform::Result<FileStatus>& status : part)
+                listing.emplace_back(std::move(entries[index++].name), std::move(status));
         }
         return listing;
     }
@@ -231,7 +268,7 @@ private:
     Folders folders_;
     Dialogue& dialogue_;
     AddReport& report_;
-    std::map<std::pair<const Node*, std::u16string_view>, const AddJob*> planned_;
+    std::unordered_map<PlannedKey, const AddJob*, HashPlannedKey> planned_;
     std::map<std::uint64_t, bool> pseudo_devices_;
 };
 

@@ -109,6 +109,23 @@ TEST_F(Transfer, AnAddAccountsForEverySource)
         (Tree{{"in", "<folder>"}, {"in/fine", "fine"}, {"in/grows", Snapshot(in)["grows"]}, {"last", "x"}}));
 }
 
+TEST_F(Transfer, AFolderTooLargeToLookThroughAloneKeepsEachEntrysKind)
+{
+    const std::string many = in + "/many";
+    for (int entry = 0; entry < 6200; ++entry) {
+        const std::string name = many + '/' + std::to_string(entry);
+        if (entry % 7 == 0)
+            WriteFile(name + "/inside", "");
+        else if (entry % 11 == 0)
+            ASSERT_EQ(symlink("0", name.c_str()), 0);
+        else
+            WriteFile(name, std::to_string(entry));
+    }
+    const AddReport report = Store(box, {many});
+    EXPECT_TRUE(std::ranges::is_sorted(report.stored, {}, &StoredSource::path));
+    EXPECT_EQ(StoredTree(box), Snapshot(in));
+}
+
 TEST_F(Transfer, AbortAsksOnceAndThrowsTheError)
 {
     Source("a/b/file", "x");

@@ -68,9 +68,8 @@ Result<> RequireAll(const Result<std::size_t>& written, std::size_t count)
     return DropValue(written);
 }
 
-} // namespace
-
-Result<Descriptor> OpenFile(const At& file, const OpenOptions& options)
+/// `status` may be null, which spares a new file a look.
+Result<Descriptor> Open(const At& file, const OpenOptions& options, FileStatus* status)
 {
     // Merely opening a device or a FIFO can have effects, so look first.
     if (options.disposition != Disposition::CreateNew) {
@@ -87,8 +86,15 @@ Result<Descriptor> OpenFile(const At& file, const OpenOptions& options)
         return opened;
 
     Result<> ready;
-    if (options.disposition != Disposition::CreateNew)
-        ready = RequireRegular(Stat(opened->get()));
+    if (status || options.disposition != Disposition::CreateNew) {
+        auto opened_status = Stat(opened->get());
+        if (options.disposition != Disposition::CreateNew)
+            ready = RequireRegular(opened_status);
+        else if (!opened_status)
+            ready = opened_status.failure();
+        if (ready && status)
+            *status = *opened_status;
+    }
     if (ready && options.share)
         ready = LockShare(opened->get(), options.access, *options.share);
     if (ready && options.disposition == Disposition::CreateAlways)
@@ -96,6 +102,18 @@ Result<Descriptor> OpenFile(const At& file, const OpenOptions& options)
     if (!ready)
         return ready.failure();
     return opened;
+}
+
+} // namespace
+
+Result<Descriptor> OpenFile(const At& file, const OpenOptions& options)
+{
+    return Open(file, options, nullptr);
+}
+
+Result<Descriptor> OpenFile(const At& file, const OpenOptions& options, FileStatus& status)
+{
+    return Open(file, options, &status);
 }
 
 Result<Descriptor> CreateUnnamedFile(int folder, Access access, unsigned mode)

@@ -36,6 +36,8 @@ struct OpenOptions {
 
 /// Opens a regular file, and never blocks: a folder is EISDIR; a FIFO, socket or device is ENXIO.
 Result<Descriptor> OpenFile(const At& file, const OpenOptions& options = {});
+/// The same, and says what the open file is, as Stat of its descriptor would.
+Result<Descriptor> OpenFile(const At& file, const OpenOptions& options, FileStatus& status);
 Result<Descriptor> OpenFolder(const At& folder, Links links = Links::NoFollow);
 /// Also opens a folder that may be passed through but not listed. That one serves only in an `At`.
 Result<Descriptor> EnterFolder(const At& folder, Links links = Links::NoFollow);

@@ -11,8 +11,8 @@ namespace velkarn::storage {
 SourceFile::SourceFile(AddJob& job, std::size_t block_size) : source_(job.source), content_(job.node->content)
 {
     const xstring& path = source_.path;
-    file_ = Check(platform::OpenFile(path.native(), {.links = platform::Links::NoFollow}), path);
-    const platform::FileStatus status = Check(platform::Stat(file_.get()), path);
+    platform::FileStatus status;
+    file_ = Check(platform::OpenFile(path.native(), {.links = platform::Links::NoFollow}, status), path);
     if (status.size >= kMaxFileSize)
         throw win_error(ErrorCode::FileTooLarge, path);
     NoteStatus(status, job.source);

@@ -143,6 +143,26 @@ ByteView ReadSmallContent(const StorageFile& file, const Content& content, Codec
     return codec.plain.view();
 }
 
+ByteView DecodeSmallContent(const Content& content, ByteView ciphertext, Codec& codec)
+{
+    if (ciphertext.size() != content.stored_size || content.frames.size() != 1)
+        ThrowDamagedContent();
+    codec.StartTag(content);
+    codec.tag().Update(ciphertext);
+    RequireTag(content, codec);
+
+    FunctionSink sink([&](ByteView bytes) { codec.frame.Write(bytes); });
+    codec.frame.Cut(0);
+    codec.StartDecrypting(content, sink);
+    codec.cipher().Write(ciphertext);
+    codec.cipher().Done();
+    if (codec.frame.size() < content.frames.front())
+        ThrowDamagedContent();
+    codec.frame.Cut(content.frames.front());
+    codec.ExpandFrame(codec.frame.view(), content.PlainFrameSize(0), codec.plain);
+    return codec.plain.view();
+}
+
 void CheckContent(const StorageFile& file, const Content& content, Codec& codec,
                   const std::function<void(ByteView)>& on_ciphertext)
 {

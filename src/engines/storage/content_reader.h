@@ -33,6 +33,8 @@ private:
 
 /// Contents of one frame, checked; they lie in `codec.plain`.
 ByteView ReadSmallContent(const StorageFile& file, const Content& content, Codec& codec);
+/// The same, from ciphertext that has been read already.
+ByteView DecodeSmallContent(const Content& content, ByteView ciphertext, Codec& codec);
 
 /// Goes through the ciphertext and throws in the end if it fails its tag.
 void CheckContent(const StorageFile& file, const Content& content, Codec& codec,

@@ -9,6 +9,8 @@ namespace {
 constexpr std::size_t kMaxBatchFiles = 64;
 // A batch keeps its folders open, and descriptors are few.
 constexpr std::size_t kMaxBatchFolders = 8;
+// What a batch may read beside its files in order to read them all with one call.
+constexpr std::uint64_t kMostUnneededBytes = 64 << 10;
 
 /// Marks a failure to write a file's bytes, which ends the run whatever its cause.
 struct WriteFailure {
@@ -103,12 +105,19 @@ void ExtractPipeline::SubmitBatch()
 /// writing and naming alone.
 void ExtractPipeline::WriteBatch(std::vector<SmallFile>& batch, Codec& codec)
 {
-    const BlockPtr plain = blocks_.Take();
+    const BlockPtr plain = blocks_.Take(), stored = blocks_.Take();
+    const std::uint64_t stored_start = ReadTogether(batch, *stored);
     std::vector<std::size_t> ends;
     ends.reserve(batch.size());
     for (SmallFile& small : batch) {
         try {
-            plain->Write(ReadSmallContent(file_, small.output->node->content, codec));
+            const Content& content = small.output->node->content;
+            if (stored->size() == 0)
+                plain->Write(ReadSmallContent(file_, content, codec));
+            else
+                plain->Write(DecodeSmallContent(
+                    content, stored->view().subspan(content.offset - stored_start, content.stored_size),
+                    codec));
         } catch (...) {
             small.failure = std::current_exception();
         }
@@ -135,6 +144,29 @@ void ExtractPipeline::WriteBatch(std::vector<SmallFile>& batch, Codec& codec)
             small.failure = std::current_exception();
         }
     }
+}
+
+/// Files that lie close together in the storage are read with one call. Returns where `stored` starts; it
+/// stays empty when they lie too far apart, or cannot be read.
+std::uint64_t ExtractPipeline::ReadTogether(const std::vector<SmallFile>& batch, Block& stored) const
+{
+    std::uint64_t start = UINT64_MAX, end = 0, needed = 0;
+    for (const SmallFile& small : batch) {
+        const Content& content = small.output->node->content;
+        start = std::min(start, content.offset);
+        end = std::max(end, content.offset + content.stored_size);
+        needed += content.stored_size + content.header_size;
+    }
+    if (end <= start || end - start > needed + kMostUnneededBytes)
+        return 0;
+    try {
+        if (!file_.ReadAt(start, stored.Reset(end - start)))
+            stored.Cut(0);
+    } catch (const generic_error&) {
+        // Each file then meets the error on its own, and it is reported for each.
+        stored.Cut(0);
+    }
+    return start;
 }
 
 void ExtractPipeline::FinishBatch(const std::vector<SmallFile>& batch)

@@ -31,6 +31,7 @@ private:
 
     void SubmitBatch();
     void WriteBatch(std::vector<SmallFile>& batch, Codec& codec);
+    std::uint64_t ReadTogether(const std::vector<SmallFile>& batch, Block& stored) const;
     void FinishBatch(const std::vector<SmallFile>& batch);
     void SubmitLarge(const FolderPtr& folder, const Output& output);
     void SubmitFrame(const std::shared_ptr<LargeFile>& large, std::size_t index, const BlockPtr& frame);

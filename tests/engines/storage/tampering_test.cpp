@@ -62,6 +62,31 @@ TEST_F(Tampering, ChangedDataLeavesNoWrongByte)
     }
 }
 
+TEST_F(Tampering, ADamagedFileAmongSmallOnesCostsOnlyItself)
+{
+    for (const char name : std::string("abcdefghij"))
+        Source(std::string(1, name), std::string(100 + name, name));
+    Store(box, {in});
+    std::uint64_t damaged = 0;
+    {
+        Archive archive(std::make_shared<StorageFile>(Path(box), OpenMode::ReadOnly));
+        archive.Unlock(PasswordKey());
+        damaged = archive.Root(0).Find(u"in")->Find(u"e")->content.offset + 5;
+    }
+    Forge([&](std::string& file, auto&) { file[damaged] ^= 1; });
+
+    const ExtractReport report = Reopen(box)->GetRoot().ExtractAll(Path(out), {.error = GoOn});
+    EXPECT_THAT(report.failed, ElementsAre(Path(out + "/in/e")));
+    std::vector<xstring> intact;
+    for (const char name : std::string("abcdfghij"))
+        intact.push_back(Path(out + "/in/" + name));
+    EXPECT_EQ(report.extracted, intact);
+    Tree expected = Snapshot(dir.path());
+    std::erase_if(expected, [](const auto& entry) { return !entry.first.starts_with("in"); });
+    expected.erase("in/e");
+    EXPECT_EQ(Snapshot(out), expected);
+}
+
 TEST_F(Tampering, AChangedHeadAgentDataOrDirectoryDoesNotOpen)
 {
     using Head = format8::Head;

@@ -52,6 +52,20 @@ TEST_F(Compressors, FramesOfAnyLevelAndOriginReadAsOneStream)
     }
 }
 
+TEST_F(Compressors, AStreamLargeEnoughForSeveralThreadsReadsBackWhole)
+{
+    std::string sample;
+    for (unsigned seed = 1; sample.size() < 6'000'000; ++seed)
+        sample += Sample() + test::Noise(10'000, seed);
+    const auto component = CreateComponent(class_id::kZstandard);
+    auto& stream = component->As<ICompressorStream>();
+    const std::string compressed = RunStream(stream, Compress, sample, 300'001);
+    EXPECT_LT(compressed.size(), sample.size() / 2);
+    EXPECT_TRUE(RunStream(stream, Decompress, compressed) == sample);
+    EXPECT_TRUE(RunStream(stream, Decompress, CompressBlock(component->As<IBlockCompressor>(), sample)) ==
+                sample);
+}
+
 TEST_F(Compressors, SurviveGarbageAndAThrowingSink)
 {
     // A multiple of the output buffer, so that a frame ends just as the buffer fills.

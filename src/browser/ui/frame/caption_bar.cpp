@@ -41,7 +41,7 @@ constexpr Offer kOffers[] = {
 } // namespace
 
 CaptionBar::CaptionBar(std::function<void(Command)> execute)
-    : picture_(new QLabel), text_(new ElidedLabel({}, "captionText")),
+    : picture_(new QLabel), text_(WrappedLabel({}, "captionText")),
       button_(Named(new QPushButton, "captionButton")), wanted_(kShowCaptionBar.Get())
 {
     setObjectName("quickCommandBar");

@@ -66,6 +66,7 @@ try {
     switch (target) {
     case TARGETS::FileSystem: return "/";
     case TARGETS::AppData: return platform::ConfigHome();
+    case TARGETS::CommonAppData: return platform::SharedStateFolder();
     case TARGETS::LocalAppData: return platform::DataHome();
     case TARGETS::Programs: return platform::DataHome() + "/applications";
     case TARGETS::Startup: return platform::ConfigHome() + "/autostart";
@@ -114,13 +115,13 @@ xstring GetTargetPath(TARGETS target)
     static std::mutex mutex;
     static std::map<std::pair<TARGETS, std::string>, xstring> known;
     const std::scoped_lock guard(mutex);
-    xstring& path = known[{target, FolderEnvironment()}];
-    if (path.empty()) {
+    const auto [place, is_new] = known.try_emplace({target, FolderEnvironment()});
+    if (is_new) {
         const std::string folder = FindFolder(target);
-        path = WithTrailingSlash(folder.empty() ? GetTargetText(target)
-                                                : NormalPath(xstring::from_native(folder)));
+        if (folder.starts_with('/'))
+            place->second = WithTrailingSlash(NormalPath(xstring::from_native(folder)));
     }
-    return path;
+    return place->second;
 }
 
 std::optional<TargetPath> SplitTargetPath(const xstring& path)

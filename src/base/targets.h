@@ -54,8 +54,8 @@ constexpr std::uint32_t kTargetCount = 60;
 /// The library's own English text, such as "My Documents".
 xstring GetTargetText(TARGETS target);
 
-/// With a trailing "/"; empty for Default. A target that has no folder on this system gives its text, as a
-/// relative folder.
+/// Absolute, with a trailing "/". Empty for Default and for a target that has no folder on this system, so
+/// that nothing is ever looked for below the current folder.
 xstring GetTargetPath(TARGETS target);
 
 /// The path is GetTargetPath(target) + rest.

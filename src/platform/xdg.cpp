@@ -11,7 +11,7 @@ using namespace detail;
 
 namespace {
 
-constexpr char kServiceHome[] = "/var/lib";
+constexpr char kSharedStateFolder[] = "/var/lib";
 
 struct UserFolderNames {
     std::string_view key;
@@ -88,12 +88,17 @@ std::string HomeFolder()
 
 std::string ConfigHome()
 {
-    return FolderIn("XDG_CONFIG_HOME", IsServiceAccount() ? kServiceHome : UnderHome(".config"));
+    return FolderIn("XDG_CONFIG_HOME", IsServiceAccount() ? kSharedStateFolder : UnderHome(".config"));
 }
 
 std::string DataHome()
 {
-    return FolderIn("XDG_DATA_HOME", IsServiceAccount() ? kServiceHome : UnderHome(".local/share"));
+    return FolderIn("XDG_DATA_HOME", IsServiceAccount() ? kSharedStateFolder : UnderHome(".local/share"));
+}
+
+std::string SharedStateFolder()
+{
+    return kSharedStateFolder;
 }
 
 std::vector<std::string> ConfigDirs()

@@ -10,6 +10,8 @@ namespace platform {
 std::string HomeFolder();
 std::string ConfigHome();
 std::string DataHome();
+/// The state that all users share. It is also a service's config and data home.
+std::string SharedStateFolder();
 /// The system-wide folders, most important first.
 std::vector<std::string> ConfigDirs();
 std::vector<std::string> DataDirs();
@@ -19,7 +21,7 @@ enum class UserFolder { Desktop, Documents, Downloads, Music, Pictures, Template
 /// From user-dirs.dirs, or else the usual name under home. An entry that is home itself counts as unset.
 std::string UserFolderPath(UserFolder folder);
 
-/// Root with neither HOME nor XDG_CONFIG_HOME: a service. Its config and data homes are "/var/lib".
+/// Root with neither HOME nor XDG_CONFIG_HOME: a service.
 bool IsServiceAccount();
 
 } // namespace platform

@@ -102,11 +102,22 @@ TEST_F(Paths, EveryAbsolutePathSplitsIntoATargetAndJoinsAgain)
         EXPECT_EQ(GetTargetPath(split->target) + split->rest, whole);
     }
     EXPECT_EQ(SplitTargetPath(path("Music")), (TargetPath{TARGETS::Music, u""}));
+}
 
-    EXPECT_EQ(GetTargetPath(TARGETS::Default), u"");
-    EXPECT_EQ(GetTargetPath(TARGETS{4}), u"Drive D/");
-    EXPECT_EQ(GetTargetPath(TARGETS::ProgramFiles), u"Program Files/");
-    EXPECT_EQ(GetTargetPath(TARGETS{60}), u"Unknown target 60/");
+TEST_F(Paths, ATargetIsAnAbsoluteFolderOrNone)
+{
+    // Also for the system's own account, which has neither variable.
+    for (const bool with_home : {true, false}) {
+        const test::ScopedVariable home("HOME", with_home ? std::optional(dir.path()) : std::nullopt);
+        const test::ScopedVariable config("XDG_CONFIG_HOME", std::nullopt);
+        for (std::uint32_t number = 0; number <= kTargetCount; ++number) {
+            const xstring folder = GetTargetPath(TARGETS{number});
+            EXPECT_TRUE(folder.empty() || (IsAbsolutePath(folder) && folder.ends_with(u"/"))) << folder;
+        }
+        EXPECT_EQ(GetTargetPath(TARGETS::CommonAppData), u"/var/lib/");
+    }
+    for (const TARGETS none : {TARGETS::Default, TARGETS{4}, TARGETS::ProgramFiles, TARGETS{kTargetCount}})
+        EXPECT_EQ(GetTargetPath(none), u"") << static_cast<int>(none);
 }
 
 } // namespace

@@ -12,12 +12,14 @@
 #include "suite/folders.h"
 #include "suite/installation.h"
 #include "suite/velkarn_error.h"
+#include "support/core/environment.h"
 #include "support/core/files.h"
 
 #include <gmock/gmock.h>
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace velkarn {
 namespace {
@@ -92,6 +94,19 @@ TEST(Folders, AnInstallationThatLacksSomeOfItsTextsIsRefusedUntilItHasThemAll)
     std::filesystem::copy(shipped / "ZAD.409", texts + "/ZAD.409");
     EXPECT_NO_THROW(CheckInstallation());
     EXPECT_FALSE(IsPortableInstallation());
+}
+
+TEST(Folders, TheSystemAccountHasOneAbsoluteDataFolderWhateverTheFlag)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "Only root can be the system account.";
+    const test::ScopedVariable home("HOME", std::nullopt);
+    const test::ScopedVariable config("XDG_CONFIG_HOME", std::nullopt);
+    for (const bool per_user : {false, true}) {
+        SetPerUserAppData(per_user);
+        EXPECT_EQ(GetAppDataDir(), u"/var/lib/") << per_user;
+    }
+    SetPerUserAppData(false);
 }
 
 TEST(Folders, TheBackupFolderIsTheChosenOneOrLiesInDocuments)

@@ -15,7 +15,8 @@ xstring TargetFolderName(TargetNumber number)
     const auto target = static_cast<TARGETS>(number);
     if (target == TARGETS::FileSystem)
         return u"File System";
-    const xstring name = GetFileName(WithoutTrailingSlash(GetTargetPath(target)));
+    const xstring folder = GetTargetPath(target);
+    const xstring name = folder.empty() ? GetTargetText(target) : GetFileName(WithoutTrailingSlash(folder));
     return IsValidName(name) ? name : Format(u"Target %u", number);
 }
 

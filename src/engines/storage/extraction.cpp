@@ -66,13 +66,13 @@ private:
         FolderPtr folder;
         const auto open = [&] { folder = std::make_shared<OutputFolder>(delivery.folder); };
         const auto open_target = [&] {
-            if (!IsAbsolutePath(delivery.folder))
-                throw velkarn_error("STORAGE.ERR_NO_TARGET_FOLDER", delivery.folder);
+            if (delivery.folder.empty())
+                throw velkarn_error("STORAGE.ERR_NO_TARGET_FOLDER", delivery.target_text);
             open();
         };
-        if (!delivery.is_target)
+        if (delivery.target_text.empty())
             open();
-        else if (!Try(nullptr, delivery.folder, open_target))
+        else if (!Try(nullptr, delivery.folder.empty() ? delivery.target_text : delivery.folder, open_target))
             return;
         Place({folder, false}, delivery.outputs);
         pipeline_.Drain();

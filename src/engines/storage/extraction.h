@@ -20,8 +20,9 @@ struct Output {
 struct Delivery {
     xstring folder;
     std::vector<Output> outputs;
-    /// The folder of a backup target, which may have no counterpart on this system.
-    bool is_target = false;
+    /// For the folder of a backup target, which may have no counterpart on this system (the folder is then
+    /// empty): the target's text, which names it to the user.
+    xstring target_text;
 };
 
 /// For IEncryptedDirectory::RunExtract and ExtractAll, called on `base`.

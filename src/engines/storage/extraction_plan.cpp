@@ -54,7 +54,8 @@ Delivery BackToItsPlace(const Node& folder)
         outer.children.push_back(std::move(output));
         output = std::move(outer);
     }
-    return {GetTargetPath(static_cast<TARGETS>(output.node->target)), std::move(output.children), true};
+    const auto target = static_cast<TARGETS>(output.node->target);
+    return {GetTargetPath(target), std::move(output.children), GetTargetText(target)};
 }
 
 /// A target's sources, without the folders above them that they all share.

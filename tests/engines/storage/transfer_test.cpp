@@ -2,7 +2,9 @@
 
 #include "base/file_system.h"
 #include "base/targets.h"
+#include "suite/catalogue.h"
 
+#include <filesystem>
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -215,6 +217,32 @@ TEST_F(Backup, RestoresEverySourceToItsRealPlace)
     EXPECT_TRUE(Reopen(box)->GetRoot().ExtractAll({}, {}, Durability::Synced).complete());
     EXPECT_EQ(Snapshot(in, Compare::ContentsModesAndTimes), expected);
     EXPECT_EQ(ReadFile(documents + "letter"), "dear");
+}
+
+TEST_F(Backup, ATargetThatHasNoFolderHereIsNamedAndNothingLandsInTheCurrentFolder)
+{
+    const std::string file = Source("f", "x");
+    const auto storage = NewStorage(box, StorageKind::Backup);
+    storage->GetRoot(4).RunAdd({Path(file)}, {});
+    storage->Close();
+
+    const TempDir here;
+    const std::string before = std::filesystem::current_path();
+    std::filesystem::current_path(here.path());
+    std::vector<std::string> failures;
+    const auto note = [&](const xstring& name, const generic_error& error) {
+        failures.push_back((name + u": " + error.message()).native());
+        return ErrorAction::Continue;
+    };
+    const ExtractReport in_place = Reopen(box)->GetRoot().ExtractAll({}, {.error = note});
+    std::filesystem::current_path(before);
+    EXPECT_THAT(Snapshot(here.path()), IsEmpty());
+    EXPECT_THAT(failures, ElementsAre(testing::StartsWith(
+                              "Drive D: " + LookupMessage("STORAGE.ERR_NO_TARGET_FOLDER").native())));
+    EXPECT_FALSE(in_place.complete());
+
+    EXPECT_TRUE(Reopen(box)->GetRoot().ExtractAll(Path(out), {}).complete());
+    EXPECT_EQ(Snapshot(out), (Tree{{"f", "x"}}));
 }
 
 TEST_F(Backup, RestoresThroughAFolderThatCannotBeListed)

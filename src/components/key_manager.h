@@ -60,7 +60,8 @@ public:
 
     /// IDENT_INVALID_KEY when the file is not a key file.
     virtual Guid IdentifyKeyFile(const xstring& path) = 0;
-    /// The key files on removable drives.
+    /// The default key file, unless the flags leave it out, then the key files on removable drives, unless
+    /// they leave out the drive scan.
     virtual std::vector<Guid> ScanForKeyFiles(PromptFlags flags) = 0;
 
     virtual bool HasKey(const Guid& identifier) const = 0;

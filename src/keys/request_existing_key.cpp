@@ -58,8 +58,14 @@ private:
                 identifier != IDENT_INVALID_KEY)
                 OfferKeyFile(identifier);
         }
-        if (CouldUse(key_kind::kBinaryKey) && !(flags_ & prompt_flag::kNoDriveScan)) {
-            for (const Guid& identifier : manager_->ScanForKeyFiles(flags_)) {
+        // The default key file and the drive scan each follow their own option, and the file comes first, so
+        // that the drives are searched only when it does not open the block.
+        using prompt_flag::kNoDefaultKey, prompt_flag::kNoDriveScan;
+        for (const auto& [source, others] :
+             {std::pair{kNoDefaultKey, kNoDriveScan}, {kNoDriveScan, kNoDefaultKey}}) {
+            if (!CouldUse(key_kind::kBinaryKey) || (flags_ & source))
+                continue;
+            for (const Guid& identifier : manager_->ScanForKeyFiles(flags_ | others)) {
                 if (CouldUse(key_kind::kBinaryKey))
                     OfferKeyFile(identifier);
             }

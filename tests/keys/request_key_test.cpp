@@ -90,6 +90,26 @@ TEST_F(RequestKeyTest, MaterialAtHandNeedsNoDialog)
     EXPECT_THAT(match.block.cached_passwords, ElementsAre());
 }
 
+TEST_F(RequestKeyTest, TheDefaultKeyFileNeedsNoDriveScan)
+{
+    KeyRequest create = Request(key_request::kCreateAny);
+    create.key_name = NewKeyFile("default.kf");
+    ASSERT_EQ(RequestKeyMaterial(create), key_kind::kBinaryKey);
+    SetStringOption(StringOption::DefaultKeyFile, create.key_name);
+
+    for (const bool by_default : {true, false}) {
+        SCOPED_TRACE(by_default);
+        SetBooleanOption(BooleanOption::EnableDefaultKey, by_default);
+        if (!by_default)
+            user_.AddCancel();
+        KeyRequest match = Request(key_request::kMatch, create.block.stored_block);
+        EXPECT_EQ(RequestKeyMaterial(match), by_default ? key_kind::kBinaryKey : key_answer::kCancelled);
+        EXPECT_EQ(match.block.key, by_default ? create.block.key : SecretBytes());
+        EXPECT_EQ(user_.questions.size(), by_default ? 0u : 1u);
+    }
+    SetBooleanOption(BooleanOption::EnableDefaultKey, false);
+}
+
 TEST_F(RequestKeyTest, NewKeyIsNeverMadeOfAFileThatIsNoKey)
 {
     KeyRequest request = Request(key_request::kCreateAny);

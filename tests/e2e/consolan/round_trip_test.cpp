@@ -2,6 +2,7 @@
 
 #include "engines/engines.h"
 #include "keys/key_file.h"
+#include "suite/options.h"
 #include "support/keys/stand_in_yubikey.h"
 
 #include <filesystem>
@@ -92,6 +93,23 @@ TEST_F(RoundTrip, AKeyAndAPasswordAreBothNeeded)
         EXPECT_EQ(Consolan({"-D", "x.edc", "-T", "out", "-Y", "-P", "pw"}).exit_code, 1);
         EXPECT_TRUE(Succeeds({"-D", "x.edc", "-T", "out", "-Y", "-P", "pw", name, file}));
     }
+}
+
+TEST_F(RoundTrip, TheDefaultKeyFileOpensAFileUnattendedWithoutTheDriveScan)
+{
+    using velkarn::BooleanOption;
+    Write("a", "text");
+    velkarn::RegisterEngines();
+    velkarn::CreateKeyFile(At("key.kf").c_str());
+    ASSERT_TRUE(Succeeds({"-E", "-I", "a", "-O", "x.edc", "-K", "key.kf"}));
+    velkarn::SetStringOption(velkarn::StringOption::DefaultKeyFile,
+                             velkarn::xstring::from_native(At("key.kf")));
+    velkarn::SetBooleanOption(BooleanOption::EnableDriveScan, false);
+
+    EXPECT_TRUE(FailsWith("CONSOLAN.ERR_LOCAL_SYSTEM", {"-D", "x.edc", "-T", "out"}));
+    velkarn::SetBooleanOption(BooleanOption::EnableDefaultKey, true);
+    EXPECT_TRUE(Succeeds({"-D", "x.edc", "-T", "out"}));
+    EXPECT_EQ(Files("out"), (Tree{{"a", "text"}}));
 }
 
 TEST_F(RoundTrip, PatternsAndListFilesNameEachInputOnce)

@@ -19,7 +19,8 @@ const char* ProblemWith(const xstring& name)
 {
     if (name.empty())
         return "ZAD.ERROR_EMPTY_NAME";
-    if (name.find_first_of(u"<>:\"/\\|?*") != xstring::npos || name.contains(u'\0'))
+    // Only these two cannot be part of a name; backslash, colon, "*" and "?" are ordinary characters.
+    if (name.contains(u'/') || name.contains(u'\0'))
         return "ZAD.ERROR_INVALID_CHARS";
     if (name == u"." || name == u"..")
         return "ZAD.ERROR_RESERVED_NAME";

@@ -63,14 +63,17 @@ TEST(ReplacePrompt, RefusesAGapBetweenRows)
     EXPECT_THROW(ShowReplaceDialog(question), nobody_to_ask);
 }
 
-TEST(RenamePrompt, AcceptsOnlyNamesThatCanBeStored)
+TEST(RenamePrompt, AcceptsEveryNameThatCanBeStored)
 {
-    for (const xstring& name :
-         {xstring(u" \t"), xstring(u"a:b"), xstring(u"../b"), xstring(u".."), xstring(128, u'é')})
+    for (const xstring& name : {xstring(u" \t"), xstring(u"../b"), xstring(u"a/"), xstring(u".."),
+                                xstring(u"."), xstring(std::u16string_view(u"a\0b", 3)), xstring(128, u'é')})
         EXPECT_FALSE(CheckNewName(name).problem.empty()) << name;
-    const CheckedName good = CheckNewName(u" .profile ");
-    EXPECT_EQ(good.name, ".profile");
-    EXPECT_EQ(good.problem, "");
+    for (const xstring& name :
+         {xstring(u".profile"), xstring(u"a:b"), xstring(u"<\\|?*\">"), xstring(u"...")}) {
+        const CheckedName good = CheckNewName(u" " + name + u" ");
+        EXPECT_EQ(good.name, name);
+        EXPECT_EQ(good.problem, "") << name;
+    }
 }
 
 TEST(ErrorPrompt, OnlyIgnoreAllEndsTheAsking)

@@ -37,7 +37,7 @@ void RestrictEdit(QLineEdit* edit, const QString& refused, const char* error_key
 
 void RestrictScriptName(QLineEdit* edit, QWidget* ok)
 {
-    RestrictEdit(edit, "<>:\"/\\|?*", "DASTREL.ERR_INVALID_DATASET_NAME_CHAR", ok);
+    RestrictEdit(edit, kNameSeparators, "DASTREL.ERR_INVALID_DATASET_NAME_CHAR", ok);
 }
 
 } // namespace velkarn::dastrel

@@ -9,6 +9,8 @@ namespace velkarn::dastrel {
 
 inline constexpr const char16_t* kDastrelHelpPage = u"Dastrel.htm";
 inline constexpr const char16_t* kMasksHelpPage = u"IncludesandExcludes.htm";
+/// What no name can hold, and so no mask either.
+inline const QString kNameSeparators = QStringLiteral("/") + QChar(u'\0');
 
 /// OK, Cancel, and a Help button that shows `page`.
 QDialogButtonBox* ButtonsWithHelp(QDialog* dialog, const char16_t* page);

@@ -73,7 +73,8 @@ std::optional<xstring> AskFileMask(const xstring& mask)
     QDialogButtonBox* buttons = ButtonsWithHelp(&dialog, kMasksHelpPage);
     layout->addWidget(buttons);
 
-    RestrictEdit(edit, "<>:\"/\\|", "DASTREL.ERR_INVALID_MASK_CHAR", buttons->button(QDialogButtonBox::Ok));
+    RestrictEdit(edit, kNameSeparators, "DASTREL.ERR_INVALID_MASK_CHAR",
+                 buttons->button(QDialogButtonBox::Ok));
     QObject::connect(list, &QTreeWidget::itemSelectionChanged, edit, [edit, list] {
         for (const QTreeWidgetItem* item : list->selectedItems())
             edit->setText(item->text(0));

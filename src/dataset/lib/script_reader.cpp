@@ -151,7 +151,7 @@ Selection ReadScript(const xstring& path, backup_job* job)
 
 xstring NormalizeMask(xstring mask)
 {
-    if (mask.find_first_of(u"\\/") != xstring::npos)
+    if (mask.contains(u'/'))
         throw app_error(u"Directory can't be a part of inclusion/exclusion mask.\n" + mask);
     if (!mask.trim_and_collapse().contains(u'.'))
         mask += u".*";

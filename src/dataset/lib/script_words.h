@@ -25,7 +25,7 @@ inline constexpr std::array kNamings{u"Name", u"Date", u"NameDate"};
 inline constexpr std::array kNameConflicts{u"Update", u"Replace", u"CreateAnother"};
 inline constexpr std::array kErrorPolicies{u"Ignore", u"Abort", u"AskUser"};
 
-/// What no mask holds.
-inline constexpr const char16_t* kPathCharacters = u":\\/";
+/// What no mask holds: a mask matches names, and only "/" separates them.
+inline constexpr const char16_t* kPathCharacters = u"/";
 
 } // namespace velkarn::dslib::word

@@ -49,7 +49,7 @@ TEST_F(Editing, MovesSettleConflictsAndTheModelFollows)
          {Rename, Rename, Rename},
          {{"t/a", "2"}, {"t/b", "3"}, {"t/c", "1"}},
          "BROWSER.ERR_INVALID_CHARS",
-         {"x?", "b", " c "}},
+         {"x/y", "b", " c "}},
         {"file over folder", {{"a", "1"}, {"t/a/x", "2"}}, "a", "t", {Replace}, {{"t/a", "1"}}},
         {"folder over file", {{"a/x", "1"}, {"t/a", "2"}}, "a", "t", {Replace}, {{"t/a/x", "1"}}},
         {"into itself", {{"a/b/x", "1"}}, "a", "a/b", {}, {{"a/b/x", "1"}}, "BROWSER.ERR_MOVING_TO_ITSELF"},

@@ -182,7 +182,7 @@ TEST_F(MainFrameTest, ScriptsMayLieElsewhere)
     New("COMMON.ENCRYPTED_BACKUP");
     ExpectDialog("saveAsDialog", [](QWidget& dialog) {
         test::Type(dialog, "name", "a/b*");
-        EXPECT_EQ(test::TextOf(dialog, "name"), "ab");
+        EXPECT_EQ(test::TextOf(dialog, "name"), "ab*");
         test::Click(dialog, "elsewhere");
     });
     ExpectMessage(Text("DASTREL.ERR_INVALID_DATASET_NAME_CHAR"));

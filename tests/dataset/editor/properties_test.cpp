@@ -108,7 +108,7 @@ TEST_F(PropertiesTest, MasksAreAddedEditedAndRemoved)
     EXPECT_FALSE(Find(page, "remove").isEnabled() || Find(page, "edit").isEnabled());
 
     ExpectDialog("fileMaskDialog", [](QWidget& dialog) {
-        test::Type(dialog, "mask", " \\");
+        test::Type(dialog, "mask", " /");
         EXPECT_FALSE(Find(dialog, "ok").isEnabled());
         auto& extensions = Find<QTreeWidget>(dialog, "extensions");
         extensions.setCurrentItem(extensions.findItems(".png", Qt::MatchExactly).at(0));

@@ -88,7 +88,7 @@ TEST_F(ScriptTest, BadLinesAreNamed)
          {std::pair{" 100%s ", "Invalid dataset script command.\n100%s"},
           {"Colour=red", "Invalid script command \"Colour\""},
           {"Colour=/red", "Invalid script mask argument./red"},
-          {"ExcludeMask=a\\b", "Invalid script mask argument.a\\b"},
+          {"ExcludeMask=a/b", "Invalid script mask argument.a/b"},
           {"naming=Time", "Naming script command : invalid value \"Time\""},
           {"KeyFile=a\nYubikey=b", "Yubikey script command : key material may be specified only once."},
           {"Password=a\nPassword=b", "Password script command : key material may be specified only once."},
@@ -98,6 +98,8 @@ TEST_F(ScriptTest, BadLinesAreNamed)
     }
     test::WriteFile(native, "ShredAfter=No");
     EXPECT_THAT([&] { ReadFilesetScript(path); }, ThrowsMessage<app_error>(HasSubstr("\"ShredAfter\"")));
+    // Colons and backslashes are parts of names, and so of masks.
+    EXPECT_EQ(Read("IncludeMask=a:b\\c*").selection.include_masks, MaskSet{u"a:b\\c*.*"});
 }
 
 TEST_F(ScriptTest, AValueThatWouldReadBackDifferentlyLeavesTheFileAlone)

@@ -3,6 +3,7 @@
 #include "base/xtextfile.h"
 #include "dataset/lib/script.h"
 #include "dataset/lib/script_words.h"
+#include "suite/catalogue.h"
 #include "suite/folders.h"
 
 #include <optional>
@@ -17,10 +18,15 @@ struct Command {
 
 using Words = std::span<const char16_t* const>;
 
-std::optional<Command> ReadCommand(xtextfile& file)
+/// `number` counts the lines read so far.
+std::optional<Command> ReadCommand(xtextfile& file, const xstring& path, unsigned& number)
 {
     while (!file.eof()) {
         xstring line = file.read_line();
+        ++number;
+        // A path would end at the zero, and so name another file.
+        if (line.contains(u'\0'))
+            throw app_error(GetMessageText("DATASET.ERR_ZERO_IN_SCRIPT", number, path));
         if (line.trim().empty())
             continue;
         const int sign = line.find(u'=');
@@ -139,7 +145,8 @@ Selection ReadScript(const xstring& path, backup_job* job)
     xtextfile file;
     file.open(path);
     Selection selection;
-    while (const auto command = ReadCommand(file)) {
+    unsigned number = 0;
+    while (const auto command = ReadCommand(file, path, number)) {
         if (!(job && ParseJobCommand(*command, *job)) && !ParsePathCommand(*command, selection.actions) &&
             !ParseMaskCommand(*command, selection))
             throw app_error("Invalid script command \"%s\"", command->name);

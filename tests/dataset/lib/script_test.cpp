@@ -1,6 +1,7 @@
 #include "base/error.h"
 #include "base/file_system.h"
 #include "dataset/lib/script.h"
+#include "suite/catalogue.h"
 #include "suite/folders.h"
 #include "support/storage/storages.h"
 
@@ -98,6 +99,10 @@ TEST_F(ScriptTest, BadLinesAreNamed)
     }
     test::WriteFile(native, "ShredAfter=No");
     EXPECT_THAT([&] { ReadFilesetScript(path); }, ThrowsMessage<app_error>(HasSubstr("\"ShredAfter\"")));
+    const std::string stray_zero("IncludePath=/a\n\nIncludePath=/b\0c\n", 33);
+    EXPECT_THAT(
+        [&] { Read(stray_zero); },
+        ThrowsMessage<app_error>(StrEq(GetMessageText("DATASET.ERR_ZERO_IN_SCRIPT", 3u, path).native())));
     // Colons and backslashes are parts of names, and so of masks.
     EXPECT_EQ(Read("IncludeMask=a:b\\c*").selection.include_masks, MaskSet{u"a:b\\c*.*"});
 }

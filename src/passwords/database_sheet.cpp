@@ -55,12 +55,16 @@ CDatabaseSheet::CDatabaseSheet(DatabaseFile& database, bool quiet) : database_(d
 
     tray_ = new QSystemTrayIcon(Icon("velkarn-cellarin"), this);
     tray_->setToolTip(ProgramTitle());
-    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        // A middle click leaves the window where it is.
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick ||
-            reason == QSystemTrayIcon::Context)
-            ShowWindow();
-    });
+    // Showing the window removes the icon, which must not happen while the icon still handles the click. A
+    // middle click leaves the window where it is.
+    connect(
+        tray_, &QSystemTrayIcon::activated, this,
+        [this](QSystemTrayIcon::ActivationReason reason) {
+            if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick ||
+                reason == QSystemTrayIcon::Context)
+                ShowWindow();
+        },
+        Qt::QueuedConnection);
     show();
 }
 

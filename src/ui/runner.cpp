@@ -9,6 +9,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -20,6 +22,10 @@ constexpr int kIdleRetryMs = 100;
 
 class BusyScope;
 std::vector<const BusyScope*> running_calls;
+std::atomic<int> running_workers = 0;
+/// How deep the GUI thread is in calls that workers wait for.
+int serving_workers = 0;
+bool without_events = false;
 
 bool IsInput(QEvent::Type type)
 {
@@ -113,14 +119,16 @@ bool IsGuiThread()
 
 void detail::RunLong(const std::function<void()>& call)
 {
-    if (!IsGuiThread())
+    if (!IsGuiThread() || without_events)
         return call();
 
     BusyScope busy;
     std::exception_ptr error;
     bool done = false;
+    ++running_workers;
     std::thread worker([&] {
         error = ErrorOf(call);
+        --running_workers;
         QMetaObject::invokeMethod(
             &busy, [&] { done = true; }, Qt::QueuedConnection);
     });
@@ -140,7 +148,13 @@ void detail::OnGuiThread(const std::function<void()>& call)
     std::optional<std::exception_ptr> outcome;
     if (qApp)
         QMetaObject::invokeMethod(
-            qApp, [&] { outcome = ErrorOf(call); }, Qt::BlockingQueuedConnection);
+            qApp,
+            [&] {
+                ++serving_workers;
+                outcome = ErrorOf(call);
+                --serving_workers;
+            },
+            Qt::BlockingQueuedConnection);
     if (!outcome)
         throw user_abort();
     if (*outcome)
@@ -181,6 +195,25 @@ void WhenIdle(QObject* context, std::function<void()> call)
 void KeepUsableWhileBusy(QWidget* window)
 {
     window->setProperty(kUsableWhileBusy, true);
+}
+
+bool EndLongCallsWithoutEvents()
+{
+    constexpr std::chrono::milliseconds kPoll{10};
+    without_events = true;
+    if (serving_workers > 0)
+        return running_workers == 0;
+    // Only the calls that workers wait for: anything else might paint.
+    while (running_workers > 0) {
+        QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);
+        std::this_thread::sleep_for(kPoll);
+    }
+    return true;
+}
+
+void ResumeEvents()
+{
+    without_events = false;
 }
 
 } // namespace velkarn

@@ -69,4 +69,11 @@ void WhenIdle(QObject* context, std::function<void()> call);
 /// Lets a window take input during long calls, for the sake of its Cancel button.
 void KeepUsableWhileBusy(QWidget* window);
 
+/// For a program whose display has gone, which must process no event: from now on long calls run on the
+/// calling thread. A worker that is still under way is served its calls to the GUI thread until it ends.
+/// False when it cannot end: the GUI thread is inside one of its calls, which can now never return.
+bool EndLongCallsWithoutEvents();
+/// Where the program goes on after all.
+void ResumeEvents();
+
 } // namespace velkarn

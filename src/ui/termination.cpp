@@ -2,19 +2,24 @@
 
 #include "base/check.h"
 #include "base/error.h"
+#include "keys/key_prompts.h"
 #include "platform/process.h"
+#include "suite/unattended_prompts.h"
 #include "ui/guard.h"
 #include "ui/runner.h"
 #include "ui/windows.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLoggingCategory>
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace velkarn {
@@ -56,20 +61,77 @@ void Terminate()
 std::mutex display_loss_mutex;
 std::function<void()> on_display_loss;
 QtMessageHandler next_message_handler;
+QLoggingCategory::CategoryFilter next_category_filter;
+/// Categories whose warnings were turned off, which the watcher still has to hear.
+std::mutex muted_mutex;
+std::set<std::string> muted_categories;
+
+bool MayCarryDisplayLoss(const char* category)
+{
+    return std::string_view(category) == "default" || std::string_view(category).starts_with("qt.qpa");
+}
+
+void KeepDisplayWarnings(QLoggingCategory* category)
+{
+    if (next_category_filter)
+        next_category_filter(category);
+    if (!MayCarryDisplayLoss(category->categoryName()))
+        return;
+    const std::scoped_lock lock(muted_mutex);
+    if (category->isWarningEnabled())
+        muted_categories.erase(category->categoryName());
+    else
+        muted_categories.insert(category->categoryName());
+    category->setEnabled(QtWarningMsg, true);
+}
+
+bool IsMuted(const QMessageLogContext& context)
+{
+    const std::scoped_lock lock(muted_mutex);
+    return muted_categories.contains(context.category ? context.category : "default");
+}
+
+class NobodyToAskForKeys final : public KeyPrompts {
+public:
+    std::optional<KeyChoice> AskKey(const KeyQuestion&) override { ThrowNobodyToAsk(); }
+};
+
+/// Qt ends the process as soon as this returns, and would do so at once if an event were processed. So the
+/// last words run here, with nobody to ask, long calls in place and no window shown.
+void SayLastWords(const std::function<void()>& last_words)
+{
+    UnattendedPrompts nobody;
+    const ScopedPrompts prompts(nobody);
+    NobodyToAskForKeys nobody_for_keys;
+    const ScopedKeyPrompts key_prompts(nobody_for_keys);
+    // A long call that is cancelled ends soon, and leaves what it has done so far in good order.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<QDialog*>(window); progress && IsNotice(progress))
+            progress->reject();
+    EndLongCallsWithoutEvents();
+    try {
+        last_words();
+    } catch (...) {
+        ResumeEvents();
+        throw;
+    }
+    ResumeEvents();
+}
 
 /// This warning is the only notice that Qt gives, for X11 and for Wayland.
 void WatchForDisplayLoss(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (text.contains("connection broke")) {
+    if (text.contains("connection broke") && IsGuiThread()) {
         const std::scoped_lock lock(display_loss_mutex);
         try {
             if (const auto last_words = std::exchange(on_display_loss, {}))
-                last_words();
+                SayLastWords(last_words);
         } catch (const std::exception& error) {
             std::fprintf(stderr, "%s\n", ErrorText(error).utf8().c_str());
         }
     }
-    next_message_handler(type, context, text);
+    if (type != QtWarningMsg || !IsMuted(context))
+        next_message_handler(type, context, text);
 }
 
 } // namespace
@@ -78,10 +140,15 @@ DisplayLossWatcher::DisplayLossWatcher(std::function<void()> last_words)
 {
     on_display_loss = std::move(last_words);
     next_message_handler = qInstallMessageHandler(WatchForDisplayLoss);
+    // Logging rules may have turned the warning off, and the handler hears only what is on.
+    // The new filter runs at once, and needs the one before it.
+    next_category_filter = QLoggingCategory::installFilter(nullptr);
+    QLoggingCategory::installFilter(KeepDisplayWarnings);
 }
 
 DisplayLossWatcher::~DisplayLossWatcher()
 {
+    QLoggingCategory::installFilter(next_category_filter);
     qInstallMessageHandler(next_message_handler);
     const std::scoped_lock lock(display_loss_mutex);
     on_display_loss = {};

@@ -15,8 +15,9 @@ void WatchTermination();
 void OnTermination(QObject* context, std::function<void()> handler);
 
 /// Qt ends the process on the spot when the display goes away, which at a logout may come before any signal.
-/// While this object lives, `last_words` runs first. It cannot show anything; its error goes to standard
-/// error.
+/// While this object lives, `last_words` runs first, on the GUI thread. A long call under way is cancelled
+/// and waited for where it can end (EndLongCallsWithoutEvents says whether it did). Nothing can be shown or
+/// asked then, and long calls run in place; an error goes to standard error.
 class DisplayLossWatcher {
 public:
     explicit DisplayLossWatcher(std::function<void()> last_words);

@@ -1,6 +1,7 @@
 #include "ui/application.h"
 
 #include "suite/prompts.h"
+#include "suite/velkarn_error.h"
 #include "support/core/process.h"
 #include "support/gui/gui_test.h"
 #include "ui/guard.h"
@@ -76,6 +77,31 @@ int FailToStart()
 TEST_F(ApplicationDeathTest, AStartupErrorIsShownUnderTheTitle)
 {
     EXPECT_EXIT(RunProgram("offscreen", FailToStart), ExitedWithCode(7), "Velkarn Test: no database");
+}
+
+using DisplayLoss = GuiTest;
+
+TEST_F(DisplayLoss, ALongCallIsCancelledAndEndsBeforeTheLastWordsWhichRunInPlaceAndAskNobody)
+{
+    std::atomic<bool> call_ended = false;
+    bool said = false;
+    const DisplayLossWatcher watcher([&] {
+        said = true;
+        EXPECT_TRUE(call_ended);
+        // Qt would end the process, were an event processed now.
+        RunLong([] { EXPECT_TRUE(IsGuiThread()); });
+        EXPECT_THROW(GetPrompts().AskQuestion(u"", u"Sure?", Choices::YesNo, Severity::Question),
+                     nobody_to_ask);
+    });
+    RunLong([&] {
+        const auto progress = GetPrompts().OpenProgressWindow(u"Working", false);
+        // As Qt says it, between two events.
+        PostToGui(qApp, [] { qWarning("The X11 connection broke (error 1). Did the X11 server die?"); });
+        while (!progress->cancelled())
+            OnGuiThread([] {});
+        call_ended = true;
+    });
+    EXPECT_TRUE(said);
 }
 
 using Instances = GuiTest;

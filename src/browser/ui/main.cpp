@@ -50,6 +50,7 @@ int RunBrowser(const std::vector<xstring>& arguments)
         open_when_idle(file);
     });
     OnTermination(&app, [&app] { app.CloseAll(CloseMode::Quiet); });
+    const DisplayLossWatcher display_loss([&app] { app.EndWithoutDisplay(); });
     return QApplication::exec();
 }
 

@@ -201,6 +201,20 @@ bool CChildFrame::SaveModified()
     return answer == Answer::No || (answer == Answer::Yes && SaveAs());
 }
 
+void CChildFrame::SaveUnattended()
+{
+    CommitEdits();
+    if (!document_->IsModified())
+        return;
+    xstring path = document_->path();
+    if (path.empty()) {
+        path = dslib::DatasetPath(document_->kind(), document_->name());
+        for (int number = 2; PathExists(path); ++number)
+            path = dslib::DatasetPath(document_->kind(), Format(u"%s (%d)", document_->name(), number));
+    }
+    document_->Save(path);
+}
+
 bool CChildFrame::SaveIntoFilesetFolder()
 {
     if (document_->path().empty() ||

@@ -29,6 +29,9 @@ public:
     bool Save();
     bool SaveAs();
     bool SaveModified();
+    /// For a program that must end now with nobody to ask: a new script goes to the scripts folder under its
+    /// name, or under the first "name (N)" that is free there. Failures are thrown.
+    void SaveUnattended();
 
     void CalcSize();
     void Encrypt();

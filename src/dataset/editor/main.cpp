@@ -4,6 +4,7 @@
 #include "suite/switches.h"
 #include "ui/application.h"
 #include "ui/single_instance.h"
+#include "ui/termination.h"
 #include "ui/text.h"
 #include "ui/tip_dialog.h"
 #include "ui/windows.h"
@@ -22,6 +23,9 @@ int RunDastrel(const std::vector<xstring>& arguments)
 
     CMainFrame frame;
     instance.OnHandOver([&](const xstring&) { ForceForegroundWindow(&frame); });
+    // A logout may end the program, by a signal or by taking the display away, before it can ask.
+    OnTermination(&frame, [&frame] { frame.SaveAllUnattended(); });
+    const DisplayLossWatcher display_loss([&frame] { frame.SaveAllUnattended(); });
     if (!arguments.empty())
         frame.OpenDocumentFile(arguments.front());
     frame.show();

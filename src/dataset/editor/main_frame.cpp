@@ -147,6 +147,12 @@ void CMainFrame::closeEvent(QCloseEvent* event)
     event->setAccepted(may_close);
 }
 
+void CMainFrame::SaveAllUnattended()
+{
+    for (int tab = 0; tab < tabs_->count(); ++tab)
+        RunGuarded([&] { ChildAt(tab)->SaveUnattended(); });
+}
+
 CChildFrame* CMainFrame::ChildAt(int tab) const
 {
     return static_cast<CChildFrame*>(tabs_->widget(tab));

@@ -22,6 +22,9 @@ public:
     void OpenDocumentFile(const xstring& path);
     /// Null while no script is open.
     CChildFrame* ActiveChild() const;
+    /// When the program ends unasked: saves every changed script (CChildFrame::SaveUnattended). What cannot
+    /// be saved is reported, and the others are still saved.
+    void SaveAllUnattended();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -177,6 +177,24 @@ TEST_F(MainFrameTest, ChangesAreGivenUpOnlyByNo)
     EXPECT_EQ(test::ReadFile(folder / "Job.bk"), "Naming=Date");
 }
 
+TEST_F(MainFrameTest, AnUnaskedEndSavesEveryChangedScriptAndOverwritesNoOther)
+{
+    Open("Naming=Date");
+    test::Choose(child(), "keyMaterial", Text("DASTREL.PROP_KEY_MATERIAL_PASSWORD"));
+    New("COMMON.ENCRYPTED_BACKUP");
+    document().SetModifiedFlag();
+    const xstring name = document().name();
+    const std::string taken = dslib::DatasetPath(DatasetFile::BackupScript, name).native();
+    test::WriteFile(taken, "Naming=Date");
+
+    frame.SaveAllUnattended();
+    EXPECT_NE(test::ReadFile(folder / "Job.bk"), "Naming=Date");
+    EXPECT_EQ(test::ReadFile(taken), "Naming=Date");
+    EXPECT_EQ(document().path(), dslib::DatasetPath(DatasetFile::BackupScript, name + u" (2)"));
+    EXPECT_FALSE(document().IsModified());
+    EXPECT_TRUE(frame.close());
+}
+
 TEST_F(MainFrameTest, ScriptsMayLieElsewhere)
 {
     New("COMMON.ENCRYPTED_BACKUP");

@@ -31,8 +31,17 @@ Desktop::Desktop()
 Desktop::~Desktop()
 {
     processes_.clear();
-    server_.signal(SIGTERM); // So that it removes its socket.
+    if (server_.running())
+        server_.signal(SIGTERM); // So that it removes its socket.
     server_.wait();
+}
+
+void Desktop::KillServer()
+{
+    server_.signal(SIGKILL);
+    server_.wait();
+    RunCommand(
+        {"rm", "-f", "/tmp/.X11-unix/X" + display_.substr(1), "/tmp/.X" + display_.substr(1) + "-lock"});
 }
 
 Process& Desktop::Start(const std::string& program, std::vector<std::string> arguments)

@@ -19,6 +19,8 @@ public:
     Process& Run(std::vector<std::string> command, bool terminal = false);
     /// Such as ":3".
     const std::string& display() const { return display_; }
+    /// As at a logout that takes the display away before any signal: the programs stay behind.
+    void KillServer();
     /// A notification area in the top left corner.
     void StartTray();
 

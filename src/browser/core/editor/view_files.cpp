@@ -80,7 +80,6 @@ public:
         });
     }
 
-private:
     enum class Watch { Nothing, Exits, Off };
 
     struct Editor {
@@ -89,9 +88,42 @@ private:
         std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     };
 
+    /// Stores what the editors have changed so far and shreds the copies, asking nothing.
+    static void FinishAllUnattended()
+    {
+        for (CEditView* cycle : std::exchange(running_, {}))
+            cycle->FinishUnattended();
+    }
+
+private:
     CEditView(CBrowserDoc& document, EditorDialogs& dialogs, const Files& files)
         : document_(document), dialogs_(dialogs), files_(files)
-    {}
+    {
+        running_.push_back(this);
+    }
+
+    ~CEditView() { std::erase(running_, this); }
+
+    CEditView(const CEditView&) = delete;
+    CEditView& operator=(const CEditView&) = delete;
+
+    void FinishUnattended()
+    {
+        try {
+            std::vector<const FileRecord*> changed = FindChanged();
+            if (!changed.empty() && !document_.CanEdit(*changed.front()->file)) {
+                folder_.Keep();
+                Tell(WhereTheCopiesAre(), Severity::Warning);
+                return;
+            }
+            if (!changed.empty())
+                Reencrypt(changed);
+            folder_.Shred();
+        } catch (const std::exception& error) {
+            folder_.Keep();
+            Tell(ErrorText(error) + u"\n\n" + WhereTheCopiesAre(), Severity::Error);
+        }
+    }
 
     void Decrypt(const Files& files)
     {
@@ -285,7 +317,14 @@ private:
     std::list<Editor> editors_;
     /// Off when something was opened that cannot be watched: only the user ends the wait then.
     Watch watch_ = Watch::Nothing;
+
+    static inline std::vector<CEditView*> running_;
 };
+
+void FinishEditsUnattended()
+{
+    CEditView::FinishAllUnattended();
+}
 
 void ViewFiles(EditorDialogs& dialogs, const Files& files, ViewMode mode, const CEncryptedFile* chosen)
 {

@@ -43,4 +43,8 @@ enum class ViewMode {
 void ViewFiles(EditorDialogs& dialogs, const Files& files, ViewMode mode,
                const CEncryptedFile* chosen = nullptr);
 
+/// For a program that can no longer show anything or let a command end: stores what the editors of every
+/// cycle still under way have changed, and shreds their copies. A copy that cannot be stored stays.
+void FinishEditsUnattended();
+
 } // namespace velkarn::browser

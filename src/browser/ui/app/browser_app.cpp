@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "browser/core/backup_doc.h"
 #include "browser/core/container_doc.h"
+#include "browser/core/editor/view_files.h"
 #include "browser/core/messages.h"
 #include "browser/core/scanner/scan_settings.h"
 #include "browser/core/scanner/scanner.h"
@@ -155,6 +156,18 @@ void CBrowserApp::CloseAll(CloseMode mode)
     // A copy, since each close takes its document out of the map.
     for (const auto& [path, document] : std::map(documents_))
         document->OnCloseDocument(mode);
+}
+
+void CBrowserApp::EndWithoutDisplay()
+{
+    const bool calls_ended = EndLongCallsWithoutEvents();
+    if (calls_ended)
+        FinishEditsUnattended();
+    // Those whose commands are still on the stack too: they can never go on.
+    for (const auto& [path, document] : std::map(documents_))
+        if (calls_ended || !document->IsBusy())
+            document->OnCloseDocument(CloseMode::Quiet);
+    ForgetKeys();
 }
 
 void CBrowserApp::OnStateChanged()

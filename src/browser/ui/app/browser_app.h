@@ -41,6 +41,9 @@ public:
     std::vector<xstring> OpenPaths() const;
     bool HasDocuments() const { return !documents_.empty(); }
     void CloseAll(CloseMode mode);
+    /// For a display that has gone: stores what the editors changed, commits and closes the documents and
+    /// forgets the keys, asking nothing. A document that a long call still uses is left as it is.
+    void EndWithoutDisplay();
 
     /// Lists the path among the known containers if the file exists and is no temporary one; else unlists it.
     bool RegisterKnownContainer(const xstring& path);

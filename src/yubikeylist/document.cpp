@@ -34,6 +34,13 @@ bool CTokmereDoc::SaveModified()
     return true;
 }
 
+void CTokmereDoc::SaveUnattended()
+{
+    if (modified_)
+        RunLong([&] { list_.close(); });
+    *this = {};
+}
+
 void CTokmereDoc::Export(const xstring& path) const
 {
     if (IsSameFile(path, path_))

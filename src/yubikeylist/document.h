@@ -12,6 +12,9 @@ public:
     void OnOpenDocument(const xstring& path, bool read_only);
     /// Closes the list, after asking about its changes. On Cancel or an error it stays open.
     bool SaveModified();
+    /// Closes the list, storing its changes without asking: for when the program must end unasked. On an
+    /// error it stays open.
+    void SaveUnattended();
     /// Replaces any file but the list itself.
     void Export(const xstring& path) const;
 

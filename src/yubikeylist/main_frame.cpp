@@ -99,6 +99,12 @@ void CMainFrame::OnFileExport()
     }
 }
 
+void CMainFrame::SaveUnattended()
+{
+    RunGuarded([this] { document_.SaveUnattended(); });
+    ShowDocument();
+}
+
 bool CMainFrame::CloseDocument()
 {
     if (!document_.SaveModified())

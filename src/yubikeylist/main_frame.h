@@ -19,6 +19,8 @@ public:
 
     /// Closes the open list first; the user may refuse that.
     void OpenDocumentFile(const xstring& path, bool read_only = false);
+    /// When the program ends unasked: CTokmereDoc::SaveUnattended, with its error shown.
+    void SaveUnattended();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -127,6 +127,17 @@ TEST_F(Tokmere, TheAnswerAtClosingDecidesWhatIsKept)
     EXPECT_EQ(Rows(), rows);
 }
 
+TEST_F(Tokmere, AnUnaskedEndKeepsTheChanges)
+{
+    Run("new", "list");
+    Run("addLog", "log.csv");
+    const QStringList rows = Rows();
+    frame_.SaveUnattended();
+    EXPECT_THAT(Rows(), IsEmpty());
+    Run("open", "list.yl");
+    EXPECT_EQ(Rows(), rows);
+}
+
 TEST_F(Tokmere, AReadOnlyListRefusesChanges)
 {
     Run("open", "list", [&] { ExpectMessage("does not exist"); });

@@ -216,8 +216,9 @@ std::vector<CPropList::Option> CPropList::ClassOptions(ComponentKind kind, const
 {
     std::vector<Option> options;
     for (const Guid& id : GetComponentList(kind))
-        options.push_back(
-            {ToQt(CreateComponent(id)->GetName()).left(kLongestName), id == current, [=] { choose(id); }});
+        if (const ComponentPtr component = CreateComponent(id, kind))
+            options.push_back(
+                {ToQt(component->GetName()).left(kLongestName), id == current, [=] { choose(id); }});
     std::ranges::sort(options, {}, &Option::text);
     return options;
 }

@@ -130,6 +130,7 @@ void CCellarinApp::SaveAtSessionEnd()
 int RunCellarin(int argc, char** argv)
 {
     try {
+        const std::vector<xstring> arguments = TakeArguments(argc, argv);
         // A second start only brings up the first window, whatever its command line says.
         dori::mutex running(key_server::kServerMutex);
         const std::unique_lock first(running, std::try_to_lock);
@@ -137,7 +138,7 @@ int RunCellarin(int argc, char** argv)
             key_server::CellarinActivate({.sticky = true, .show = true});
             return EXIT_SUCCESS;
         }
-        CCellarinApp app(ParseCommandLine(argc, argv));
+        CCellarinApp app(ParseCommandLine(arguments));
         return QApplication::exec();
     } catch (const generic_error& error) {
         ShowError(ToQt(error.message()), kStartupTitle);

@@ -9,7 +9,8 @@ struct CellarinOptions {
     bool quiet = false; ///< "/q": no window and no tray icon.
 };
 
-/// Overwrites the password in main's arguments.
-CellarinOptions ParseCommandLine(int argc, char** argv);
+/// Main's arguments, whose password it overwrites at once, before anything can fail or wait.
+std::vector<xstring> TakeArguments(int argc, char** argv);
+CellarinOptions ParseCommandLine(const std::vector<xstring>& arguments);
 
 } // namespace velkarn::passwords

@@ -5,6 +5,7 @@
 #include "platform/xdg.h"
 #include "suite/options.h"
 #include "support/browser_window/window_test.h"
+#include "support/core/environment.h"
 #include "ui/file_clipboard.h"
 #include "ui/folder_tree.h"
 #include "ui/list_cells.h"
@@ -172,6 +173,16 @@ TEST_F(Explorer, DimsHiddenItemsAndThoseThatWereCut)
         if (model.index(row, 0).data(velkarn::CellDelegate::kDimmedRole).toBool())
             dimmed << model.index(row, 0).data().toString();
     EXPECT_EQ(dimmed, (QStringList{".config", ".hidden", "cut"}));
+}
+
+TEST_F(Explorer, AFileThatNoProgramOpensIsNamedWithTheReason)
+{
+    Show({{"notes.odd", "1"}});
+    const ScopedVariable path("PATH", dir_ / "no-programs");
+    ExpectMessage(Text("BROWSER.ERR_ASSOCIATED_PROGRAM") + '\n' + QString::fromStdString(dir_ / "notes.odd") +
+                  "\nThis desktop has no program that opens files");
+    DoubleClickRow("notes.odd");
+    ASSERT_TRUE(WaitForDialogs());
 }
 
 TEST_F(Explorer, DeleteGoesToTheTrashAndNeverForGoodUnasked)

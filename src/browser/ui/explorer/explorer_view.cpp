@@ -139,8 +139,9 @@ void CExplorerView::OnOpen(int item)
         BrowserApp().OpenContainerFile(entry.path);
     else if (GetFileKind(entry.path, Links::Follow) != FileKind::File)
         throw velkarn_error("BROWSER.ERR_NOT_A_FILE", entry.path);
-    else if (!OpenDocument(entry.path))
-        throw velkarn_error("BROWSER.ERR_NO_OPENER", entry.path);
+    else
+        OpenDocumentOrThrow(entry.path,
+                            GetMessageText("BROWSER.ERR_ASSOCIATED_PROGRAM") + u'\n' + entry.path);
 }
 
 void CExplorerView::OnContextMenu(const QPoint& screen_point)

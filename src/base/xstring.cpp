@@ -189,6 +189,8 @@ xstring& xstring::erase(int position, int count)
 
 xstring& xstring::replace(const xstring& what, const xstring& with)
 {
+    if (what.empty())
+        return *this;
     xstring result;
     int from = 0;
     for (int hit; (hit = find(what, from)) != npos; from = hit + what.length_)

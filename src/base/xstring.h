@@ -95,6 +95,7 @@ public:
 
     // Searches and comparisons follow the case rule of the object that they are called on.
 
+    /// An empty text is found at `from`, when that lies inside the text.
     int find(const xstring& what, int from = 0) const;
     int find(char16_t unit, int from = 0) const;
     int find_first_of(const xstring& set, int from = 0, bool forward = true) const;

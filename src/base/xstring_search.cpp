@@ -29,8 +29,10 @@ int xstring::compare(std::u16string_view other) const noexcept
 
 int xstring::find(const xstring& what, int from) const
 {
-    if (from < 0 || from >= length_ || what.empty())
+    if (from < 0 || from >= length_)
         return npos;
+    if (what.empty())
+        return from;
     const char16_t* hit = ignores_case()
                               ? std::search(begin() + from, end(), what.begin(), what.end(), SameFolded)
                               : std::search(begin() + from, end(), what.begin(), what.end());

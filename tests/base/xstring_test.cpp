@@ -18,6 +18,7 @@ TEST(String, EditsInPlaceEvenWithItselfAsArgument)
     text.insert(2, text).erase(4, 30);
     EXPECT_EQ(text, u"0101456789");
     EXPECT_EQ(xstring(u"aXa").replace(u"a", u"aa"), u"aaXaa");
+    EXPECT_EQ(xstring(u"aXa").replace(u"", u"b"), u"aXa");
     EXPECT_EQ(xstring(u"  a \t\n b  ").trim_and_collapse(), u"a b");
     EXPECT_EQ(xstring(u"Größe").make_upper(), u"GRÖßE");
     EXPECT_EQ(xstring(64, u'x').shorten(), xstring(64, u'x'));
@@ -39,6 +40,8 @@ TEST(String, SearchesInBothDirections)
     EXPECT_EQ(text.find(u"b."), 3);
     EXPECT_EQ(text.find(u"B"), xstring::npos);
     EXPECT_EQ(text.find(u"c", 6), xstring::npos);
+    EXPECT_EQ(text.find(u"", 3), 3);
+    EXPECT_EQ(text.find(u"", 6), xstring::npos);
     EXPECT_EQ(text.find_last_of(u"/"), 2);
     EXPECT_EQ(text.find_first_of(u"/", 0, false), 0);
     EXPECT_EQ(text.find_first_not_of(u"/a"), 3);

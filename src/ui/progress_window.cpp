@@ -22,7 +22,6 @@ namespace {
 constexpr int kRefreshMs = 40;
 constexpr int kWidthInCharacters = 70;
 constexpr qreal kDimmed = 0.5;
-constexpr QPoint kNeverMoved(30, 30); // The options' defaults; such a window is centred like any dialog.
 
 /// The holder writes and the window polls, so that reporting costs the holder no event and no wait.
 struct ProgressState {
@@ -100,28 +99,21 @@ private:
         try {
             const QPoint saved(GetIntegerOption(IntegerOption::EncryptionProgressX),
                                GetIntegerOption(IntegerOption::EncryptionProgressY));
-            if (saved != kNeverMoved && QGuiApplication::screenAt(saved))
+            if (QGuiApplication::screenAt(saved))
                 move(saved);
         } catch (const generic_error&) {
             // The position is not worth failing the work for.
         }
     }
 
+    /// Wherever the window stands when it goes is where the next one opens.
     void SavePosition() const
     {
-        if (!moved_by_user_)
-            return;
         try {
             SetIntegerOption(IntegerOption::EncryptionProgressX, x());
             SetIntegerOption(IntegerOption::EncryptionProgressY, y());
         } catch (const generic_error&) {
         }
-    }
-
-    void moveEvent(QMoveEvent*) override
-    {
-        // The window manager places the window before it activates it.
-        moved_by_user_ |= isActiveWindow();
     }
 
     std::shared_ptr<ProgressState> state_;
@@ -131,7 +123,6 @@ private:
     QPushButton* cancel_;
     QTimer timer_;
     bool dimmed_ = false;
-    bool moved_by_user_ = false;
 };
 
 class QtProgressWindow final : public zad::ProgressWindow {

@@ -43,15 +43,19 @@ TEST_F(WindowPrompts, ProgressWindowFollowsTheWorkAndCancelStopsIt)
 
 TEST_F(WindowPrompts, ProgressWindowOpensWhereTheUserLeftIt)
 {
-    const QPoint place(120, 90);
-    {
-        const auto holder = GetPrompts().OpenProgressWindow(u"First", false);
-        QWidget& window = *FindWindow("progressWindow");
-        ShowWindow(window);
-        window.move(place);
+    // The options' default place is a place like any other.
+    for (const QPoint place : {QPoint(120, 90), QPoint(30, 30)}) {
+        {
+            const auto holder = GetPrompts().OpenProgressWindow(u"First", false);
+            QWidget& window = *FindWindow("progressWindow");
+            ShowWindow(window);
+            window.move(place);
+        }
+        EXPECT_EQ(GetIntegerOption(IntegerOption::EncryptionProgressX), place.x());
+        EXPECT_EQ(GetIntegerOption(IntegerOption::EncryptionProgressY), place.y());
+        const auto holder = GetPrompts().OpenProgressWindow(u"Second", false);
+        EXPECT_EQ(FindWindow("progressWindow")->pos(), place);
     }
-    const auto holder = GetPrompts().OpenProgressWindow(u"Second", false);
-    EXPECT_EQ(FindWindow("progressWindow")->pos(), place);
 }
 
 TEST_F(WindowPrompts, NoticesStepBackWhileAQuestionIsAsked)

@@ -52,6 +52,16 @@ QFrame* NewCard(QLabel* tip)
     return card;
 }
 
+void StoreTipState(BooleanOption show_option, bool show, IntegerOption next_tip_option, int next_index)
+{
+    try {
+        SetBooleanOption(show_option, show);
+        SetIntegerOption(next_tip_option, next_index);
+    } catch (const generic_error&) {
+        // The same tip comes again.
+    }
+}
+
 } // namespace
 
 CTipDlg::CTipDlg(const xstring& tips_file, BooleanOption show_option, IntegerOption next_tip_option)
@@ -81,12 +91,7 @@ CTipDlg::CTipDlg(const xstring& tips_file, BooleanOption show_option, IntegerOpt
 
 CTipDlg::~CTipDlg()
 {
-    try {
-        SetBooleanOption(show_option_, show_at_startup_->isChecked());
-        SetIntegerOption(next_tip_option_, next_index_);
-    } catch (const generic_error&) {
-        // The same tip comes again.
-    }
+    StoreTipState(show_option_, show_at_startup_->isChecked(), next_tip_option_, next_index_);
 }
 
 void CTipDlg::ShowNextTip()
@@ -106,7 +111,10 @@ void ShowTipOfTheDay()
 void ShowTipAtStartup()
 {
     if (GetBooleanOption(BooleanOption::TipOfTheDay))
-        ShowTipOfTheDay();
+        return ShowTipOfTheDay();
+    // What a dialog that was not shown would store, without reading tips that nobody will see.
+    StoreTipState(BooleanOption::TipOfTheDay, false, IntegerOption::LastTip,
+                  GetIntegerOption(IntegerOption::LastTip));
 }
 
 } // namespace velkarn

@@ -144,12 +144,15 @@ private:
 
 std::uint8_t AskKeyMaterial(KeyRequest& request, const KeyRequestContext& context)
 {
-    const std::vector<xstring> cached_passwords = std::exchange(request.block.cached_passwords, {});
     key_server::Client& server = context.server ? *context.server : key_server::ProgramClient();
-    if (context.ask_user)
+    if (context.ask_user) {
+        request.block.cached_passwords.clear();
         return KeySearch(request, server).Ask();
+    }
+    // A key from the server leaves the passwords at hand for the next request.
     if (const std::uint8_t answer = server.MatchKey(request.block); !(answer & key_answer::kFailed))
         return answer;
+    const std::vector<xstring> cached_passwords = std::exchange(request.block.cached_passwords, {});
     return KeySearch(request, server).Run(cached_passwords);
 }
 

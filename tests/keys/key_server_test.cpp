@@ -156,9 +156,11 @@ TEST_F(KeyServerTest, PromptsGetKeysFromTheServer)
     session = Serve({Reply(kReply)});
     request.identifier = IndexedKeyIdent(key_request::kMatch);
     request.block.key.clear();
+    request.block.cached_passwords = {u"typed before"};
     EXPECT_EQ(RequestKeyMaterial(request, {.server = &client_}), kReply.kind);
     EXPECT_EQ(session.get().at(0).stored_block, kReply.stored_block);
     EXPECT_EQ(request.block.key, kReply.key);
+    EXPECT_THAT(request.block.cached_passwords, testing::ElementsAre(u"typed before"));
 }
 
 } // namespace

@@ -174,7 +174,7 @@ bool ShreddingEngine::ProcessPendingDirs()
     }
     // Not under the lock: a message may stay on the screen for hours.
     if (left_behind)
-        reporter_.Failure(LookupMessage("COMMON.SHRED_CANT_REMOVE"), *left_behind);
+        reporter_.FoldersLeft(*left_behind);
     return true;
 }
 

@@ -36,7 +36,10 @@ void ShredReporter::ReportRecordError(const xstring& name, bool folder, const ge
                                       ShredReport report)
 {
     const char* key = folder ? "COMMON.SHRED_CANT_SHRED_DIR" : "COMMON.SHRED_CANT_SHRED";
-    Failure(Explain(GetMessageText(key, name), error), report);
+    const bool system = dynamic_cast<const win_error*>(&error);
+    Failure(report == ShredReport::Print && !system ? error.message()
+                                                    : Explain(GetMessageText(key, name), error),
+            report);
 }
 
 bool ShredReporter::AskContinue(const xstring& name, const generic_error& error, ShredReport report)
@@ -61,6 +64,15 @@ void ShredReporter::NameLost(const shredding_queue::queue_record& record)
 {
     Failure(GetMessageText("COMMON.SHRED_NAME_LOST", record.initial_name, record.current_name),
             record.report());
+}
+
+void ShredReporter::FoldersLeft(ShredReport report)
+{
+    const xstring text = LookupMessage("COMMON.SHRED_CANT_REMOVE");
+    if (report != ShredReport::Print)
+        return Failure(text, report);
+    ++failures_;
+    PrintText(text);
 }
 
 void ShredReporter::Notice(const xstring& text, ShredReport report)

@@ -11,11 +11,15 @@ namespace velkarn {
 class ShredReporter {
 public:
     void Failure(const xstring& text, ShredReport report);
+    /// On the console, its own text names the file, unless a system error tells only what went wrong.
     void ReportRecordError(const xstring& name, bool folder, const generic_error& error, ShredReport report);
     /// Reports an object that was given up. False when the user wants to stop.
     bool AskContinue(const xstring& name, const generic_error& error, ShredReport report);
     /// The object has to stay under its random name.
     void NameLost(const shredding_queue::queue_record& record);
+    /// Folders that never became empty were given up. On the console the text stands as it is, with no line
+    /// feed after it.
+    void FoldersLeft(ShredReport report);
 
     /// No failure. Notices for a window wait for ShowNotices, since a tree may give thousands.
     void Notice(const xstring& text, ShredReport report);

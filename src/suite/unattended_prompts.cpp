@@ -73,4 +73,10 @@ void PrintLine(const xstring& text)
     std::fflush(stdout);
 }
 
+void PrintText(const xstring& text)
+{
+    std::fputs(PrintableText(text).c_str(), stdout);
+    std::fflush(stdout);
+}
+
 } // namespace velkarn

@@ -23,5 +23,7 @@ public:
 std::string PrintableText(xstring text);
 /// To standard output, where the console programs put their errors too.
 void PrintLine(const xstring& text);
+/// The same without the line feed.
+void PrintText(const xstring& text);
 
 } // namespace velkarn

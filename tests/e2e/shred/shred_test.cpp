@@ -107,7 +107,10 @@ TEST_F(Shred, FileInUseStaysIsNamedAndFailsTheRun)
     const dori::xfile held = Hold("tree/sub/open.edc");
     const test::Outcome outcome = Run({"/I", "tree", "zzz"});
     EXPECT_EQ(outcome.exit_code, 1);
-    EXPECT_THAT(outcome.output, HasSubstr("\"open.edc\""));
+    EXPECT_THAT(outcome.output, HasSubstr("\"open.edc\" could not be shredded.\nThe file is in use"));
+    // The folder left behind is told as the text stands, with nothing added.
+    EXPECT_THAT(outcome.output, HasSubstr("removed after shredding."));
+    EXPECT_THAT(outcome.output, Not(HasSubstr("removed after shredding.\n")));
     EXPECT_EQ(Left(),
               (Tree{{"tree", "<folder>"}, {"tree/sub", "<folder>"}, {"tree/sub/open.edc", "precious"}}));
 }
@@ -135,7 +138,9 @@ TEST_F(Shred, LeavesAMountInsideTheTreeAlone)
                           test::ProgramPath("Shred")},
                          {.folder = dir_.path()});
     EXPECT_EQ(outcome.exit_code, 1);
-    EXPECT_THAT(outcome.output, HasSubstr("mounted"));
+    // That text names the folder, so no heading goes before it.
+    EXPECT_THAT(outcome.output, HasSubstr("\nAnother file system is mounted at \"mount\""));
+    EXPECT_THAT(outcome.output, Not(HasSubstr("could not be shredded")));
     EXPECT_EQ(Left(), (Tree{{"tree", "<folder>"},
                             {"tree/mount", "<folder>"},
                             {"volume", "<folder>"},

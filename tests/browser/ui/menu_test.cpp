@@ -1,6 +1,11 @@
 #include "support/browser_window/window_test.h"
+#include "support/core/process.h"
+#include "ui/text.h"
 
 #include <QMenu>
+#include <QStatusBar>
+
+#include <sys/stat.h>
 
 namespace test {
 namespace {
@@ -46,6 +51,32 @@ TEST_F(MenuTest, EveryEntryHasAHandlerAndALetterOfItsOwn)
     CheckDocumentMenus(StorageKind::Container, MenuSet::Container, MenuSet::ContainerResults);
     path_ = dir_ / "test.ebk";
     CheckDocumentMenus(StorageKind::Backup, MenuSet::Backup, MenuSet::BackupResults);
+}
+
+TEST_F(MenuTest, StatusBarSaysReadyWhileNoEntryIsHighlightedAndHelpOpensTheContents)
+{
+    TempDir bin;
+    WriteFile(bin / "xdg-open", "#!/bin/sh\necho \"$1\" >>\"${0%/*}/opened\"\n");
+    chmod((bin / "xdg-open").c_str(), S_IRWXU);
+    qputenv("PATH", QByteArray::fromStdString(bin.path()) + ':' + qgetenv("PATH"));
+
+    ShowWindow(Frame());
+    auto& help = Find<QMenu>(Frame(), "MENU.HELP");
+    const auto message = [this] { return Frame().statusBar()->currentMessage(); };
+    const QString ready = velkarn::Text("MENU.IDLE_MESSAGE");
+    QAction* contents = Frame().commands().ActionOf(Command::HelpContents);
+
+    help.popup(Frame().mapToGlobal(QPoint(20, 20)));
+    EXPECT_TRUE(WaitUntil([&] { return message() == ready; }));
+    help.setActiveAction(contents);
+    EXPECT_TRUE(WaitUntil([&] { return message() == contents->statusTip(); }));
+    help.hide();
+    EXPECT_TRUE(WaitUntil([&] { return message().isEmpty(); }));
+
+    Trigger(Frame(), "helpContents");
+    EXPECT_TRUE(Eventually([&] {
+        return Exists(bin / "opened") && ReadFile(bin / "opened").ends_with("/Localization/Help/index.htm\n");
+    }));
 }
 
 } // namespace

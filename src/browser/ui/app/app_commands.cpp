@@ -35,7 +35,7 @@ void BindApplicationCommands(CBrowserApp& app)
     });
     frame.Bind(Command::ScanningOptions, ShowScanningOptions);
 
-    frame.Bind(Command::HelpContents, [] { ShowHelp("Browser.htm"); });
+    frame.Bind(Command::HelpContents, [] { ShowHelp(); });
     frame.Bind(Command::HelpTip, ShowTipOfTheDay);
     frame.Bind(Command::HelpHome, [] { OpenWebLink("home.url"); });
     frame.Bind(Command::HelpSupport, [] { OpenWebLink("support.url"); });

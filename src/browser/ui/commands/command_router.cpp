@@ -7,7 +7,9 @@
 #include "ui/text.h"
 
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QMenu>
+#include <QStatusTipEvent>
 
 namespace velkarn::browser {
 namespace {
@@ -60,6 +62,18 @@ QMenu* CommandRouter::NewMenu(const char* title_key, const MenuItems& items, con
     QMenu* menu = velkarn::NewMenu(window_, title_key, {}, icon);
     AddTo(menu, items);
     QObject::connect(menu, &QMenu::aboutToShow, window_, Guard([this] { Update(); }));
+    // An empty prompt is what the window shows while nothing is highlighted; the last menu to close takes
+    // the prompt away once it has gone.
+    QObject::connect(menu, &QMenu::aboutToShow, window_, [this] {
+        if (open_menus_++ == 0) {
+            QStatusTipEvent nothing_highlighted({});
+            QCoreApplication::sendEvent(window_, &nothing_highlighted);
+        }
+    });
+    QObject::connect(menu, &QMenu::aboutToHide, window_, [this] {
+        if (--open_menus_ == 0)
+            QCoreApplication::postEvent(window_, new QStatusTipEvent({}));
+    });
     return menu;
 }
 

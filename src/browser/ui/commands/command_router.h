@@ -33,6 +33,8 @@ public:
     /// Runs something that counts as a command although no action stands for it, such as a drop.
     void Run(const std::function<void()>& command);
     bool IsRunning() const { return running_ > 0; }
+    /// While one of its menus is open, an entry without a prompt leaves the idle prompt in the status bar.
+    bool IsMenuOpen() const { return open_menus_ > 0; }
 
 private:
     QWidget* window_;
@@ -40,6 +42,7 @@ private:
     std::function<void()> after_command_;
     std::map<Command, QAction*> actions_;
     int running_ = 0;
+    int open_menus_ = 0;
 };
 
 } // namespace velkarn::browser

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -235,6 +236,11 @@ bool CMainFrame::event(QEvent* event)
     // A key may come before the timer, and must not find its action disabled for an older selection.
     if (event->type() == QEvent::ShortcutOverride && follow_timer_->isActive())
         FollowPage();
+    if (event->type() == QEvent::StatusTip && commands_->IsMenuOpen() &&
+        static_cast<QStatusTipEvent*>(event)->tip().isEmpty()) {
+        statusBar()->showMessage(Text("MENU.IDLE_MESSAGE"));
+        return true;
+    }
     return QMainWindow::event(event);
 }
 

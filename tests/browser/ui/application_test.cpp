@@ -247,5 +247,13 @@ TEST_F(ApplicationTest, OnlyTheUserSwitchesTheCaptionBarOff)
     EXPECT_FALSE(shown());
 }
 
+TEST_F(ApplicationTest, TheLookIsKeptForTheOtherPrograms)
+{
+    EXPECT_EQ(BrowserSettings().GetInt({}, u"ApplicationLook", 0), 214);
+    BrowserSettings().WriteInt({}, u"ApplicationLook", 216);
+    Restart();
+    EXPECT_EQ(BrowserSettings().GetInt({}, u"ApplicationLook", 0), 216);
+}
+
 } // namespace
 } // namespace test

@@ -13,6 +13,7 @@
 #include "ui/guard.h"
 #include "ui/runner.h"
 #include "ui/text.h"
+#include "ui/window_state.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -52,6 +53,7 @@ CMainFrame::CMainFrame()
 {
     the_frame = this;
     setObjectName("mainFrame");
+    KeepApplicationLook(BrowserSettings());
     // Qt's own menu would offer to hide the bars, with no way to get them back.
     setContextMenuPolicy(Qt::NoContextMenu);
     commands_ = std::make_unique<CommandRouter>(

@@ -6,6 +6,7 @@
 #include "keys/server/client.h"
 #include "keys/server/hand_over.h"
 #include "ui/dialogs.h"
+#include "ui/file_chooser.h"
 #include "ui/icons.h"
 #include "ui/key_file_field.h"
 #include "ui/password_control.h"
@@ -286,6 +287,13 @@ private:
 
 std::optional<KeyChoice> QtKeyPrompts::AskKey(const KeyQuestion& question)
 {
+    // Where the bytes of any file are all that is asked for, the file dialog is the whole question.
+    if (question.sources == std::vector{KeySource::AnyFile}) {
+        const std::optional<xstring> file = ChooseFileToOpen({.title = Text("BROWSER.SELECT_RAW_BINARY")});
+        if (!file)
+            return std::nullopt;
+        return KeyChoice{.source = KeySource::AnyFile, .file = *file};
+    }
     return OnGuiThread([&]() -> std::optional<KeyChoice> {
         KeyDialog dialog(question);
         if (dialog.exec() != QDialog::Accepted)

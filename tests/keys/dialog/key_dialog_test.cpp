@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -223,6 +224,27 @@ TEST_F(KeyDialogTest, AsksForARetryWhenCellarinStarts)
         EXPECT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }));
     });
     EXPECT_EQ(key.kind, IDENT_RETRY_REQUEST);
+}
+
+TEST_F(KeyDialogTest, RawBinaryKeyIsAnyFileChosenInAFileDialog)
+{
+    const std::string photo = folder_ / "photo.jpg";
+    WriteFile(photo, "JFIF");
+    const auto ask = [] {
+        return RunLong([] { return GetKeyPrompts().AskKey({.sources = {KeySource::AnyFile}}); });
+    };
+    ExpectDialog("fileChooser", [&](QWidget& chooser) {
+        EXPECT_EQ(chooser.windowTitle(), Text("BROWSER.SELECT_RAW_BINARY"));
+        Find<QLineEdit>(chooser, "fileNameEdit").setText(QString::fromStdString(photo));
+        static_cast<QDialog&>(chooser).accept();
+    });
+    const std::optional<KeyChoice> chosen = ask();
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->source, KeySource::AnyFile);
+    EXPECT_EQ(chosen->file, xstring::from_native(photo));
+
+    ExpectDialog("fileChooser", [](QWidget& chooser) { static_cast<QDialog&>(chooser).reject(); });
+    EXPECT_FALSE(ask());
 }
 
 } // namespace

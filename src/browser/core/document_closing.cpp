@@ -101,10 +101,13 @@ Verification CBrowserDoc::Commit(Ending ending)
 
 void CBrowserDoc::ShredSources(Verification verification, CloseMode mode)
 {
-    if (adds_to_shred_.empty() || (errors_seen_ && !GoesOn("BROWSER.WARN_ERRORS_SHRED", mode, false)))
+    if (adds_to_shred_.empty())
         return;
-
     const bool quiet = mode == CloseMode::Quiet;
+    // What other commands queued before still deserves its shredder.
+    if (errors_seen_ && !GoesOn("BROWSER.WARN_ERRORS_SHRED", mode, false))
+        return HandToShredder({}, quiet ? ShredReport::Silent : ShredReport::Ask);
+
     ShredDecision decision;
     dialogs_.RunLong([&] {
         const auto working = ShowWorking("BROWSER.SHREDDING");

@@ -1,5 +1,6 @@
 #include "base/file_system.h"
 #include "platform/io_faults.h"
+#include "shred/shredder.h"
 #include "suite/options.h"
 #include "support/browser/document_test.h"
 #include "support/core/process.h"
@@ -125,6 +126,21 @@ TEST_F(Closing, DeletionsAndErrorsAreAskedAboutOrSettledQuietly)
         EXPECT_TRUE(prompts_.answers.empty() && prompts_.messages.empty());
         EXPECT_EQ(StoredFiles().contains("a"), !c.committed);
     }
+}
+
+TEST_F(Closing, NoToShreddingAfterErrorsStillStartsTheShredderForWhatWasQueued)
+{
+    WriteFile(dir_ / "queued", "1");
+    AsyncShredder().Enqueue(Path(dir_ / "queued"));
+    OpenWith({{"x", ""}});
+    WriteFile(dir_ / "a", "only copy");
+    prompts_.error_answers = {ErrorAnswer::Ignore};
+    doc_->AddItems({Path(dir_ / "a"), Path(dir_ / "missing")}, Sources::Shred);
+    prompts_.answers = {Answer::Yes, Answer::No};
+    doc_->OnCloseDocument();
+    EXPECT_TRUE(prompts_.answers.empty());
+    EXPECT_TRUE(Eventually([&] { return !Exists(dir_ / "queued"); }));
+    EXPECT_EQ(ReadFile(dir_ / "a"), "only copy");
 }
 
 TEST_F(Closing, DeletedFilesCanBeDecryptedUntilCompress)

@@ -7,12 +7,19 @@
 #include "suite/velkarn_error.h"
 
 #include <map>
+#include <set>
 
 namespace velkarn::browser {
 namespace {
 
+struct ChangedFiles {
+    std::vector<xstring> paths;
+    std::set<xstring> names_in_current_folder;
+};
+
 /// Links on disk are not followed, and neither is a stored name that would lead elsewhere.
-void FindChangedFiles(const CEncryptedFolder& folder, const xstring& on_disk, std::vector<xstring>& changed)
+void FindChangedFiles(const CEncryptedFolder& folder, const xstring& on_disk, const CEncryptedFolder* current,
+                      ChangedFiles& changed)
 {
     for (const CEncryptedObject* child : folder.Children()) {
         if (!IsValidName(child->name()))
@@ -22,10 +29,13 @@ void FindChangedFiles(const CEncryptedFolder& folder, const xstring& on_disk, st
         if (!status || status->kind == FileKind::Special ||
             child->IsFile() == (status->kind == FileKind::Folder))
             continue;
-        if (!child->IsFile())
-            FindChangedFiles(*child->AsFolder(), path, changed);
-        else if (status->modified > child->engine_item().GetTime())
-            changed.push_back(std::move(path));
+        if (!child->IsFile()) {
+            FindChangedFiles(*child->AsFolder(), path, current, changed);
+        } else if (status->modified > child->engine_item().GetTime()) {
+            changed.paths.push_back(std::move(path));
+            if (&folder == current)
+                changed.names_in_current_folder.insert(child->name());
+        }
     }
 }
 
@@ -128,18 +138,23 @@ void CBackupDoc::RestoreItems(const Objects& objects)
 void CBackupDoc::OnEditRefresh()
 {
     RunCommand(Effect::Changes, [&] {
-        std::vector<xstring> changed;
+        ChangedFiles changed;
         dialogs_.RunLong([&] {
             const auto working = ShowWorking("BROWSER.UPDATE_LIST");
             for (const auto& target : targets()) {
                 if (const xstring place = GetTargetPath(target->number()); IsAbsolutePath(place))
-                    FindChangedFiles(*target, place, changed);
+                    FindChangedFiles(*target, place, current_folder(), changed);
             }
         });
-        if (changed.empty())
+        if (changed.paths.empty())
             return;
-        const auto working = ShowWorking("BROWSER.UPDATING");
-        RunAdd(storage().GetRoot(), changed, Sources::Keep, "COMMON.UPDATE_PROGRESS", ReplaceAlways);
+        {
+            const auto working = ShowWorking("BROWSER.UPDATING");
+            RunAdd(storage().GetRoot(), changed.paths, Sources::Keep, "COMMON.UPDATE_PROGRESS",
+                   ReplaceAlways);
+        }
+        if (current_folder())
+            SelectNames(changed.names_in_current_folder);
     });
 }
 

@@ -154,6 +154,8 @@ protected:
     void SelectAndAdd(const char* title_key, Sources preset,
                       const std::function<void(const std::vector<xstring>&, Sources)>& add);
     CEncryptedTarget* FindTarget(TARGETS number) const;
+    /// Those of the current folder's items that bear these names.
+    void SelectNames(const std::set<xstring>& names);
 
     /// The file is open and the targets are loaded.
     virtual void OnOpened() {}
@@ -180,7 +182,6 @@ private:
     void ChangeContents(const std::function<void()>& change);
     void RefreshModel();
     void SetModified();
-    void SelectNames(const std::set<xstring>& names);
     void Notify(const std::function<void(DocumentObserver&)>& call);
 
     void Close(Ending ending, CloseMode mode);

@@ -29,7 +29,16 @@ TEST_F(Backup, FilesOfSeveralFoldersAreRefreshedAndRestoredToTheirPlaces)
     EXPECT_TRUE(backup().CanBackupHere());
     doc_->OnCloseDocument();
 
+    struct View : DocumentObserver {
+        void OnSelectItems(const Objects& objects) override
+        {
+            for (const CEncryptedObject* object : objects)
+                selected.push_back(object->name().native());
+        }
+        std::vector<std::string> selected;
+    } view;
     ASSERT_TRUE(Open());
+    doc_->AddObserver(view);
     EXPECT_EQ(doc_->current_folder()->target().number(), TARGETS::Documents);
     backup().OnEditRefresh();
     EXPECT_FALSE(doc_->IsModified());
@@ -37,6 +46,9 @@ TEST_F(Backup, FilesOfSeveralFoldersAreRefreshedAndRestoredToTheirPlaces)
     WriteFile(dir_ / "elsewhere/two/b", "4 changed");
     backup().OnEditRefresh();
     EXPECT_EQ(doc_->GetStatistics().size, 20U);
+    // Only the current folder's changed names can be selected.
+    EXPECT_EQ(view.selected, std::vector<std::string>{"letter"});
+    doc_->RemoveObserver(view);
 
     const Tree documents = Snapshot(documents_);
     DeleteTree(Path(documents_));

@@ -87,7 +87,8 @@ void CBrowserDoc::MoveItems(const Objects& objects)
         return Tell(GetMessageText("VR.ERR_NOT_SUPPORTED_FOR_LEGACY_CONTAINER"), Severity::Error);
     RunCommand(Effect::Changes, [&] {
         const CEncryptedFolder* destination = dialogs_.AskDestinationFolder(*this);
-        if (!destination || destination == current_ || destination == objects.front()->parent())
+        // Into its own folder is no move; into itself, as from the tree, the mover refuses aloud.
+        if (!destination || destination == objects.front()->parent())
             return;
         ItemMover mover(dialogs_);
         const auto follow = [&] {

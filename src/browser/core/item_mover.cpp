@@ -71,6 +71,9 @@ void ItemMover::MoveAll(std::vector<IEncryptedDirectory*> folders, const std::ve
 
 void ItemMover::MoveFile(IEncryptedFile& file, IEncryptedDirectory& destination)
 {
+    // It would conflict with itself, and replacing would delete it.
+    if (file.GetDirectory() == &destination)
+        return;
     for (xstring name = file.GetName();;) {
         ReplaceButton answer;
         if (const IEncryptedFile* existing = destination.FindFile(name)) {
@@ -89,6 +92,9 @@ void ItemMover::MoveFile(IEncryptedFile& file, IEncryptedDirectory& destination)
 
 void ItemMover::MoveFolder(IEncryptedDirectory& folder, IEncryptedDirectory& destination)
 {
+    // Else it would merge with itself.
+    if (folder.GetDirectory() == &destination)
+        return;
     if (LiesWithin(destination, folder))
         return RefuseMoveIntoItself();
     xstring name = folder.GetName();

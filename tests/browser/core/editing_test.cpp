@@ -31,6 +31,7 @@ TEST_F(Editing, MovesSettleConflictsAndTheModelFollows)
         Tree after;
         const char* told = nullptr;
         std::deque<xstring> names{};
+        const char* current = nullptr; ///< The item's own folder when none.
     } cases[] = {
         {"letter case", {{"a", "1"}, {"t/A", "2"}}, "a", "t", {}, {{"t/a", "1"}, {"t/A", "2"}}},
         {"replace all", pairs, "s", "t", {ReplaceAll}, {{"t/s/a.txt", "a"}, {"t/s/b", "b"}}},
@@ -53,6 +54,24 @@ TEST_F(Editing, MovesSettleConflictsAndTheModelFollows)
         {"file over folder", {{"a", "1"}, {"t/a/x", "2"}}, "a", "t", {Replace}, {{"t/a", "1"}}},
         {"folder over file", {{"a/x", "1"}, {"t/a", "2"}}, "a", "t", {Replace}, {{"t/a/x", "1"}}},
         {"into itself", {{"a/b/x", "1"}}, "a", "a/b", {}, {{"a/b/x", "1"}}, "BROWSER.ERR_MOVING_TO_ITSELF"},
+        {"the tree's folder into itself",
+         {{"a/x", "1"}},
+         "a",
+         "a",
+         {},
+         {{"a/x", "1"}},
+         "BROWSER.ERR_MOVING_TO_ITSELF",
+         {},
+         "a"},
+        {"the tree's folder into its own parent",
+         {{"a/b/x", "1"}},
+         "a/b",
+         "a",
+         {},
+         {{"a/b/x", "1"}},
+         nullptr,
+         {},
+         "a/b"},
         {"over its own folder",
          {{"x/x", "1"}},
          "x/x",
@@ -73,7 +92,7 @@ TEST_F(Editing, MovesSettleConflictsAndTheModelFollows)
         dialogs_.destination = At(c.destination).AsFolder();
         dialogs_.names = c.names;
         prompts_.replace_answers = c.answers;
-        doc_->SetCurrentFolder(*At(c.item).parent());
+        doc_->SetCurrentFolder(c.current ? *At(c.current).AsFolder() : *At(c.item).parent());
         doc_->MoveItems({&At(c.item)});
         EXPECT_TRUE(prompts_.replace_answers.empty());
         EXPECT_TRUE(c.told ? WasTold(c.told) : testing::AssertionResult(prompts_.messages.empty()));

@@ -1,9 +1,13 @@
+#include "base/settings_store.h"
 #include "browser/core/thumbnails/thumbnailer.h"
+#include "suite/folders.h"
 #include "suite/options.h"
 #include "support/core/process.h"
 #include "support/storage/storages.h"
 
 #include <QImage>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -37,6 +41,21 @@ TEST(Thumbnailer, TakesTheLargestSizeFromTheSettingsOfTheMoment)
     thumbnailer.Request(collector, file, u"a.png");
     EXPECT_TRUE(Eventually([&] { return collector.made == 1; }, 10));
     thumbnailer.WaitUntilIdle(collector);
+}
+
+TEST(Thumbnailer, SizeLimitIsTheOptionInKibInThirtyTwoBits)
+{
+    // A value of the wrong kind cannot be read.
+    SetStringSetting({u"Velkarn", u"", u"Max Size to Create Thumbnails"}, u"large");
+    EXPECT_EQ(ThumbnailSizeLimit(), 10U << 20);
+    std::filesystem::remove(GetSettingsDir(OptionLayer::User).native() + "Velkarn.xml");
+    DiscardSettings();
+
+    for (const auto& [kib, limit] :
+         {std::pair{16384, 16U << 20}, {0, 0U}, {-1, 0xFFFFFC00U}, {4 << 20, 0U}}) {
+        SetIntegerOption(IntegerOption::MaxSizeToCreateThumbnails, kib);
+        EXPECT_EQ(ThumbnailSizeLimit(), limit) << kib;
+    }
 }
 
 } // namespace

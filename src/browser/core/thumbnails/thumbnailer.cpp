@@ -1,5 +1,6 @@
 #include "browser/core/thumbnails/thumbnailer.h"
 
+#include "base/error.h"
 #include "browser/core/thumbnails/thumbnail_images.h"
 #include "suite/options.h"
 
@@ -69,14 +70,23 @@ void CThumbnailer::Run()
     }
 }
 
+std::uint32_t ThumbnailSizeLimit()
+{
+    constexpr std::uint32_t kWhenUnreadable = 10 * 1024 * 1024;
+    try {
+        // In 32 bits, as other programs of the suite read the same option.
+        return static_cast<std::uint32_t>(GetIntegerOption(IntegerOption::MaxSizeToCreateThumbnails)) * 1024U;
+    } catch (const generic_error&) {
+        return kWhenUnreadable;
+    }
+}
+
 void CThumbnailer::Generate(Client& client, const Job& job) const
 {
     try {
         // Read for each file, so that a change in the settings counts at once.
         const std::uint64_t size = job.file->GetSize();
-        const auto kib =
-            static_cast<std::uint32_t>(GetIntegerOption(IntegerOption::MaxSizeToCreateThumbnails));
-        if (size == 0 || size >= std::uint64_t{1024} * kib)
+        if (size == 0 || size >= ThumbnailSizeLimit())
             return;
         SecretBytes data(size);
         job.file->OpenReader()->Read(data);

@@ -7,6 +7,9 @@
 
 namespace velkarn::browser {
 
+/// In bytes: a file of this size or more gets no thumbnail. The option counts KiB.
+std::uint32_t ThumbnailSizeLimit();
+
 /// Makes thumbnails in the background. Clients take turns, one file each, and a client's latest request comes
 /// first, since that is where the user has scrolled to.
 class CThumbnailer {

@@ -68,6 +68,8 @@ void DescribeDevice(const std::string& link, Mount& mount)
     const std::string disk = Stat(*device + "/partition") ? device->substr(0, device->rfind('/')) : *device;
 
     mount.block_device = true;
+    if (mount.disk.empty())
+        mount.disk = LastComponent(disk);
     mount.loop |= LastComponent(disk).starts_with("loop");
     mount.usb |= disk.find("/usb", disk.rfind("/devices/")) != disk.npos;
     mount.removable |= ReadWholeFile(disk + "/removable").value_or("").starts_with('1');
@@ -115,6 +117,15 @@ std::vector<Mount> ParseMounts(std::string_view mountinfo, const std::string& sy
         mounts.push_back(std::move(mount));
     }
     return mounts;
+}
+
+std::vector<std::string> ListDisks(const std::string& sysfs)
+{
+    std::vector<std::string> disks;
+    if (const auto block = OpenFolder(sysfs + "/block"))
+        for (const FolderEntry& entry : ListFolder(block->get()).value_or({}))
+            disks.push_back(entry.name);
+    return disks;
 }
 
 Result<std::vector<Mount>> ListMounts()

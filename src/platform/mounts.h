@@ -28,6 +28,7 @@ struct Mount {
     bool bind = false; ///< Shows part of a file system, or one that an earlier mount shows.
     bool removable = false;
     bool usb = false;
+    std::string disk; ///< The whole disk in sysfs, such as "sdb" for "/dev/sdb1"; empty when there is none.
 
     bool operator==(const Mount&) const = default;
 };
@@ -36,6 +37,9 @@ struct Mount {
 Result<std::vector<Mount>> ListMounts();
 /// The same from the text of a mountinfo file and a sysfs tree.
 std::vector<Mount> ParseMounts(std::string_view mountinfo, const std::string& sysfs = "/sys");
+
+/// The block devices that are there, media or not, such as "sda" and "sr0": sysfs's "block" folder.
+std::vector<std::string> ListDisks(const std::string& sysfs = "/sys");
 
 /// The mount whose point is the longest prefix of an absolute path without links; null when there is none.
 const Mount* FindMount(const std::vector<Mount>& mounts, std::string_view path);

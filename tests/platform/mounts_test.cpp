@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sched.h>
 #include <sys/mount.h>
 
@@ -71,6 +73,19 @@ TEST(Mounts, AreDescribedFromTheTableAndSysfs)
     for (const auto& [path, description] : cases)
         EXPECT_EQ(Describe(*FindMount(mounts, path)), description);
     EXPECT_EQ(Describe(mounts.at(6)), "/net: network");
+    // The disk is the outermost one, where a medium or an unlocked volume shows.
+    for (const auto& [path, disk] : {std::pair{"/", "sda"},
+                                     {"/media/my stick", "sdb"},
+                                     {"/media/vault", "dm-0"},
+                                     {"/snap/x", "loop0"},
+                                     {"/net", ""}})
+        EXPECT_EQ(FindMount(mounts, path)->disk, disk) << path;
+
+    test::MakeDirs(sysfs / "block/sda");
+    test::MakeDirs(sysfs / "block/sr0");
+    std::vector<std::string> disks = ListDisks(sysfs.path());
+    std::ranges::sort(disks);
+    EXPECT_EQ(disks, (std::vector<std::string>{"sda", "sr0"}));
 }
 
 TEST(Mounts, APathIsFollowedThroughLinksToItsMount)

@@ -9,28 +9,40 @@
 namespace velkarn::browser {
 namespace {
 
-using Points = std::vector<std::string>;
+using Mounts = std::vector<platform::Mount>;
 
-std::optional<Points> LocalMountPoints()
+std::optional<Mounts> LocalMounts()
 {
-    const auto mounts = platform::ListMounts();
+    auto mounts = platform::ListMounts();
     if (!mounts)
         return std::nullopt;
-    Points points;
-    for (const platform::Mount& mount : *mounts)
-        if (mount.kind == platform::MountKind::Disk || mount.kind == platform::MountKind::Optical)
-            points.push_back(mount.point);
-    return points;
+    std::erase_if(*mounts, [](const platform::Mount& mount) {
+        return mount.kind != platform::MountKind::Disk && mount.kind != platform::MountKind::Optical;
+    });
+    return std::move(*mounts);
 }
 
-void ReportMissing(const Points& points, const Points& from, const DriveWatcher::Handler& handler)
+bool HasPoint(const Mounts& mounts, const std::string& point)
 {
-    for (const std::string& point : points)
-        if (handler && std::find(from.begin(), from.end(), point) == from.end())
-            handler(xstring::from_native(point));
+    return std::ranges::any_of(mounts, [&](const platform::Mount& mount) { return mount.point == point; });
 }
 
 } // namespace
+
+DriveChanges CompareDrives(const Mounts& before, const Mounts& now,
+                           const std::vector<std::string>& disks_before)
+{
+    DriveChanges changes;
+    for (const platform::Mount& mount : before)
+        if (!HasPoint(now, mount.point))
+            changes.removed.push_back(xstring::from_native(mount.point));
+    for (const platform::Mount& mount : now) {
+        const bool medium = !mount.disk.empty() && std::ranges::count(disks_before, mount.disk) > 0;
+        if (!medium && !HasPoint(before, mount.point))
+            changes.arrived.push_back(xstring::from_native(mount.point));
+    }
+    return changes;
+}
 
 DriveWatcher::DriveWatcher(QObject* parent, Handler on_arrival, Handler on_removal)
     : QObject(parent), on_arrival_(std::move(on_arrival)), on_removal_(std::move(on_removal))
@@ -39,16 +51,23 @@ DriveWatcher::DriveWatcher(QObject* parent, Handler on_arrival, Handler on_remov
     if (!opened)
         return;
     watcher_.emplace(std::move(*opened));
-    points_ = LocalMountPoints().value_or(Points());
+    mounts_ = LocalMounts().value_or(Mounts());
+    disks_ = platform::ListDisks();
     auto* notifier = new QSocketNotifier(watcher_->descriptor(), QSocketNotifier::Exception, this);
     connect(notifier, &QSocketNotifier::activated, this, Guard([this] { Compare(); }));
 }
 
 void DriveWatcher::Compare()
 {
-    const Points before = std::exchange(points_, LocalMountPoints().value_or(points_));
-    ReportMissing(before, points_, on_removal_);
-    ReportMissing(points_, before, on_arrival_);
+    const Mounts before = std::exchange(mounts_, LocalMounts().value_or(mounts_));
+    const std::vector<std::string> disks_before = std::exchange(disks_, platform::ListDisks());
+    const DriveChanges changes = CompareDrives(before, mounts_, disks_before);
+    for (const xstring& point : changes.removed)
+        if (on_removal_)
+            on_removal_(point);
+    for (const xstring& point : changes.arrived)
+        if (on_arrival_)
+            on_arrival_(point);
 }
 
 } // namespace velkarn::browser

@@ -10,7 +10,18 @@
 
 namespace velkarn::browser {
 
-/// Tells of local volumes that come and go, by their mount points. Network shares are passed over.
+struct DriveChanges {
+    std::vector<xstring> arrived;
+    std::vector<xstring> removed;
+};
+
+/// The local volumes that came and went, by their mount points. A medium put into a drive that was there
+/// already, as a disc into its drive, is no arrival; taking it out is a removal.
+DriveChanges CompareDrives(const std::vector<platform::Mount>& before,
+                           const std::vector<platform::Mount>& now,
+                           const std::vector<std::string>& disks_before);
+
+/// Tells of local volumes that come and go, as CompareDrives sees them. Network shares are passed over.
 class DriveWatcher final : public QObject {
 public:
     using Handler = std::function<void(const xstring& mount_point)>;
@@ -24,7 +35,8 @@ private:
     Handler on_arrival_;
     Handler on_removal_;
     std::optional<platform::MountWatcher> watcher_;
-    std::vector<std::string> points_;
+    std::vector<platform::Mount> mounts_;
+    std::vector<std::string> disks_;
 };
 
 } // namespace velkarn::browser

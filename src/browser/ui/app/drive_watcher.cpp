@@ -37,7 +37,8 @@ DriveChanges CompareDrives(const Mounts& before, const Mounts& now,
         if (!HasPoint(now, mount.point))
             changes.removed.push_back(xstring::from_native(mount.point));
     for (const platform::Mount& mount : now) {
-        const bool medium = !mount.disk.empty() && std::ranges::count(disks_before, mount.disk) > 0;
+        // A drive of removable media stays when its medium goes; an image's loop device is no such drive.
+        const bool medium = mount.removable && std::ranges::count(disks_before, mount.disk) > 0;
         if (!medium && !HasPoint(before, mount.point))
             changes.arrived.push_back(xstring::from_native(mount.point));
     }

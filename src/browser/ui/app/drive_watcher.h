@@ -15,8 +15,8 @@ struct DriveChanges {
     std::vector<xstring> removed;
 };
 
-/// The local volumes that came and went, by their mount points. A medium put into a drive that was there
-/// already, as a disc into its drive, is no arrival; taking it out is a removal.
+/// The local volumes that came and went, by their mount points. A medium put into a drive of removable media
+/// that was there already, as a disc into its drive, is no arrival; taking it out is a removal.
 DriveChanges CompareDrives(const std::vector<platform::Mount>& before,
                            const std::vector<platform::Mount>& now,
                            const std::vector<std::string>& disks_before);

@@ -234,6 +234,7 @@ TEST_F(KeyDialogTest, RawBinaryKeyIsAnyFileChosenInAFileDialog)
         return RunLong([] { return GetKeyPrompts().AskKey({.sources = {KeySource::AnyFile}}); });
     };
     ExpectDialog("fileChooser", [&](QWidget& chooser) {
+        SaveScreenshot(chooser, "rawBinaryKey");
         EXPECT_EQ(chooser.windowTitle(), Text("BROWSER.SELECT_RAW_BINARY"));
         Find<QLineEdit>(chooser, "fileNameEdit").setText(QString::fromStdString(photo));
         static_cast<QDialog&>(chooser).accept();

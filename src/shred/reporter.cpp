@@ -68,9 +68,10 @@ void ShredReporter::NameLost(const shredding_queue::queue_record& record)
 
 void ShredReporter::FoldersLeft(ShredReport report)
 {
-    const xstring text = LookupMessage("COMMON.SHRED_CANT_REMOVE");
+    // The text goes to the console as it stands, so the catalogue's text ends its own line.
+    xstring text = LookupMessage("COMMON.SHRED_CANT_REMOVE");
     if (report != ShredReport::Print)
-        return Failure(text, report);
+        return Failure(text.trim(), report);
     ++failures_;
     PrintText(text);
 }

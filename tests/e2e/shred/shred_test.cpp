@@ -108,9 +108,9 @@ TEST_F(Shred, FileInUseStaysIsNamedAndFailsTheRun)
     const test::Outcome outcome = Run({"/I", "tree", "zzz"});
     EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_THAT(outcome.output, HasSubstr("\"open.edc\" could not be shredded.\nThe file is in use"));
-    // The folder left behind is told as the text stands, with nothing added.
-    EXPECT_THAT(outcome.output, HasSubstr("removed after shredding."));
-    EXPECT_THAT(outcome.output, Not(HasSubstr("removed after shredding.\n")));
+    // The folder left behind is told as the text stands, which ends its own line.
+    EXPECT_THAT(outcome.output, HasSubstr("removed after shredding.\n"));
+    EXPECT_THAT(outcome.output, Not(HasSubstr("removed after shredding.\n\n")));
     EXPECT_EQ(Left(),
               (Tree{{"tree", "<folder>"}, {"tree/sub", "<folder>"}, {"tree/sub/open.edc", "precious"}}));
 }

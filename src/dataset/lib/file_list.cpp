@@ -50,12 +50,14 @@ Patterns PatternsIn(const xstring& folder, const Entry& entry)
     return patterns;
 }
 
-const Entry* MatchPatterns(const xstring& name, const Patterns& patterns)
+/// Every pattern that `name` matches; the first of them decides, unless the name has an entry of its own.
+std::vector<const Entry*> MatchPatterns(const xstring& name, const Patterns& patterns)
 {
+    std::vector<const Entry*> matched;
     for (const auto& [pattern, entry] : patterns)
         if (MatchFilePattern(name, pattern))
-            return entry;
-    return nullptr;
+            matched.push_back(entry);
+    return matched;
 }
 
 bool MatchesAnyMask(const xstring& name, const MaskSet& masks)
@@ -128,11 +130,12 @@ private:
         for (const DirEntry& item : ListOrLeaveToRun(folder, chosen)) {
             const auto listed = entry.below.find(item.name);
             const Entry& child = listed == entry.below.end() ? kNoEntry : listed->second;
+            // A pattern that matches something is there, also where another entry decides about it.
+            const std::vector<const Entry*> matched = MatchPatterns(item.name, patterns);
+            found_.insert(matched.begin(), matched.end());
             std::optional<action> own = child.own;
-            if (const Entry* pattern = own ? nullptr : MatchPatterns(item.name, patterns)) {
-                found_.insert(pattern);
-                own = pattern->own;
-            }
+            if (!own && !matched.empty())
+                own = matched.front()->own;
             Process(JoinPath(folder, item.name), item.kind, own.value_or(Inherited(chosen, item.kind)),
                     child);
         }

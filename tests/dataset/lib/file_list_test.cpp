@@ -85,7 +85,12 @@ TEST_F(FileListTest, ActionsMasksAndPatterns)
 
 TEST_F(FileListTest, NotesTheSelectedPathsThatAreNotThere)
 {
+    ASSERT_EQ(mkdir((folder / "void").c_str(), 0700), 0);
     const std::tuple<Entries, const char*, bool> cases[] = {
+        {{{"void", include_path}}, "", true},
+        // A pattern whose matches have entries of their own, or fall to an earlier pattern, is there.
+        {{{"d/*.txt", include_path}, {"d/a.txt", exclude_path}, {"d/A.txt", exclude_path}}, "", true},
+        {{{"d/*", exclude_path}, {"d/k*", include_path}}, "", true},
         {{{"d", include_path}, {"missing", include_path}, {"none/*", include_path}}, "missing none/*", true},
         {{{"missing", include_path}, {"none/*", check_path}, {"d", exclude_path}}, "missing none/*", false},
         {{{"d/*.zzz", include_path}, {"d/sub/gone", include_files}}, "d/*.zzz d/sub/gone", false},

@@ -1,4 +1,5 @@
 #include "base/file_system.h"
+#include "components/key_identifiers.h"
 #include "engines/engines.h"
 #include "keys/key_callback.h"
 #include "platform/io_faults.h"
@@ -281,6 +282,27 @@ TEST_F(Wizard, CancelEndsTheScanAndLeavesOnlyWholeFiles)
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_TRUE(Exists(failed + "/source/größe/deep/large"));
     EXPECT_FALSE(Exists(recovered + "/source/größe/deep"));
+}
+
+TEST_F(Wizard, CancelEndsTheLongestKeyCheckAndTheWizardStaysOnItsPage)
+{
+    // The most rounds that a head can ask for; the check would run for hours.
+    WriteFile(
+        file,
+        LegacyFile{.key_kind = IDENT_PASSWORD, .key_check_rounds = 0xFFFFFFFF, .key_check = Bytes(32, 1)}
+            .Build());
+    ChooseFile();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ExpectPassword("secret");
+        ExpectDialog("progressWindow", [](QWidget& window) {
+            EXPECT_TRUE(WaitUntil([&] { return TextOf(window, "text") == Text("KM.CHECKING_KEY"); }));
+            Click(window, "cancel");
+        });
+        ChooseTarget();
+        ASSERT_TRUE(WaitForDialogs());
+        EXPECT_EQ(wizard->currentId(), kTargetDirPage);
+    }
+    EXPECT_EQ(Snapshot(dir / "out"), Files());
 }
 
 TEST_F(Wizard, StaysOnAPageUntilItsPathExists)

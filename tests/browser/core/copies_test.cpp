@@ -10,6 +10,8 @@
 
 #include <QMimeData>
 
+#include <thread>
+
 #include <sys/stat.h>
 
 namespace test {
@@ -23,6 +25,7 @@ protected:
     /// As a user who, once the editors seem to have handed off, waits until `done` before pressing Done.
     void WaitForEditors(const std::function<EditorsState()>& state) override
     {
+        std::this_thread::sleep_for(first_look_after_);
         EXPECT_TRUE(Eventually([&] { return (ended_ = state()) != EditorsState::Running; }));
         if (ended_ == EditorsState::HandedOff) {
             EXPECT_TRUE(done_ && Eventually(done_));
@@ -44,6 +47,7 @@ protected:
     ReencryptAnswer answer_ = ReencryptAnswer::Yes;
     EditorsState ended_ = EditorsState::Running;
     std::function<bool()> done_;
+    std::chrono::seconds first_look_after_{0};
     TempDir temporary_;
     ScopedVariable temporary_variable_{"TMPDIR", temporary_.path()};
 };
@@ -85,6 +89,22 @@ TEST_F(Copies, AnEditorThatHandsTheFileOnKeepsTheCopiesUntilTheUserIsDone)
     EXPECT_TRUE(CopiesGo());
     doc_->OnCloseDocument();
     EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a saved later"}, {"b.txt", "b saved later"}}));
+}
+
+TEST_F(Copies, AnEditorFoundEndedOnlyLateMayHaveHandedTheFileOnWhateverTheCopyHolds)
+{
+    // The others of a selection are decrypted, or an error box is read, before the first look. By then the
+    // program that took the file over has saved once, and it saves again later.
+    first_look_after_ = kHandOffTime + std::chrono::seconds(1);
+    InstallEditor("(sleep 1; printf ' saved' >> \"$1\"; sleep " + std::to_string(first_look_after_.count()) +
+                  "; printf ' again' >> \"$1\") >/dev/null 2>&1 &");
+    OpenWith({{"a.txt", "a"}, {"b.txt", "b"}});
+    done_ = [&] { return CopiesHold("a saved again"); };
+    ViewFiles(*this, {File("a.txt"), File("b.txt")}, ViewMode::Chosen);
+    EXPECT_EQ(ended_, EditorsState::HandedOff);
+    EXPECT_TRUE(CopiesGo());
+    doc_->OnCloseDocument();
+    EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a saved again"}, {"b.txt", "b"}}));
 }
 
 TEST_F(Copies, AnEditorThatStaysOpenEndsTheCycleWhenItEndsEvenWithoutAChange)

@@ -82,10 +82,14 @@ public:
 
     enum class Watch { Nothing, Exits, Off };
 
+    using Clock = std::chrono::steady_clock;
+
     struct Editor {
         platform::Child process;
         const FileRecord& record;
-        std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
+        Clock::time_point started = Clock::now();
+        /// When it was last seen running. It ended at some time since.
+        Clock::time_point seen_running = started;
     };
 
     /// Stores what the editors have changed so far and shreds the copies, asking nothing.
@@ -195,17 +199,34 @@ private:
             return;
         bool handed_off = false;
         dialogs_.WaitForEditors([&] {
+            const Clock::time_point now = Clock::now();
             editors_.remove_if([&](Editor& editor) {
-                if (!editor.process.wait(0))
+                if (!editor.process.wait(0)) {
+                    editor.seen_running = now;
                     return false;
-                handed_off |= std::chrono::steady_clock::now() - editor.started < kHandOffTime &&
-                              !HasChanged(editor.record);
+                }
+                handed_off |= EndedAtOnce(editor) && (!IsWatched(editor, now) || !HasChanged(editor.record));
                 return true;
             });
             if (watch_ != Watch::Exits || !editors_.empty())
                 return EditorsState::Running;
             return handed_off ? EditorsState::HandedOff : EditorsState::Finished;
         });
+    }
+
+    /// Whether it may have ended within the hand-off time. The first look can come long after the start,
+    /// while the others of a selection are decrypted or an error box is read.
+    static bool EndedAtOnce(const Editor& editor)
+    {
+        return editor.seen_running - editor.started < kHandOffTime;
+    }
+
+    /// Whether it was looked at often enough for its copy to show what it did itself, rather than what a copy
+    /// of it that got the file has saved since.
+    static bool IsWatched(const Editor& editor, Clock::time_point now)
+    {
+        constexpr std::chrono::seconds kLookGap{1};
+        return now - editor.seen_running < kLookGap;
     }
 
     /// A copy that is gone has changed too.

@@ -19,6 +19,8 @@ enum class EditorsState {
 };
 
 /// An editor that ends sooner than this and leaves its copy unchanged is taken to have handed the file off.
+/// So is one that may have ended that soon but was not looked at for a while before it was found ended,
+/// whatever its copy holds by then: the change may be the work of the program that took the file over.
 inline constexpr std::chrono::seconds kHandOffTime{10};
 
 class EditorDialogs {

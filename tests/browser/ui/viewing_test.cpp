@@ -10,10 +10,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QPainter>
+#include <QProxyStyle>
 
 namespace test {
 namespace {
@@ -125,6 +128,55 @@ TEST_F(Viewing, ThumbnailsFillInAndClosingMeanwhileIsSafe)
     Frame().commands().Execute(Command::SmallThumbnails);
     DoubleClickRow("many");
     Frame().grab();
+    app_->CloseAll(CloseMode::Ask);
+}
+
+/// Counts the pictures of icons that the style is asked to make, which would be copies in memory of its own.
+class IconCopyCounter final : public QProxyStyle {
+public:
+    QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap,
+                                const QStyleOption* option) const override
+    {
+        ++copies;
+        return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+    }
+
+    mutable int copies = 0;
+};
+
+TEST_F(Viewing, AThumbnailIsDrawnSelectedOrDimmedWithoutACopyOfItsPicture)
+{
+    QImage picture(300, 150, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QBuffer png;
+    picture.save(&png, "png");
+    OpenWith({{"1.png", png.data().toStdString()}});
+    Frame().commands().Execute(Command::SmallThumbnails);
+    const int side = List().PictureSize();
+    const auto icon = [&] {
+        return List().view()->model()->index(0, 0).data(Qt::DecorationRole).value<QIcon>();
+    };
+    const auto green = [](const QImage& image, int x, int y) {
+        return image.pixelColor(x, y).green() > 200 && image.pixelColor(x, y).red() < 60;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return green(icon().pixmap(side).toImage(), side / 2, side / 2); }));
+
+    auto* counter = new IconCopyCounter;
+    QApplication::setStyle(counter);
+    ClickRow("1.png");
+    Frame().grab();
+    SaveScreenshot(Frame(), "thumbnail-selected");
+    QImage drawn(2 * side, 2 * side, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::white);
+    QPainter painter(&drawn);
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Selected, QIcon::Disabled, QIcon::Active})
+        icon().paint(&painter, drawn.rect(), Qt::AlignCenter, mode);
+    painter.end();
+    EXPECT_EQ(counter->copies, 0);
+    // In a square of its side in the middle, as wide as that and half as high.
+    for (const auto& [x, y] : {std::pair(side / 4, side), {side, side / 2 + side / 8}})
+        EXPECT_EQ(drawn.pixelColor(x, y), Qt::white) << x << "," << y;
+    EXPECT_TRUE(green(drawn, side, side) && green(drawn, side / 2 + 2, side));
     app_->CloseAll(CloseMode::Ask);
 }
 

@@ -1,6 +1,7 @@
 #include "browser/core/thumbnails/thumbnail_cache.h"
 
 #include "base/error.h"
+#include "browser/core/thumbnails/thumbnail_icon.h"
 #include "browser/core/thumbnails/thumbnail_images.h"
 #include "browser/core/thumbnails/wiped_image.h"
 #include "ui/runner.h"
@@ -15,16 +16,15 @@ namespace {
 /// 256 of the largest size.
 constexpr int kDecodedPixels = 256 * 256 * 256;
 
-QPixmap Render(const SecretBytes& jpeg, int side)
+QIcon Render(const SecretBytes& jpeg, int side)
 {
     const QImage image = Wiped(QImage::fromData(jpeg, "jpeg"));
-    QImage square = WipedImage({side, side}, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull() || square.isNull())
+    QImage picture = WipedImage(image.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull() || picture.isNull())
         return {};
-    square.fill(Qt::transparent);
-    QPainter(&square).drawImage((side - image.width()) / 2, (side - image.height()) / 2, image);
+    QPainter(&picture).drawImage(0, 0, image);
     // In the format of the screen, so that the pixmap shares these pixels rather than copy them.
-    return QPixmap::fromImage(square, Qt::NoOpaqueDetection);
+    return ThumbnailIcon(QPixmap::fromImage(picture, Qt::NoOpaqueDetection), side);
 }
 
 } // namespace
@@ -50,18 +50,18 @@ void ThumbnailCache::DropWaiting()
         examined_.erase(file);
 }
 
-QPixmap ThumbnailCache::Get(const CEncryptedFile& file, int side)
+QIcon ThumbnailCache::Get(const CEncryptedFile& file, int side)
 {
     const std::pair<const IEncryptedFile*, int> key{&file.engine_file(), side};
-    if (const QPixmap* known = decoded_.object(key))
+    if (const QIcon* known = decoded_.object(key))
         return *known;
     const std::size_t index = std::ranges::find(kThumbnailSides, side) - kThumbnailSides.begin();
     const Thumbnails* thumbnails = index < kThumbnailSides.size() ? Examine(file) : nullptr;
     if (!thumbnails || (*thumbnails)[index].empty())
         return {};
-    const QPixmap square = Render((*thumbnails)[index], side);
-    decoded_.insert(key, new QPixmap(square), side * side);
-    return square;
+    const QIcon icon = Render((*thumbnails)[index], side);
+    decoded_.insert(key, new QIcon(icon), side * side);
+    return icon;
 }
 
 const Thumbnails* ThumbnailCache::Examine(const CEncryptedFile& file)

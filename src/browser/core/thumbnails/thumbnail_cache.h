@@ -4,8 +4,8 @@
 #include "browser/core/thumbnails/thumbnailer.h"
 
 #include <QCache>
+#include <QIcon>
 #include <QObject>
-#include <QPixmap>
 
 #include <unordered_map>
 
@@ -21,7 +21,7 @@ public:
 
     /// The picture, centred in a square of one of kThumbnailSides. Null while there is none; the first call
     /// for a file has it made.
-    QPixmap Get(const CEncryptedFile& file, int side);
+    QIcon Get(const CEncryptedFile& file, int side);
     /// Drops the requests that still wait; the next Get renews them.
     void DropWaiting();
     /// Also waits for the file in hand. Call it before the storage closes.
@@ -35,7 +35,7 @@ private:
     const std::function<void()> on_arrival_;
     /// Empty images for a file that waits, or that has no picture.
     std::unordered_map<const IEncryptedFile*, Thumbnails> examined_;
-    QCache<std::pair<const IEncryptedFile*, int>, QPixmap> decoded_;
+    QCache<std::pair<const IEncryptedFile*, int>, QIcon> decoded_;
 };
 
 } // namespace velkarn::browser

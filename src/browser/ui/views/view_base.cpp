@@ -164,8 +164,7 @@ QString CBrowserViewBase::LabelOf(int item) const
 QIcon CBrowserViewBase::IconOf(int item) const
 {
     if (thumbnail_mode() != ThumbnailMode::Off && !IsFolder(item)) {
-        if (const QPixmap picture = thumbnails_.Get(*ObjectOf(item).AsFile(), PictureSize());
-            !picture.isNull())
+        if (const QIcon picture = thumbnails_.Get(*ObjectOf(item).AsFile(), PictureSize()); !picture.isNull())
             return picture;
     }
     return TypeOf(item).icon;

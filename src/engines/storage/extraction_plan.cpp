@@ -96,9 +96,10 @@ Delivery AllTargetsInto(const xstring& folder, const std::vector<const Node*>& r
     return delivery;
 }
 
+/// A target without a folder here is no fault of the caller's: the run names it as the one that failed.
 std::vector<Delivery> Only(Delivery delivery)
 {
-    if (delivery.folder.empty())
+    if (delivery.folder.empty() && delivery.target_text.empty())
         throw app_error("IEncryptedDirectory : No folder to extract to.");
     std::vector<Delivery> deliveries;
     deliveries.push_back(std::move(delivery));

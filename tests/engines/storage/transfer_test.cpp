@@ -226,20 +226,25 @@ TEST_F(Backup, ATargetThatHasNoFolderHereIsNamedAndNothingLandsInTheCurrentFolde
     storage->GetRoot(4).RunAdd({Path(file)}, {});
     storage->Close();
 
-    const TempDir here;
-    const std::string before = std::filesystem::current_path();
-    std::filesystem::current_path(here.path());
-    std::vector<std::string> failures;
-    const auto note = [&](const xstring& name, const generic_error& error) {
-        failures.push_back((name + u": " + error.message()).native());
-        return ErrorAction::Continue;
-    };
-    const ExtractReport in_place = Reopen(box)->GetRoot().ExtractAll({}, {.error = note});
-    std::filesystem::current_path(before);
-    EXPECT_THAT(Snapshot(here.path()), IsEmpty());
-    EXPECT_THAT(failures, ElementsAre(testing::StartsWith(
-                              "Drive D: " + LookupMessage("STORAGE.ERR_NO_TARGET_FOLDER").native())));
-    EXPECT_FALSE(in_place.complete());
+    // Restored in place, as the whole backup and as the target's own folder.
+    for (const TargetNumber root : {0, 4}) {
+        const TempDir here;
+        const std::string before = std::filesystem::current_path();
+        std::filesystem::current_path(here.path());
+        std::vector<std::string> failures;
+        const auto note = [&](const xstring& name, const generic_error& error) {
+            failures.push_back((name + u": " + error.message()).native());
+            return ErrorAction::Continue;
+        };
+        std::optional<ExtractReport> in_place;
+        EXPECT_NO_THROW(in_place = Reopen(box)->GetRoot(root).ExtractAll({}, {.error = note})) << root;
+        std::filesystem::current_path(before);
+        EXPECT_THAT(Snapshot(here.path()), IsEmpty());
+        EXPECT_THAT(failures, ElementsAre(testing::StartsWith(
+                                  "Drive D: " + LookupMessage("STORAGE.ERR_NO_TARGET_FOLDER").native())))
+            << root;
+        EXPECT_FALSE(in_place && in_place->complete()) << root;
+    }
 
     EXPECT_TRUE(Reopen(box)->GetRoot().ExtractAll(Path(out), {}).complete());
     EXPECT_EQ(Snapshot(out), (Tree{{"f", "x"}}));

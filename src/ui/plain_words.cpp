@@ -38,6 +38,30 @@ constexpr Call kCalls[] = {
     {"SingleInstance", "UI.ERR_RUNTIME_FOLDER"},
     {"BroadcastWatcher", "UI.ERR_RUNTIME_FOLDER"},
     {"WatchTermination", ""},
+    {"Shredding engine", ""},
+    // Where the rest of the line is a whole sentence already.
+    {"AddSubkey", ""},
+    {"CBinaryKey", ""},
+    {"CGroupKey", ""},
+    {"CKey", ""},
+    {"CKeyBlock", ""},
+    {"CPassword", ""},
+    {"CYubikey", ""},
+    {"CheckFolder", ""},
+    {"FetchTempDir", ""},
+    {"GetAccessToken", ""},
+    {"GetStorageCapabilities", ""},
+    {"IEncryptedDirectory", ""},
+    {"IEncryptedStorage", ""},
+    {"IStorageAgent", ""},
+    {"ReadJSON", ""},
+    {"SetSettingsDir", ""},
+    {"ShowReplaceDialog", ""},
+    {"http_send", ""},
+    {"json_value", ""},
+    {"parse_http_header", ""},
+    {"read_http_header", ""},
+    {"settings_file_record", ""},
 };
 
 const Call* FindCall(const QString& name)
@@ -48,12 +72,11 @@ const Call* FindCall(const QString& name)
     return nullptr;
 }
 
-/// A name as code spells it: with "::", "_" or "/", or in camel case. "Note", "URL" or "Perchel" is no such
-/// name, nor is one of two words.
-bool LooksLikeCode(const QString& name)
+/// Only our own calls: a line that merely looks like code may be the user's, such as the script line
+/// "IncludePath: /data" that a message quotes, or a server's "invalid_grant: ..." A member's name is ours.
+bool IsOwnCall(const QString& name)
 {
-    static const QRegularExpression code(R"(::|_|/|[a-z][A-Z]|^[A-Z][A-Z][a-z])");
-    return !name.contains(' ') && code.match(name).hasMatch();
+    return !name.contains(' ') && name.contains(QLatin1String("::"));
 }
 
 /// Nothing when the line said no more than where.
@@ -67,7 +90,7 @@ std::optional<QString> LineInPlainWords(const QString& line)
     QString rest = found.captured(2);
     if (const Call* call = FindCall(name); call && *call->key != '\0')
         rest = rest.isEmpty() ? Text(call->key) : Text(call->key) + '\n' + rest;
-    else if (!call && !LooksLikeCode(name))
+    else if (!call && !IsOwnCall(name))
         return line;
     return rest.isEmpty() ? std::nullopt : std::optional(rest);
 }

@@ -129,6 +129,12 @@ TEST_F(WindowPrompts, BoxesSayWhatFailedInWordsAndNotByTheCallsName)
         {"CheckFolder: Refused.", "Refused."},
         {"Size on disk: 5 KB\nURL: x\nNote : y\n\nPerchel: z",
          "Size on disk: 5 KB\nURL: x\nNote : y\n\nPerchel: z"},
+        // What the user wrote or a server said keeps its first word, however much like code it looks.
+        {"Invalid dataset script command.\nIncludePath: /data",
+         "Invalid dataset script command.\nIncludePath: /data"},
+        {"GetAccessToken: Nimbrel returned error: invalid_grant\ninvalid_grant: The code has expired.",
+         "Nimbrel returned error: invalid_grant\ninvalid_grant: The code has expired."},
+        {"CScanner::GetKey : Got no key.", "Got no key."},
     };
     for (const auto& [text, plain] : cases) {
         ExpectMessage(plain);

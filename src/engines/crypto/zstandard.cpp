@@ -17,11 +17,6 @@ constexpr int kLargestWindowLog = 25;
 constexpr std::uint8_t kStoredFrameHeader[] = {0x28, 0xB5, 0x2F, 0xFD, 0x00, 0x38};
 constexpr std::size_t kLargestBlock = 128 * 1024;
 
-// A stream is one large area, such as a directory, that nothing else runs beside; blocks come from a pipeline
-// that keeps every core busy already.
-constexpr int kStreamWorkers = 4;
-constexpr int kStreamJobSize = 1 << 20;
-
 struct FreeContext {
     void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
     void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
@@ -45,7 +40,7 @@ public:
         if (GetLevel() == compression_level::kStore)
             return Compressor::Compress(input, output);
         return Checked(
-            ZSTD_compress2(FreshEncoder(0), output.data(), output.size(), input.data(), input.size()));
+            ZSTD_compress2(FreshEncoder(), output.data(), output.size(), input.data(), input.size()));
     }
 
     std::size_t Decompress(ByteView input, MutableBytes output) override
@@ -65,7 +60,7 @@ private:
         if (!compressing())
             FreshDecoder();
         else if (!storing_)
-            FreshEncoder(kStreamWorkers);
+            FreshEncoder();
     }
 
     void Feed(ByteView bytes) override
@@ -134,8 +129,7 @@ private:
         }
     }
 
-    /// A library without threads keeps to the caller's.
-    ZSTD_CCtx* FreshEncoder(int workers)
+    ZSTD_CCtx* FreshEncoder()
     {
         if (!encoder_)
             encoder_.reset(ZSTD_createCCtx());
@@ -143,8 +137,6 @@ private:
             throw std::bad_alloc();
         Checked(ZSTD_CCtx_reset(encoder_.get(), ZSTD_reset_session_only));
         Checked(ZSTD_CCtx_setParameter(encoder_.get(), ZSTD_c_compressionLevel, kLibraryLevels[GetLevel()]));
-        if (!ZSTD_isError(ZSTD_CCtx_setParameter(encoder_.get(), ZSTD_c_nbWorkers, workers)) && workers > 0)
-            Checked(ZSTD_CCtx_setParameter(encoder_.get(), ZSTD_c_jobSize, kStreamJobSize));
         return encoder_.get();
     }
 

@@ -179,28 +179,23 @@ private:
         dialogue_.ShowText(path);
         const platform::Descriptor folder = Check(platform::OpenFolder(path.native()), path);
         std::vector<platform::FolderEntry> entries = Check(platform::ListFolder(folder.get()), path);
-        // Each look waits on the file system, so a large folder is looked through by several threads.
-        const std::size_t lookers =
-            std::clamp<std::size_t>(entries.size() / kEntriesPerLooker, 1, kMaxLookers);
-        std::vector<std::vector<platform::Result<FileStatus>>> looks(lookers);
-        const auto look = [&](std::size_t part) {
-            const std::size_t end = entries.size() * (part + 1) / lookers;
-            for (std::size_t index = entries.size() * part / lookers; index < end; ++index)
-                looks[part].push_back(platform::Stat({folder.get(), entries[index].name}));
-        };
-        {
-            std::vector<std::jthread> threads;
-            for (std::size_t part = 1; part < lookers; ++part)
-                threads.emplace_back(look, part);
-            look(0);
-        }
         Listing listing;
         listing.reserve(entries.size());
-        std::size_t index = 0;
-        for (auto& part : looks) {
-            for (platform::Result<FileStatus>& status : part)
-                listing.emplace_back(std::move(entries[index++].name), std::move(status));
-        }
+        for (platform::FolderEntry& entry : entries)
+            listing.emplace_back(std::move(entry.name), platform::Failure{ENOENT});
+        // Each look waits on the file system, so a large folder is looked through by several threads.
+        const std::size_t lookers =
+            std::clamp<std::size_t>(listing.size() / kEntriesPerLooker, 1, kMaxLookers);
+        const auto look = [&](std::size_t part) {
+            const std::size_t end = listing.size() * (part + 1) / lookers;
+            for (std::size_t index = listing.size() * part / lookers; index < end; ++index)
+                listing[index].second = platform::Stat({folder.get(), listing[index].first});
+        };
+        std::vector<std::jthread> threads;
+        for (std::size_t part = 1; part < lookers; ++part)
+            threads.emplace_back(look, part);
+        look(0);
+        threads.clear();
         return listing;
     }
 

@@ -52,7 +52,7 @@ TEST_F(Compressors, FramesOfAnyLevelAndOriginReadAsOneStream)
     }
 }
 
-TEST_F(Compressors, AStreamLargeEnoughForSeveralThreadsReadsBackWhole)
+TEST_F(Compressors, ALargeStreamAndABlockOfItReadBackWhole)
 {
     std::string sample;
     for (unsigned seed = 1; sample.size() < 6'000'000; ++seed)

@@ -1,5 +1,6 @@
 // Consolan against md5sum, tar | zstd | age, restic, borg and 7-Zip, all in one run and with default
-// settings. Usage: bench_storage [FOLDER [large|tree|many]]. The folder needs 4 GiB; the default is /dev/shm.
+// settings. Usage: bench_storage [FOLDER [large|tree|folder|many]]. The folder needs 4 GiB; the default is
+// /dev/shm.
 
 #include "base/error.h"
 #include "base/file_system.h"
@@ -61,16 +62,22 @@ Cost Measure(const std::string& prepare, const std::string& command)
 
 void Heading(const std::string& title)
 {
-    std::printf(
-        "\n| %s | seconds | processor seconds | peak MiB | ratio | goal |\n|---|--:|--:|--:|--:|--:|\n",
-        title.c_str());
+    std::printf("\n| %s | seconds | processor seconds | peak MiB | ratio | processor ratio | goal |\n"
+                "|---|--:|--:|--:|--:|--:|--:|\n",
+                title.c_str());
 }
 
 void Row(const char* name, const Cost& cost, const Cost& yardstick, const char* goal = "")
 {
-    std::printf("| %s | %.2f | %.2f | %ld | %.2f | %s |\n", name, cost.seconds, cost.processor_seconds,
-                cost.peak_mib, cost.seconds / yardstick.seconds, goal);
+    std::printf("| %s | %.2f | %.2f | %ld | %.2f | %.2f | %s |\n", name, cost.seconds, cost.processor_seconds,
+                cost.peak_mib, cost.seconds / yardstick.seconds,
+                cost.processor_seconds / yardstick.processor_seconds, goal);
     std::fflush(stdout);
+}
+
+void MakeKeysForThePipe()
+{
+    Shell("[ -f identity ] || age-keygen -o identity; age-keygen -y identity >recipient");
 }
 
 Cost Encrypt(const std::string& source)
@@ -128,8 +135,8 @@ void RealTree()
                           {"7-Zip", "rm -rf peer", "7zz a -t7z -snl -ppw -mhe peer. tree",
                            "7zz x -ppw -oout peer || [ -d out/tree ]"}};
 
-    Shell("mkdir tree; cp -a /usr/include /usr/share/doc tree; age-keygen -o identity; age-keygen -y "
-          "identity >recipient");
+    Shell("mkdir tree; cp -a /usr/include /usr/share/doc tree");
+    MakeKeysForThePipe();
     Shell("echo -n $(find tree -type f | wc -l) files, $(du -sm --apparent-size tree | cut -f1) MiB");
     const std::string title = "A real tree: " + std::string(AsChars(FileLoad(u"log")));
 
@@ -138,16 +145,34 @@ void RealTree()
         stores.push_back(Measure(peer.prepare, peer.store));
         restores.push_back(Measure("rm -rf out; mkdir out", peer.restore));
     }
-    const auto table = [&](const char* action, const Cost& ours, const std::vector<Cost>& theirs) {
+    const auto table = [&](const char* action, const Cost& ours, const std::vector<Cost>& theirs,
+                           const char* goal) {
         Heading(title + ", " + action);
-        Row("Consolan", ours, theirs.front(), "1.25");
+        Row("Consolan", ours, theirs.front(), goal);
         for (std::size_t i = 0; i < theirs.size(); ++i)
             Row(peers[i].name, theirs[i], theirs.front());
     };
-    table("encrypt (Consolan also verifies)", Encrypt("tree"), stores);
-    table("decrypt", Decrypt("tree"), restores);
+    table("encrypt (Consolan also verifies)", Encrypt("tree"), stores, "1.0, processor 2");
+    table("decrypt", Decrypt("tree"), restores, "0.6, processor 2");
     ReportSmallAdd();
     Shell("rm -rf tree peer x.edc");
+}
+
+/// Mail, photos and caches: many small files that share one folder.
+void SmallFilesInOneFolder()
+{
+    Shell("mkdir folder; head -c 7500000 /dev/urandom | base64 -w0 | split -b 200 -a 5 -d - folder/message-");
+    MakeKeysForThePipe();
+    const Cost pipe_store = Measure("rm -f peer", "tar c folder | zstd -T0 | age -R recipient >peer");
+    const Cost pipe_restore =
+        Measure("rm -rf out; mkdir out", "age -d -i identity peer | zstd -d | tar x -C out");
+    const Cost store = Encrypt("folder"), restore = Decrypt("folder");
+    Heading("50,000 files of 200 bytes in one folder (Consolan also verifies)");
+    Row("tar, zstd -T0, age: encrypt", pipe_store, pipe_store);
+    Row("Consolan: encrypt", store, pipe_store, "1.0, processor 2");
+    Row("tar, zstd -T0, age: decrypt", pipe_restore, pipe_restore);
+    Row("Consolan: decrypt", restore, pipe_restore, "1.0, processor 2");
+    Shell("rm -rf folder peer x.edc");
 }
 
 void ManyFiles()
@@ -189,8 +214,10 @@ int main(int argc, char** argv)
     try {
         folder = CreateTempDir(NormalPath(xstring::from_native(argc > 1 ? argv[1] : "/dev/shm")), u"bench-");
         EnterSandbox(folder);
-        for (const auto& [name, run] :
-             {std::pair{"large", &LargeFile}, {"tree", &RealTree}, {"many", &ManyFiles}}) {
+        for (const auto& [name, run] : {std::pair{"large", &LargeFile},
+                                        {"tree", &RealTree},
+                                        {"folder", &SmallFilesInOneFolder},
+                                        {"many", &ManyFiles}}) {
             if (only.empty() || only == name)
                 run();
         }

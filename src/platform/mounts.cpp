@@ -119,13 +119,14 @@ std::vector<Mount> ParseMounts(std::string_view mountinfo, const std::string& sy
     return mounts;
 }
 
-std::vector<std::string> ListDisks(const std::string& sysfs)
+std::vector<std::string> ListEmptyDrives(const std::string& sysfs)
 {
-    std::vector<std::string> disks;
+    std::vector<std::string> drives;
     if (const auto block = OpenFolder(sysfs + "/block"))
         for (const FolderEntry& entry : ListFolder(block->get()).value_or({}))
-            disks.push_back(entry.name);
-    return disks;
+            if (ReadWholeFile(sysfs + "/block/" + entry.name + "/size").value_or("").starts_with('0'))
+                drives.push_back(entry.name);
+    return drives;
 }
 
 Result<std::vector<Mount>> ListMounts()

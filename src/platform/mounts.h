@@ -38,8 +38,9 @@ Result<std::vector<Mount>> ListMounts();
 /// The same from the text of a mountinfo file and a sysfs tree.
 std::vector<Mount> ParseMounts(std::string_view mountinfo, const std::string& sysfs = "/sys");
 
-/// The block devices that are there, media or not, such as "sda" and "sr0": sysfs's "block" folder.
-std::vector<std::string> ListDisks(const std::string& sysfs = "/sys");
+/// The block devices that hold no medium now, as a disc drive or a card reader while it stands empty, by
+/// their names in sysfs's "block" folder, such as "sr0": those whose size is 0.
+std::vector<std::string> ListEmptyDrives(const std::string& sysfs = "/sys");
 
 /// The mount whose point is the longest prefix of an absolute path without links; null when there is none.
 const Mount* FindMount(const std::vector<Mount>& mounts, std::string_view path);

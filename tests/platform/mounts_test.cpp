@@ -81,11 +81,15 @@ TEST(Mounts, AreDescribedFromTheTableAndSysfs)
                                      {"/net", ""}})
         EXPECT_EQ(FindMount(mounts, path)->disk, disk) << path;
 
-    test::MakeDirs(sysfs / "block/sda");
-    test::MakeDirs(sysfs / "block/sr0");
-    std::vector<std::string> disks = ListDisks(sysfs.path());
-    std::ranges::sort(disks);
-    EXPECT_EQ(disks, (std::vector<std::string>{"sda", "sr0"}));
+    // A disc drive or a card reader without its medium has the size 0; one whose size cannot be read is taken
+    // for a drive with its medium.
+    for (const auto& [drive, size] : {std::pair{"sda", "976773168\n"}, {"sdb", "0\n"}, {"sr0", "0\n"}})
+        test::WriteFile(sysfs / (std::string("block/") + drive + "/size"), size);
+    test::MakeDirs(sysfs / "block/nvme0n1");
+    std::vector<std::string> empty = ListEmptyDrives(sysfs.path());
+    std::ranges::sort(empty);
+    EXPECT_EQ(empty, (std::vector<std::string>{"sdb", "sr0"}));
+    EXPECT_TRUE(ListEmptyDrives(sysfs / "missing").empty());
 }
 
 TEST(Mounts, APathIsFollowedThroughLinksToItsMount)

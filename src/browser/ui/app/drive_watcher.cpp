@@ -30,15 +30,16 @@ bool HasPoint(const Mounts& mounts, const std::string& point)
 } // namespace
 
 DriveChanges CompareDrives(const Mounts& before, const Mounts& now,
-                           const std::vector<std::string>& disks_before)
+                           const std::vector<std::string>& empty_before)
 {
     DriveChanges changes;
     for (const platform::Mount& mount : before)
         if (!HasPoint(now, mount.point))
             changes.removed.push_back(xstring::from_native(mount.point));
     for (const platform::Mount& mount : now) {
-        // A drive of removable media stays when its medium goes; an image's loop device is no such drive.
-        const bool medium = mount.removable && std::ranges::count(disks_before, mount.disk) > 0;
+        // A stick comes with its medium, so each of its volumes arrives, also when it comes back under the
+        // same name. An image's loop device stands empty too, but is no drive of removable media.
+        const bool medium = mount.removable && std::ranges::count(empty_before, mount.disk) > 0;
         if (!medium && !HasPoint(before, mount.point))
             changes.arrived.push_back(xstring::from_native(mount.point));
     }
@@ -53,7 +54,7 @@ DriveWatcher::DriveWatcher(QObject* parent, Handler on_arrival, Handler on_remov
         return;
     watcher_.emplace(std::move(*opened));
     mounts_ = LocalMounts().value_or(Mounts());
-    disks_ = platform::ListDisks();
+    empty_drives_ = platform::ListEmptyDrives();
     auto* notifier = new QSocketNotifier(watcher_->descriptor(), QSocketNotifier::Exception, this);
     connect(notifier, &QSocketNotifier::activated, this, Guard([this] { Compare(); }));
 }
@@ -61,8 +62,8 @@ DriveWatcher::DriveWatcher(QObject* parent, Handler on_arrival, Handler on_remov
 void DriveWatcher::Compare()
 {
     const Mounts before = std::exchange(mounts_, LocalMounts().value_or(mounts_));
-    const std::vector<std::string> disks_before = std::exchange(disks_, platform::ListDisks());
-    const DriveChanges changes = CompareDrives(before, mounts_, disks_before);
+    const std::vector<std::string> empty_before = std::exchange(empty_drives_, platform::ListEmptyDrives());
+    const DriveChanges changes = CompareDrives(before, mounts_, empty_before);
     for (const xstring& point : changes.removed)
         if (on_removal_)
             on_removal_(point);

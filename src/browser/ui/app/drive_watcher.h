@@ -16,10 +16,11 @@ struct DriveChanges {
 };
 
 /// The local volumes that came and went, by their mount points. A medium put into a drive of removable media
-/// that was there already, as a disc into its drive, is no arrival; taking it out is a removal.
+/// that stood empty at the last look (`empty_before`, as from platform::ListEmptyDrives), as a disc into its
+/// drive or a card into its reader, is no arrival; taking it out is a removal.
 DriveChanges CompareDrives(const std::vector<platform::Mount>& before,
                            const std::vector<platform::Mount>& now,
-                           const std::vector<std::string>& disks_before);
+                           const std::vector<std::string>& empty_before);
 
 /// Tells of local volumes that come and go, as CompareDrives sees them. Network shares are passed over.
 class DriveWatcher final : public QObject {
@@ -36,7 +37,7 @@ private:
     Handler on_removal_;
     std::optional<platform::MountWatcher> watcher_;
     std::vector<platform::Mount> mounts_;
-    std::vector<std::string> disks_;
+    std::vector<std::string> empty_drives_;
 };
 
 } // namespace velkarn::browser

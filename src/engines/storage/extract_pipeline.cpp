@@ -97,8 +97,14 @@ void ExtractPipeline::SubmitBatch()
     const auto batch = std::make_shared<std::vector<SmallFile>>(std::exchange(batch_, {}));
     batch_bytes_ = 0;
     batch_folders_ = 0;
+    // A failure outside the batch's files leaves unknown which of them were written, so it ends the run
+    // rather than report them as extracted.
     work_.Submit([this, batch](Codec& codec) { WriteBatch(*batch, codec); },
-                 [this, batch](auto) { FinishBatch(*batch); });
+                 [this, batch](std::exception_ptr failure) {
+                     if (failure)
+                         std::rethrow_exception(failure);
+                     FinishBatch(*batch);
+                 });
 }
 
 /// All of the batch is decrypted and checked before it takes its turn in a folder, which it then spends on

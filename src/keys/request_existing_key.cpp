@@ -33,6 +33,13 @@ public:
         return AnswerOf([&] { return AskUser(); });
     }
 
+    /// Where only the user may answer, a YubiKey left plugged in is used only once the user has chosen it.
+    std::uint8_t AskOnly()
+    {
+        user_only_ = true;
+        return Ask();
+    }
+
 private:
     bool Misses(std::uint8_t kind) const { return block_.root().GetMissingKinds() & kind; }
 
@@ -77,7 +84,7 @@ private:
     std::uint8_t AskUser()
     {
         while (!block_.root().IsDefined()) {
-            if (Misses(key_kind::kPassword)) {
+            if (Misses(key_kind::kPassword) || (user_only_ && Misses(key_kind::kYubikey))) {
                 const KeyMaterial material = manager_->AskKey(DialogFlags(), request_.prompt_text);
                 if (material.kind != IDENT_CELLARIN_KEY && material.kind != IDENT_RETRY_REQUEST)
                     Offer(material);
@@ -99,9 +106,13 @@ private:
 
     PromptFlags DialogFlags() const
     {
-        return flags_ | prompt_flag::kNoProtectedKeys |
-               (Misses(key_kind::kBinaryKey) ? 0 : prompt_flag::kNoBinaryKeys) |
-               (Misses(key_kind::kYubikey) ? 0 : prompt_flag::kNoYubikeys);
+        PromptFlags flags = flags_ | prompt_flag::kNoProtectedKeys |
+                            (Misses(key_kind::kBinaryKey) ? 0 : prompt_flag::kNoBinaryKeys) |
+                            (Misses(key_kind::kYubikey) ? 0 : prompt_flag::kNoYubikeys);
+        // The dialog is then the only way to the YubiKey, whatever the options offer.
+        if (user_only_ && Misses(key_kind::kYubikey))
+            flags &= ~prompt_flag::kNoYubikeys;
+        return flags;
     }
 
     void Offer(const KeyMaterial& material)
@@ -138,6 +149,7 @@ private:
     KeyManager manager_ = CreateKeyManager();
     PromptFlags flags_ = GetKeyPromptFlags(false) | prompt_flag::kKeyBlock | prompt_flag::kCellarinKeys;
     std::set<xstring> typed_;
+    bool user_only_ = false;
 };
 
 } // namespace
@@ -147,7 +159,7 @@ std::uint8_t AskKeyMaterial(KeyRequest& request, const KeyRequestContext& contex
     key_server::Client& server = context.server ? *context.server : key_server::ProgramClient();
     if (context.ask_user) {
         request.block.cached_passwords.clear();
-        return KeySearch(request, server).Ask();
+        return KeySearch(request, server).AskOnly();
     }
     // A key from the server leaves the passwords at hand for the next request.
     if (const std::uint8_t answer = server.MatchKey(request.block); !(answer & key_answer::kFailed))

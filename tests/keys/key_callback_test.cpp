@@ -132,6 +132,14 @@ TEST_F(KeyCallbackTest, WhereTheUserMustAnswerNothingElseDoes)
     EXPECT_THROW(Match(created, ask_user), nobody_to_ask);
     user_.AddPassword("pw");
     EXPECT_EQ(Match(created, ask_user).key, created.key);
+
+    // Nor does a YubiKey left plugged in, until the user chooses it.
+    yubikey_.Plug(YubikeySecret(1));
+    const KeyBlockRecord by_yubikey = Create(With({.yubikey = YubikeyUse::Alone}));
+    const KeyCallback ask_only = MakeKeyCallback({.ask_user = true});
+    EXPECT_THROW(Match(by_yubikey, ask_only), nobody_to_ask);
+    user_.answers.push_back(KeyChoice{.source = KeySource::Yubikey});
+    EXPECT_EQ(Match(by_yubikey, ask_only).key, by_yubikey.key);
 }
 
 TEST_F(KeyCallbackTest, OneQuestionKeysAllNewFilesOfACommand)

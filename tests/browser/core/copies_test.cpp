@@ -10,6 +10,7 @@
 
 #include <QMimeData>
 
+#include <deque>
 #include <thread>
 
 #include <sys/stat.h>
@@ -31,7 +32,14 @@ protected:
             EXPECT_TRUE(done_ && Eventually(done_));
         }
     }
-    ReencryptAnswer AskToReencrypt(bool) override { return answer_; }
+    ReencryptAnswer AskToReencrypt(bool) override
+    {
+        if (answers_.empty())
+            return answer_;
+        const ReencryptAnswer next = answers_.front();
+        answers_.pop_front();
+        return next;
+    }
 
     CEncryptedFile* File(const xstring& path) { return At(path).AsFile(); }
     bool CopiesGo()
@@ -44,6 +52,8 @@ protected:
         return std::ranges::count(left, contents, &Tree::value_type::second) == 1;
     }
 
+    /// The first answers; then always `answer_`.
+    std::deque<ReencryptAnswer> answers_;
     ReencryptAnswer answer_ = ReencryptAnswer::Yes;
     EditorsState ended_ = EditorsState::Running;
     std::function<bool()> done_;
@@ -133,6 +143,18 @@ TEST_F(Copies, RenameChecksTheNameAndKeepsAnEditThatWasNotStored)
     prompts_.answers = {Answer::Yes};
     doc_->OnCloseDocument();
     EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a"}, {"new.txt", "a edited 600"}}));
+}
+
+TEST_F(Copies, ANewNameNotGivenAsksAgainRatherThanShredTheEdit)
+{
+    // As when the prompt for the name is closed by the program, which ends or locks: Yes comes third.
+    OpenWith({{"a.txt", "a"}});
+    answers_ = {ReencryptAnswer::Rename, ReencryptAnswer::Rename};
+    ViewFiles(*this, {File("a.txt")}, ViewMode::Chosen);
+    EXPECT_TRUE(answers_.empty());
+    EXPECT_TRUE(CopiesGo());
+    doc_->OnCloseDocument();
+    EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a edited 600"}}));
 }
 
 TEST_F(Copies, AnEditOfAReadOnlyDocumentIsShreddedOnlyWithConsent)

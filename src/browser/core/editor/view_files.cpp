@@ -284,13 +284,18 @@ private:
             return;
         }
 
-        const ReencryptAnswer answer =
-            setting::kShowReencryptWarning.Get() ? dialogs_.AskToReencrypt(single) : ReencryptAnswer::Yes;
+        const auto ask = [&] {
+            return setting::kShowReencryptWarning.Get() ? dialogs_.AskToReencrypt(single)
+                                                        : ReencryptAnswer::Yes;
+        };
         try {
+            // Without a new name the question comes back, rather than the edit going unasked: the program may
+            // be closing the name prompt itself, with nobody there.
+            ReencryptAnswer answer = ask();
+            while (answer == ReencryptAnswer::Rename && !AddUnderNewName(*changed.front()))
+                answer = ask();
             if (answer == ReencryptAnswer::Yes)
                 Reencrypt(changed);
-            else if (answer == ReencryptAnswer::Rename)
-                AddUnderNewName(*changed.front());
         } catch (const std::exception& error) {
             folder_.Keep();
             document_.errors_seen_ |= !IsUserAbort(error);
@@ -313,7 +318,8 @@ private:
         });
     }
 
-    void AddUnderNewName(const FileRecord& record)
+    /// False when no name was given.
+    bool AddUnderNewName(const FileRecord& record)
     {
         std::optional<xstring> typed = record.file->name();
         while ((typed = document_.dialogs_.AskItemName(GetMessageText("ZAD.RENAME_PROMPT"), *typed))) {
@@ -325,8 +331,10 @@ private:
             xfile::move_file(path, record.path);
             RequireStored(document_.RunAdd(document_.current_folder()->engine_directory(), {path},
                                            Sources::Keep, "COMMON.ENCRYPTION_PROGRESS"));
-            return document_.SelectNames({*name});
+            document_.SelectNames({*name});
+            return true;
         }
+        return false;
     }
 
     CBrowserDoc& document_;

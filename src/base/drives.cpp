@@ -3,6 +3,8 @@
 #include "base/path.h"
 #include "platform/mounts.h"
 
+#include <algorithm>
+
 namespace dori {
 
 using platform::MountKind;
@@ -15,7 +17,17 @@ DRIVE_KIND GetDriveKind(const xstring& path)
 
 DRIVE_KIND GetDriveKind(const platform::Mount& mount)
 {
-    if (mount.point == "/")
+    // The disks that the system runs from stay where they are for as long as it runs.
+    static const std::vector<std::string> system_disks = platform::MountOf("/").value_or({}).hardware;
+    return GetDriveKind(mount, system_disks);
+}
+
+DRIVE_KIND GetDriveKind(const platform::Mount& mount, const std::vector<std::string>& system_disks)
+{
+    const auto on_system_disk = [&](const std::string& disk) {
+        return std::ranges::find(system_disks, disk) != system_disks.end();
+    };
+    if (mount.point == "/" || std::ranges::any_of(mount.hardware, on_system_disk))
         return DRIVE_KIND::Fixed;
     switch (mount.kind) {
     case MountKind::Network: return DRIVE_KIND::Network;

@@ -2,6 +2,9 @@
 
 #include "base/xstring.h"
 
+#include <string>
+#include <vector>
+
 namespace platform {
 struct Mount;
 }
@@ -20,9 +23,12 @@ enum class DRIVE_KIND {
     RamDisk = 8,
 };
 
-/// Of the mount that holds the path. The root file system is always Fixed, whatever it was booted from.
+/// Of the mount that holds the path. The root file system is always Fixed, whatever it was booted from, and
+/// so is every other file system on the disks that hold it, since they are not carried away while it runs.
 DRIVE_KIND GetDriveKind(const xstring& path);
 DRIVE_KIND GetDriveKind(const platform::Mount& mount);
+/// The same with the disks that hold the root file system named.
+DRIVE_KIND GetDriveKind(const platform::Mount& mount, const std::vector<std::string>& system_disks);
 /// The point of the mount that holds the path, with a trailing "/".
 xstring GetMountPoint(const xstring& path);
 

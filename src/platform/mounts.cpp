@@ -74,9 +74,13 @@ void DescribeDevice(const std::string& link, Mount& mount)
     mount.usb |= disk.find("/usb", disk.rfind("/devices/")) != disk.npos;
     mount.removable |= ReadWholeFile(disk + "/removable").value_or("").starts_with('1');
 
-    if (const auto beneath = OpenFolder(disk + "/slaves"))
-        for (const FolderEntry& entry : ListFolder(beneath->get()).value_or({}))
-            DescribeDevice(disk + "/slaves/" + entry.name, mount);
+    std::vector<FolderEntry> beneath;
+    if (const auto slaves = OpenFolder(disk + "/slaves"))
+        beneath = ListFolder(slaves->get()).value_or({});
+    for (const FolderEntry& entry : beneath)
+        DescribeDevice(disk + "/slaves/" + entry.name, mount);
+    if (beneath.empty() && std::ranges::find(mount.hardware, LastComponent(disk)) == mount.hardware.end())
+        mount.hardware.push_back(LastComponent(disk));
 }
 
 } // namespace

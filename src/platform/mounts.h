@@ -29,6 +29,9 @@ struct Mount {
     bool removable = false;
     bool usb = false;
     std::string disk; ///< The whole disk in sysfs, such as "sdb" for "/dev/sdb1"; empty when there is none.
+    /// The disks that hold the data, below every encrypted or logical volume: "sdb" also for a volume that
+    /// was unlocked from "/dev/sdb1".
+    std::vector<std::string> hardware;
 
     bool operator==(const Mount&) const = default;
 };

@@ -28,7 +28,7 @@ TEST_F(System, OpenUrlHandsTheEscapedAddressToTheDesktopAsOneArgument)
     EXPECT_EQ(tree()["xdg-open.seen"], "[https://example.org/a%20b%2520?q=%22%60é%60%22&%7Bx%7D;$(y)]");
 }
 
-TEST_F(System, DriveKindsFollowTheMountButTheRootIsAlwaysFixed)
+TEST_F(System, DriveKindsFollowTheMountButTheSystemsOwnDisksAreAlwaysFixed)
 {
     const std::pair<platform::Mount, int> cases[] = {
         {{.point = "/", .removable = true, .usb = true}, 2},
@@ -40,6 +40,16 @@ TEST_F(System, DriveKindsFollowTheMountButTheRootIsAlwaysFixed)
     };
     for (const auto& [mount, kind] : cases)
         EXPECT_EQ(GetDriveKind(mount), DRIVE_KIND{kind});
+    // A system that runs from a USB disk keeps its other file systems there too, such as the home folders.
+    const std::vector<std::string> system{"sdb"};
+    const std::pair<platform::Mount, int> beside_the_system[] = {
+        {{.point = "/home", .usb = true, .hardware = {"sdb"}}, 2},
+        {{.point = "/m", .removable = true, .usb = true, .hardware = {"sdc"}}, 4},
+        {{.point = "/m", .usb = true, .hardware = {"sdc", "sdb"}}, 2},
+        {{.point = "/m", .usb = true}, 3},
+    };
+    for (const auto& [mount, kind] : beside_the_system)
+        EXPECT_EQ(GetDriveKind(mount, system), DRIVE_KIND{kind});
     EXPECT_EQ(GetMountPoint(u"/proc/self"), u"/proc/");
 }
 

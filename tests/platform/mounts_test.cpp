@@ -80,6 +80,14 @@ TEST(Mounts, AreDescribedFromTheTableAndSysfs)
                                      {"/snap/x", "loop0"},
                                      {"/net", ""}})
         EXPECT_EQ(FindMount(mounts, path)->disk, disk) << path;
+    // The hardware is the innermost, which the system boots from and a user unplugs.
+    using Disks = std::vector<std::string>;
+    for (const auto& [path, hardware] : {std::pair{"/", Disks{"sda"}},
+                                         {"/media/my stick", Disks{"sdb"}},
+                                         {"/media/vault", Disks{"sdb"}},
+                                         {"/snap/x", Disks{"loop0"}},
+                                         {"/net", Disks{}}})
+        EXPECT_EQ(FindMount(mounts, path)->hardware, hardware) << path;
 
     // A disc drive or a card reader without its medium has the size 0; one whose size cannot be read is taken
     // for a drive with its medium.

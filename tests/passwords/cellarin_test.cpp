@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -276,6 +277,30 @@ TEST_F(CellarinTest, AWindowThatAKeyDialogCalledUpGoesAgainUnlessTheUserWantedIt
     for (const auto& [activation, shown] : steps) {
         app->window().Activate(activation);
         EXPECT_EQ(app->window().isVisible(), shown);
+    }
+}
+
+TEST_F(CellarinTest, ALeftRightOrDoubleClickOnTheTrayIconBringsUpTheWindowOnceTheIconIsDoneWithIt)
+{
+    Start();
+    auto* const icon = app->window().findChild<QSystemTrayIcon*>();
+    ASSERT_TRUE(icon);
+    QSystemTrayIcon& tray = *icon;
+    using Reason = QSystemTrayIcon::ActivationReason;
+    const std::pair<Reason, bool> clicks[] = {{Reason::MiddleClick, false},
+                                              {Reason::Unknown, false},
+                                              {Reason::Trigger, true},
+                                              {Reason::DoubleClick, true},
+                                              {Reason::Context, true}};
+    for (const auto& [reason, shows] : clicks) {
+        app->window().Activate({.sticky = true, .show = false});
+        ASSERT_TRUE(tray.isVisible());
+        emit tray.activated(reason);
+        // Removed at once, the icon would go while it still handles the click.
+        EXPECT_TRUE(tray.isVisible()) << reason;
+        QApplication::processEvents();
+        EXPECT_EQ(app->window().isVisible(), shows) << reason;
+        EXPECT_NE(tray.isVisible(), shows) << reason;
     }
 }
 

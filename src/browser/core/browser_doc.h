@@ -13,7 +13,9 @@ class PlaintextFolder;
 
 enum class CloseMode {
     Ask,
-    Quiet, ///< Nobody is there: deletions are committed, and a document that saw errors is discarded.
+    /// Nobody is there: what was stored is committed, since edits whose copies are shredded live nowhere
+    /// else, and after errors no source is shredded.
+    Quiet,
 };
 
 /// What becomes of the sources of an add. A move is an add whose sources are shredded at the close.

@@ -55,7 +55,7 @@ void CBrowserDoc::Close(Ending ending, CloseMode mode)
     RunCommand(Effect::Reads, [&] {
         const bool commit = ending != Ending::Discard &&
                             (!items_deleted_ || GoesOn("BROWSER.WARN_FILES_DELETED", mode, true)) &&
-                            (!errors_seen_ || GoesOn("BROWSER.WARN_ERRORS", mode, false));
+                            (!errors_seen_ || GoesOn("BROWSER.WARN_ERRORS", mode, true));
         ReleaseModel();
         if (commit)
             ShredSources(Commit(ending), mode);

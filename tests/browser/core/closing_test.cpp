@@ -111,7 +111,7 @@ TEST_F(Closing, DeletionsAndErrorsAreAskedAboutOrSettledQuietly)
         {false, CloseMode::Quiet, {}, true},
         {true, CloseMode::Ask, {Answer::Yes, Answer::No}, false},
         {true, CloseMode::Ask, {Answer::Yes, Answer::Yes}, true},
-        {true, CloseMode::Quiet, {}, false},
+        {true, CloseMode::Quiet, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(&c - cases);
@@ -141,6 +141,20 @@ TEST_F(Closing, NoToShreddingAfterErrorsStillStartsTheShredderForWhatWasQueued)
     EXPECT_TRUE(prompts_.answers.empty());
     EXPECT_TRUE(Eventually([&] { return !Exists(dir_ / "queued"); }));
     EXPECT_EQ(ReadFile(dir_ / "a"), "only copy");
+}
+
+TEST_F(Closing, QuietlyAfterErrorsWhatWasStoredIsKeptAndNoSourceIsShredded)
+{
+    WriteFile(dir_ / "queued", "1");
+    AsyncShredder().Enqueue(Path(dir_ / "queued"));
+    OpenWith({{"x", ""}});
+    WriteFile(dir_ / "a", "only copy");
+    prompts_.error_answers = {ErrorAnswer::Ignore};
+    doc_->AddItems({Path(dir_ / "a"), Path(dir_ / "missing")}, Sources::Shred);
+    doc_->OnCloseDocument(CloseMode::Quiet);
+    EXPECT_TRUE(Eventually([&] { return !Exists(dir_ / "queued"); }));
+    EXPECT_EQ(ReadFile(dir_ / "a"), "only copy");
+    EXPECT_EQ(StoredFiles(), (Tree{{"a", "only copy"}, {"x", ""}}));
 }
 
 TEST_F(Closing, DeletedFilesCanBeDecryptedUntilCompress)

@@ -15,6 +15,7 @@ using testing::HasSubstr;
 // of the test's making, put in place of the block devices; the mount table is the kernel's.
 TEST(Installation, OnARemovableDriveRunsOnlyWhenMarkedAsPortable)
 {
+    constexpr int kCannotMount = 77;
     const TempDir folder;
     const std::string devices = folder / "sys/devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/block/sdt";
     WriteFile(devices + "/removable", "1\n");
@@ -30,14 +31,18 @@ TEST(Installation, OnARemovableDriveRunsOnlyWhenMarkedAsPortable)
         MakeDirs(folder / name);
 
     constexpr const char* kPlugIn = R"(set -e
-mount --bind "$1/sys/class/block" /sys/class/block
-mount -t overlay /dev/sdt1 -o "lowerdir=$1/stick,upperdir=$1/written,workdir=$1/work" "$1/drive"
+mount --bind "$1/sys/class/block" /sys/class/block || exit 77
+mount -t overlay /dev/sdt1 -o "lowerdir=$1/stick,upperdir=$1/written,workdir=$1/work" "$1/drive" || exit 77
 "$1/drive/Consolan" && echo "untagged: 0" || echo "untagged: $?"
 touch "$1/drive/portable.tag"
 "$1/drive/Consolan" >/dev/null && echo "tagged: 0" || echo "tagged: $?")";
+    if (RunCommand({"/usr/bin/unshare", "--user", "--map-root-user", "--mount", "true"}).exit_code != 0)
+        GTEST_SKIP() << "No mount namespaces here.";
     const Outcome outcome =
         RunCommand({"/usr/bin/unshare", "--user", "--map-root-user", "--mount", "--propagation", "private",
                     "sh", "-c", kPlugIn, "sh", folder.path()});
+    if (outcome.exit_code == kCannotMount)
+        GTEST_SKIP() << "A mount namespace here cannot mount an overlay: " << outcome.output;
     ASSERT_EQ(outcome.exit_code, 0) << outcome.output;
     EXPECT_THAT(outcome.output, HasSubstr(velkarn::LookupMessage("ERR.REMOVABLE_DRIVE").native() + '\n' +
                                           folder.path() + "/drive/portable.tag\n"));

@@ -1,6 +1,7 @@
 #include "suite/folders.h"
 
 #include "base/drives.h"
+#include "base/error.h"
 #include "base/file_system.h"
 #include "base/path.h"
 #include "base/system.h"
@@ -18,6 +19,8 @@ namespace {
 std::atomic<bool> per_user_app_data{false};
 
 constexpr const char16_t* kPortableTag = u"portable.tag";
+constexpr const char16_t* kIncompleteInstallation =
+    u"Velkarn is not completely installed: its folder lacks these files. Install Velkarn again.";
 
 bool IsCarriedAround(DRIVE_KIND kind)
 {
@@ -65,8 +68,12 @@ void CheckInstallation()
     for (const xstring& name : xstring(VELKARN_MESSAGE_FILES).split(u" "))
         if (std::ranges::find(present, xstring_nocase(name)) == present.end())
             missing.push_back(texts + name);
-    if (!missing.empty())
+    if (!missing.empty()) {
+        // Where the file of this very text is one of those missing, the refusal must still be read.
+        if (!FindMessage(u"ERR.INVALID_INSTALLATION").found)
+            throw app_error(xstring(kIncompleteInstallation) + u'\n' + AbridgeLines(missing));
         throw velkarn_error("ERR.INVALID_INSTALLATION", AbridgeLines(missing));
+    }
     // A drive that is carried from one computer to another must say so, since the data then lies beside the
     // programs and not in the user's profile.
     if (!IsPortableInstallation() && IsCarriedAround(GetDriveKind(GetProgramDir())))

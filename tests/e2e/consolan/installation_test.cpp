@@ -50,5 +50,25 @@ touch "$1/drive/portable.tag"
     EXPECT_THAT(outcome.output, HasSubstr("tagged: 0\n"));
 }
 
+TEST(Installation, AFolderThatLacksSomeTextsIsRefusedInWordsEvenWhenItLacksTheTextsOfErrors)
+{
+    const TempDir folder;
+    const fs::path programs = fs::path(ProgramPath("Consolan")).parent_path();
+    fs::copy(programs / "Consolan", folder / "Consolan");
+    fs::copy(programs / "Localization", folder / "Localization", fs::copy_options::recursive);
+    const std::string texts = folder / "Localization/";
+    const std::string refusal = velkarn::LookupMessage("ERR.INVALID_INSTALLATION").native() + '\n';
+    const std::pair<const char*, std::string> steps[] = {
+        {"ZAD.409", refusal + texts + "ZAD.409\n"},
+        {"ERR.409", refusal + texts + "ERR.409\n" + texts + "ZAD.409\n"},
+    };
+    for (const auto& [removed, output] : steps) {
+        fs::remove(texts + removed);
+        const Outcome outcome = RunCommand({folder / "Consolan"});
+        EXPECT_EQ(outcome.exit_code, 1) << removed;
+        EXPECT_THAT(outcome.output, HasSubstr(output)) << removed;
+    }
+}
+
 } // namespace
 } // namespace test

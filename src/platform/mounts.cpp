@@ -123,14 +123,22 @@ std::vector<Mount> ParseMounts(std::string_view mountinfo, const std::string& sy
     return mounts;
 }
 
-std::vector<std::string> ListEmptyDrives(const std::string& sysfs)
+std::vector<BlockDevice> ListBlockDevices(const std::string& sysfs)
 {
-    std::vector<std::string> drives;
-    if (const auto block = OpenFolder(sysfs + "/block"))
-        for (const FolderEntry& entry : ListFolder(block->get()).value_or({}))
-            if (ReadWholeFile(sysfs + "/block/" + entry.name + "/size").value_or("").starts_with('0'))
-                drives.push_back(entry.name);
-    return drives;
+    std::vector<BlockDevice> devices;
+    const auto block = OpenFolder(sysfs + "/block");
+    if (!block)
+        return devices;
+    for (const FolderEntry& entry : ListFolder(block->get()).value_or({})) {
+        // The kernel makes the entry anew for every device that comes.
+        const auto status = Stat({block->get(), entry.name});
+        if (!status)
+            continue;
+        const auto size = ReadWholeFile(sysfs + "/block/" + entry.name + "/size");
+        devices.push_back(
+            {.name = entry.name, .instance = status->id.inode, .empty = size.value_or("").starts_with('0')});
+    }
+    return devices;
 }
 
 Result<std::vector<Mount>> ListMounts()

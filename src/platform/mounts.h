@@ -2,6 +2,7 @@
 
 #include "platform/descriptor.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,9 +42,20 @@ Result<std::vector<Mount>> ListMounts();
 /// The same from the text of a mountinfo file and a sysfs tree.
 std::vector<Mount> ParseMounts(std::string_view mountinfo, const std::string& sysfs = "/sys");
 
-/// The block devices that hold no medium now, as a disc drive or a card reader while it stands empty, by
-/// their names in sysfs's "block" folder, such as "sr0": those whose size is 0.
-std::vector<std::string> ListEmptyDrives(const std::string& sysfs = "/sys");
+/// An entry of sysfs's "block" folder: a whole disk, a drive or a loop device.
+struct BlockDevice {
+    std::string name; ///< Such as "sda" or "sr0".
+    /// Tells a device from another that came under the same name, as a stick that was pulled and put in
+    /// again.
+    std::uint64_t instance = 0;
+    /// Holds no medium now, as a disc drive or a card reader without one, or a loop device without its file.
+    bool empty = false;
+
+    bool operator==(const BlockDevice&) const = default;
+};
+
+/// Those that are there now.
+std::vector<BlockDevice> ListBlockDevices(const std::string& sysfs = "/sys");
 
 /// The mount whose point is the longest prefix of an absolute path without links; null when there is none.
 const Mount* FindMount(const std::vector<Mount>& mounts, std::string_view path);

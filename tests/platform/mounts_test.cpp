@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <sched.h>
 #include <sys/mount.h>
@@ -94,10 +95,27 @@ TEST(Mounts, AreDescribedFromTheTableAndSysfs)
     for (const auto& [drive, size] : {std::pair{"sda", "976773168\n"}, {"sdb", "0\n"}, {"sr0", "0\n"}})
         test::WriteFile(sysfs / (std::string("block/") + drive + "/size"), size);
     test::MakeDirs(sysfs / "block/nvme0n1");
-    std::vector<std::string> empty = ListEmptyDrives(sysfs.path());
-    std::ranges::sort(empty);
-    EXPECT_EQ(empty, (std::vector<std::string>{"sdb", "sr0"}));
-    EXPECT_TRUE(ListEmptyDrives(sysfs / "missing").empty());
+    const auto devices = [&] {
+        std::vector<BlockDevice> listed = ListBlockDevices(sysfs.path());
+        std::ranges::sort(listed, {}, &BlockDevice::name);
+        return listed;
+    };
+    const std::vector<BlockDevice> first = devices();
+    ASSERT_EQ(first.size(), 4U);
+    const auto description = [](const BlockDevice& device) {
+        return device.name + (device.empty ? " empty" : "");
+    };
+    EXPECT_EQ(description(first[0]) + ", " + description(first[1]) + ", " + description(first[2]) + ", " +
+                  description(first[3]),
+              "nvme0n1, sda, sdb empty, sr0 empty");
+    // A device that comes again is another.
+    test::WriteFile(sysfs / "block/sdb again/size", "0\n");
+    std::filesystem::remove_all(sysfs / "block/sdb");
+    std::filesystem::rename(sysfs / "block/sdb again", sysfs / "block/sdb");
+    const std::vector<BlockDevice> second = devices();
+    EXPECT_NE(second[2].instance, first[2].instance);
+    EXPECT_EQ(second[3], first[3]);
+    EXPECT_TRUE(ListBlockDevices(sysfs / "missing").empty());
 }
 
 TEST(Mounts, APathIsFollowedThroughLinksToItsMount)

@@ -128,33 +128,28 @@ TEST_F(Closing, DeletionsAndErrorsAreAskedAboutOrSettledQuietly)
     }
 }
 
-TEST_F(Closing, NoToShreddingAfterErrorsStillStartsTheShredderForWhatWasQueued)
+TEST_F(Closing, AfterErrorsWhatWasStoredStaysAndOnlyWhatWasQueuedIsShredded)
 {
-    WriteFile(dir_ / "queued", "1");
-    AsyncShredder().Enqueue(Path(dir_ / "queued"));
-    OpenWith({{"x", ""}});
-    WriteFile(dir_ / "a", "only copy");
-    prompts_.error_answers = {ErrorAnswer::Ignore};
-    doc_->AddItems({Path(dir_ / "a"), Path(dir_ / "missing")}, Sources::Shred);
-    prompts_.answers = {Answer::Yes, Answer::No};
-    doc_->OnCloseDocument();
-    EXPECT_TRUE(prompts_.answers.empty());
-    EXPECT_TRUE(Eventually([&] { return !Exists(dir_ / "queued"); }));
-    EXPECT_EQ(ReadFile(dir_ / "a"), "only copy");
-}
-
-TEST_F(Closing, QuietlyAfterErrorsWhatWasStoredIsKeptAndNoSourceIsShredded)
-{
-    WriteFile(dir_ / "queued", "1");
-    AsyncShredder().Enqueue(Path(dir_ / "queued"));
-    OpenWith({{"x", ""}});
-    WriteFile(dir_ / "a", "only copy");
-    prompts_.error_answers = {ErrorAnswer::Ignore};
-    doc_->AddItems({Path(dir_ / "a"), Path(dir_ / "missing")}, Sources::Shred);
-    doc_->OnCloseDocument(CloseMode::Quiet);
-    EXPECT_TRUE(Eventually([&] { return !Exists(dir_ / "queued"); }));
-    EXPECT_EQ(ReadFile(dir_ / "a"), "only copy");
-    EXPECT_EQ(StoredFiles(), (Tree{{"a", "only copy"}, {"x", ""}}));
+    // Yes to storing the changes and No to shredding; nobody there answers the same.
+    const struct {
+        CloseMode mode;
+        std::deque<Answer> answers;
+    } cases[] = {{CloseMode::Ask, {Answer::Yes, Answer::No}}, {CloseMode::Quiet, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        WriteFile(dir_ / "queued", "1");
+        AsyncShredder().Enqueue(Path(dir_ / "queued"));
+        OpenWith({{"x", ""}});
+        WriteFile(dir_ / "a", "only copy");
+        prompts_.error_answers = {ErrorAnswer::Ignore};
+        doc_->AddItems({Path(dir_ / "a"), Path(dir_ / "missing")}, Sources::Shred);
+        prompts_.answers = c.answers;
+        doc_->OnCloseDocument(c.mode);
+        EXPECT_TRUE(prompts_.answers.empty());
+        EXPECT_TRUE(Eventually([&] { return !Exists(dir_ / "queued"); }));
+        EXPECT_EQ(ReadFile(dir_ / "a"), "only copy");
+        EXPECT_EQ(StoredFiles(), (Tree{{"a", "only copy"}, {"x", ""}}));
+    }
 }
 
 TEST_F(Closing, DeletedFilesCanBeDecryptedUntilCompress)

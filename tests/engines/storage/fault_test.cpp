@@ -146,6 +146,32 @@ TEST_P(Faults, AnExtractionLeavesOnlyWholeFilesUnderRealNames)
                 });
 }
 
+TEST_P(Faults, AReplacedFileIsTheOldOneOrTheNewOneAfterAnyFault)
+{
+    Store(box, {in + "/new"});
+    const Tree old_files{{"old", "was old"}, {"new/small", "was small"}, {"new/large", "was large"}};
+    int round = 0;
+    const auto target = [&] { return out + std::to_string(round); };
+    const auto lay_old = [&] {
+        for (const auto& [name, contents] : old_files)
+            WriteFile(target() + "/" + name, contents);
+    };
+    lay_old();
+    AtEveryCall([&] { Reopen(box)->GetRoot().ExtractAll(Path(target()), {ReplaceAlways}); },
+                [&](Outcome outcome) {
+                    Tree tree = Snapshot(target());
+                    if (GetParam() != FaultEffect::FailOnce)
+                        std::erase_if(tree, [](auto& entry) {
+                            return entry.first.find(".velkarn-") != std::string::npos;
+                        });
+                    for (const auto& [name, contents] : old_files)
+                        EXPECT_TRUE(tree[name] == contents || tree[name] == after.at(name)) << name;
+                    EXPECT_TRUE(tree == after || !Succeeded(outcome));
+                    ++round;
+                    lay_old();
+                });
+}
+
 TEST_P(Faults, AnObjectTreeIsRewrittenAtomically)
 {
     const ComponentPtr handler = CreateComponent(class_id::kFormat8Handler);

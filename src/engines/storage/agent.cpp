@@ -8,6 +8,9 @@
 #include "suite/velkarn_error.h"
 #include "suite/verification.h"
 
+#include <system_error>
+#include <thread>
+
 namespace velkarn::storage {
 namespace {
 
@@ -68,7 +71,16 @@ public:
         const auto verify = [&](const xstring& path) { VerifyStorageFile(path, progress); };
         const xstring path = archive().file().path();
         const bool replacing = archive().file().CheckBeforeReplacing(verify);
-        Close();
+        std::unique_ptr<Archive> closing = Hold(nullptr);
+        closing->Commit();
+        closing->file().Release();
+        // Freeing the tree of a large commit takes a while, so it goes on beside the verification.
+        std::jthread freeing;
+        try {
+            freeing = std::jthread([closing = std::move(closing)]() mutable { closing.reset(); });
+        } catch (const std::system_error&) {
+            // Freed here, when no thread can start.
+        }
         if (!replacing)
             verify(path);
     }

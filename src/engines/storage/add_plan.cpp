@@ -210,6 +210,7 @@ private:
 
     void AddEntries(Node& folder, const xstring& folder_path, const Listing& listing)
     {
+        planned_.reserve(planned_.size() + listing.size());
         for (const auto& entry : listing) {
             const xstring name = xstring::from_native(entry.first);
             const xstring path = JoinPath(folder_path, name);

@@ -56,15 +56,19 @@ Node& Catalog::AddRoot(TargetNumber target, const xstring& name)
 Node& Catalog::Attach(std::unique_ptr<Node> node)
 {
     Node& parent = *node->parent;
-    if (Node* replaced = parent.Find(node->name)) {
-        if (replaced->kind == node->kind) {
-            node->description = replaced->description;
-            node->keywords = replaced->keywords;
+    // One walk down the parent's names finds both what is replaced and where the new one goes.
+    auto place = parent.children.lower_bound(node->name.view());
+    if (place != parent.children.end() && place->first == node->name.view()) {
+        Node& replaced = *place->second;
+        if (replaced.kind == node->kind) {
+            node->description = replaced.description;
+            node->keywords = replaced.keywords;
         }
-        Delete(*replaced);
+        place = parent.children.erase(place);
+        FlagDeleted(replaced);
     }
     Node& added = Adopt(std::move(node));
-    parent.children.emplace(added.name.view(), &added);
+    parent.children.emplace_hint(place, added.name.view(), &added);
     modified_ = true;
     return added;
 }

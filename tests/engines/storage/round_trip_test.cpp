@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
+#include <thread>
 
 namespace velkarn {
 namespace {
@@ -97,6 +98,26 @@ TEST_F(RoundTrip, ReadersWorkFromAnotherThreadDuringAnAddAndFailAfterTheClose)
     storage->Close();
     std::uint8_t byte[1];
     EXPECT_THAT([&] { reader->Read(byte); }, FailsWith("STORAGE.ERR_NOT_OPEN"));
+}
+
+TEST_F(RoundTrip, AVerifiedCloseCommitsAndReportsOnTheCallersThreadWhileTheTreeIsFreed)
+{
+    for (int index = 0; index < 300; ++index)
+        Source("many/file-" + std::to_string(index), std::string(100 + index * 97, char('a' + index % 26)));
+    const Tree expected = Snapshot(in, Compare::ContentsModesAndTimes);
+    const auto storage = NewStorage(box);
+    storage->GetRoot().RunAdd({Path(in + "/many")}, {});
+
+    const std::thread::id caller = std::this_thread::get_id();
+    int reports = 0;
+    storage->CloseVerified([&](const xstring&, int, int) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        ++reports;
+        return true;
+    });
+    EXPECT_FALSE(storage->IsOpen());
+    EXPECT_GT(reports, 0);
+    EXPECT_EQ(StoredTree(box, Compare::ContentsModesAndTimes), expected);
 }
 
 TEST_F(RoundTrip, SettingsChooseWhatIsCompressed)

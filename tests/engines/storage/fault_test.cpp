@@ -4,6 +4,7 @@
 #include "platform/io_faults.h"
 
 #include <sys/wait.h>
+#include <thread>
 
 namespace velkarn {
 namespace {
@@ -239,6 +240,25 @@ TEST_F(WriteErrors, WhereFilesCannotBeUnnamedTheyGetTemporaryNames)
     EXPECT_TRUE(unsupported.fired());
     EXPECT_EQ(report.extracted.size(), 3U);
     EXPECT_EQ(Snapshot(out), Snapshot(in));
+}
+
+TEST_F(WriteErrors, SmallFilesWhoseReadTogetherFailsAreReadOneByOne)
+{
+    for (const char name : std::string("abcdef"))
+        Source(std::string(1, name), std::string(50 + name, name));
+    Store(box, {in});
+    const auto reader = Reopen(box);
+    // The first read that a worker makes is the one for the whole batch.
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> worker_reads = 0;
+    const platform::IoHook hook([&](Io call) {
+        return call == Io::Read && std::this_thread::get_id() != caller && worker_reads++ == 0 ? EIO : 0;
+    });
+    const ExtractReport report = reader->GetRoot().ExtractAll(Path(out), {.error = GoOn});
+    EXPECT_GT(worker_reads, 1);
+    EXPECT_THAT(report.failed, IsEmpty());
+    EXPECT_EQ(report.extracted.size(), 6U);
+    EXPECT_EQ(Snapshot(out + "/in"), Snapshot(in));
 }
 
 TEST_F(WriteErrors, TheMarkerAndTheAreasAreOnDiskBeforeTheRecordCounts)

@@ -1,6 +1,7 @@
 #include "ui/message_box.h"
 
 #include "base/error.h"
+#include "suite/prompts.h"
 #include "ui/icons.h"
 #include "ui/plain_words.h"
 #include "ui/runner.h"
@@ -76,6 +77,11 @@ void Tell(const QString& title, const QString& text, Severity severity, bool top
 {
     try {
         OnGuiThread([&] {
+            // With the display gone, a box would let Qt end the program before its last words are said.
+            if (WithoutEvents()) {
+                std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+                return;
+            }
             MessageBox box(title, text, severity);
             box.Add(QMessageBox::Ok, "ok", "COMMON.OK");
             box.setWindowFlag(Qt::WindowStaysOnTopHint, topmost);
@@ -109,6 +115,8 @@ void ShowError(const QString& text, const QString& title)
 Answer Ask(const QString& text, Choices choices, const QuestionStyle& style)
 {
     return OnGuiThread([&] {
+        if (WithoutEvents())
+            ThrowNobodyToAsk();
         MessageBox box(style.title, text, style.severity);
         const bool yes_no = choices != Choices::OkCancel;
         QPushButton* agree = yes_no ? box.Add(QMessageBox::Yes, "yes", "COMMON.YES")

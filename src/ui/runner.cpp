@@ -216,4 +216,9 @@ void ResumeEvents()
     without_events = false;
 }
 
+bool WithoutEvents()
+{
+    return without_events;
+}
+
 } // namespace velkarn

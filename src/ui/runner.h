@@ -75,5 +75,7 @@ void KeepUsableWhileBusy(QWidget* window);
 bool EndLongCallsWithoutEvents();
 /// Where the program goes on after all.
 void ResumeEvents();
+/// Whether EndLongCallsWithoutEvents is in force, on the GUI thread: a dialog shown now would process events.
+bool WithoutEvents();
 
 } // namespace velkarn

@@ -104,6 +104,29 @@ TEST_F(DisplayLoss, ALongCallIsCancelledAndEndsBeforeTheLastWordsWhichRunInPlace
     EXPECT_TRUE(said);
 }
 
+TEST_F(DisplayLoss, TheLastWordsOpenNoBoxForAnErrorOrAQuestion)
+{
+    // A box would process events, and with them the broken connection again.
+    bool box_shown = false;
+    QTimer closer;
+    closer.callOnTimeout([&] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box_shown = true;
+            box->close();
+        }
+    });
+    closer.start(10);
+    bool said = false;
+    const DisplayLossWatcher watcher([&] {
+        RunGuarded([] { throw app_error(u"The scripts folder is full"); });
+        EXPECT_THROW(AskYesNo("Save the script?"), nobody_to_ask);
+        said = true;
+    });
+    qWarning("The X11 connection broke: I/O error (code 1)");
+    EXPECT_TRUE(said);
+    EXPECT_FALSE(box_shown);
+}
+
 using Instances = GuiTest;
 
 TEST_F(Instances, ALaterCopyHandsOverEvenBeforeTheFirstIsReady)

@@ -127,6 +127,12 @@ void CCellarinApp::SaveAtSessionEnd()
         database_.Save();
 }
 
+void CCellarinApp::SaveAtDisplayLoss()
+{
+    if (EndLongCallsWithoutEvents() && database_.modified())
+        database_.Save();
+}
+
 int RunCellarin(int argc, char** argv)
 {
     try {

@@ -23,12 +23,14 @@ public:
 private:
     void OpenDatabase(bool unattended);
     void SaveAtSessionEnd();
+    /// Once the display has gone, a long call that has ended can no longer come back to the window.
+    void SaveAtDisplayLoss();
 
     DatabaseFile database_;
     std::optional<key_server::CClientAuthorizer> server_;
     std::optional<CDatabaseSheet> window_;
     std::optional<BroadcastWatcher> activation_;
-    DisplayLossWatcher display_loss_{[this] { SaveAtSessionEnd(); }};
+    DisplayLossWatcher display_loss_{[this] { SaveAtDisplayLoss(); }};
 };
 
 /// All of main() once the application exists.

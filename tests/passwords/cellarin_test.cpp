@@ -6,6 +6,7 @@
 #include "support/key_database/databases.h"
 #include "support/keys/stand_in_yubikey.h"
 #include "support/storage/storages.h"
+#include "ui/runner.h"
 #include "ui/termination.h"
 
 #include <QAction>
@@ -18,7 +19,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 namespace velkarn::passwords {
 namespace {
@@ -266,6 +269,20 @@ TEST_F(CellarinTest, OnlyDiscardEndsWithoutSaving)
     QApplication::exec();
     Start();
     EXPECT_THAT(Rows("passwords"), ElementsAre("CMD display lost", "CMD told to quit"));
+}
+
+TEST_F(CellarinTest, TheDisplayLostDuringALongCallSavesOnceTheCallHasEnded)
+{
+    Start();
+    AddPassword("before the backup");
+    RunLong([] {
+        PostToGui(qApp, [] { qCritical("The X11 connection broke (error 1). Did the X11 server die?"); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    DatabaseFile stored({GetDatabasePath().path, true}, test::PasswordKey());
+    stored.Open();
+    ASSERT_EQ(stored.snapshot()->passwords.size(), 1U);
+    EXPECT_EQ(stored.snapshot()->passwords.at(0).password, u"before the backup secret");
 }
 
 TEST_F(CellarinTest, AWindowThatAKeyDialogCalledUpGoesAgainUnlessTheUserWantedIt)

@@ -66,6 +66,29 @@ TEST_F(Compressors, ALargeStreamAndABlockOfItReadBackWhole)
                 sample);
 }
 
+TEST_F(Compressors, TinyBlocksReadBackAndLeaveWhatFollowsFullyCompressed)
+{
+    // Sixteen letters and no repeats: only coding the literals makes them smaller.
+    std::string letters = test::Noise(4000, 3);
+    for (char& letter : letters)
+        letter = static_cast<char>('a' + static_cast<unsigned char>(letter) % 16);
+    const auto component = CreateComponent(class_id::kZstandard);
+    auto& block = component->As<IBlockCompressor>();
+    auto& stream = component->As<ICompressorStream>();
+    for (const std::size_t size : {1, 200, 255, 256, 4000}) {
+        SCOPED_TRACE(size);
+        const std::string input = letters.substr(0, size);
+        const std::string frame = CompressBlock(block, input);
+        EXPECT_TRUE(RunStream(stream, Decompress, frame) == input);
+        Bytes output(size);
+        EXPECT_EQ(block.Decompress(AsBytes(frame), output), size);
+        EXPECT_EQ(frame.size() < size * 3 / 4, size >= 256);
+
+        EXPECT_LT(CompressBlock(block, letters).size(), letters.size() * 3 / 4);
+        EXPECT_LT(RunStream(stream, Compress, letters).size(), letters.size() * 3 / 4);
+    }
+}
+
 TEST_F(Compressors, SurviveGarbageAndAThrowingSink)
 {
     // A multiple of the output buffer, so that a frame ends just as the buffer fills.

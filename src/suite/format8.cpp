@@ -237,6 +237,13 @@ std::size_t FileHeader::MaxRuns(std::size_t block_size, std::size_t path_length)
 
 Bytes FileHeader::Encode() const
 {
+    std::uint32_t salt = 0;
+    platform::FillRandom(&salt, sizeof salt);
+    return Encode(salt);
+}
+
+Bytes FileHeader::Encode(std::uint32_t salt) const
+{
     const std::size_t block_size = iv.size();
     const std::size_t without_path =
         FixedFileHeaderSize(block_size, sparse_size.has_value()) + runs.size() * kRunSize;
@@ -246,10 +253,7 @@ Bytes FileHeader::Encode() const
     const std::size_t used = without_path + fitted.view().size() * sizeof(char16_t);
     const std::size_t size = (used + block_size - 1) / block_size * block_size;
 
-    // The header is always encrypted under a zero IV; these bytes keep equal headers apart.
-    std::uint32_t salt = 0;
-    platform::FillRandom(&salt, sizeof salt);
-
+    // The header is always encrypted under a zero IV; the salt keeps equal headers apart.
     ByteWriter out;
     out.u32(salt).u32(kFileHeaderSignature).u16(static_cast<std::uint16_t>(size)).u48(data_size);
     out.bytes(iv).bytes(content_digest).u16(0);

@@ -83,6 +83,8 @@ struct FileHeader {
     static std::size_t MaxRuns(std::size_t block_size, std::size_t path_length);
     /// A path that does not fit loses its outer folders.
     Bytes Encode() const;
+    /// With the random first four bytes given.
+    Bytes Encode(std::uint32_t salt) const;
     /// `bytes` is exactly the header, whose size is the 16-bit number at offset 8.
     static std::optional<FileHeader> Decode(ByteView bytes, std::size_t block_size);
 };

@@ -4,6 +4,8 @@
 #include "platform/random.h"
 #include "suite/velkarn_error.h"
 
+#include <algorithm>
+
 namespace velkarn::storage {
 
 void ThrowDamagedContent()
@@ -24,10 +26,24 @@ Codec::Codec(const Keyring& keys)
 void Codec::StartEncrypting(Content& content, IDataSink& ciphertext)
 {
     content.iv.resize(cipher_parameters_.GetBlockSize());
-    platform::FillRandom(content.iv.data(), content.iv.size());
+    TakeRandom(content.iv);
     cipher_parameters_.SetIV(content.iv);
     cipher_.Init(CipherDirection::Encrypt, ciphertext);
     StartTag(content);
+}
+
+void Codec::TakeRandom(MutableBytes bytes)
+{
+    // One call to the system for many small files' IVs and header salts, which need to be unpredictable but
+    // not secret.
+    constexpr std::size_t kRandomReserve = 4096;
+    if (random_.size() - random_taken_ < bytes.size()) {
+        random_.resize(std::max(kRandomReserve, bytes.size()));
+        platform::FillRandom(random_.data(), random_.size());
+        random_taken_ = 0;
+    }
+    std::copy_n(random_.begin() + random_taken_, bytes.size(), bytes.begin());
+    random_taken_ += bytes.size();
 }
 
 void Codec::StartDecrypting(const Content& content, IDataSink& frames)
@@ -86,7 +102,9 @@ void Codec::EncodeHeader(Content& content, const xstring& path, Block& output)
     format8::FileHeader header{content.stored_size, content.iv, content.digest, {}, content.runs, path};
     if (content.sparse())
         header.sparse_size = content.size;
-    Bytes bytes = header.Encode();
+    std::uint32_t salt = 0;
+    TakeRandom({reinterpret_cast<std::uint8_t*>(&salt), sizeof salt});
+    Bytes bytes = header.Encode(salt);
 
     auto& cipher = header_cipher_->As<IBlockCipher>();
     cipher.Init();

@@ -34,6 +34,11 @@ public:
     Block plain, frame, ciphertext;
 
 private:
+    /// Never the same bytes twice.
+    void TakeRandom(MutableBytes bytes);
+
+    Bytes random_;
+    std::size_t random_taken_ = 0;
     ComponentPtr cipher_component_, header_cipher_, tag_component_, compressor_component_;
     ICipherParameters& cipher_parameters_;
     ICipherStream& cipher_;

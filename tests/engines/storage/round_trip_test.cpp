@@ -9,6 +9,7 @@
 #include <future>
 #include <sys/stat.h>
 #include <thread>
+#include <unordered_set>
 
 namespace velkarn {
 namespace {
@@ -118,6 +119,21 @@ TEST_F(RoundTrip, AVerifiedCloseCommitsAndReportsOnTheCallersThreadWhileTheTreeI
     EXPECT_FALSE(storage->IsOpen());
     EXPECT_GT(reports, 0);
     EXPECT_EQ(StoredTree(box, Compare::ContentsModesAndTimes), expected);
+}
+
+TEST_F(RoundTrip, EqualFilesShareNoBytesOfTheirCiphertextOrHeaders)
+{
+    // More files than one draw of random bytes serves, so that the draws follow one another.
+    for (int index = 0; index < 600; ++index)
+        Source("same/" + std::to_string(index), "the same few words\n");
+    Store(box, {in + "/same"});
+
+    const std::string text = ReadFile(box);
+    const auto segment = LoadVerificationDescriptors(Path(box)).at(0);
+    const std::string_view data = std::string_view(text).substr(segment.DataOffset, segment.DataSize);
+    std::unordered_set<std::string_view> seen;
+    for (std::size_t at = 0; at + 16 <= data.size(); ++at)
+        ASSERT_TRUE(seen.insert(data.substr(at, 16)).second) << at;
 }
 
 TEST_F(RoundTrip, SettingsChooseWhatIsCompressed)

@@ -74,6 +74,13 @@ public:
     /// Dismissing the question answers Cancel, or No where there is no Cancel.
     virtual Answer AskQuestion(const xstring& title, const xstring& text, Choices choices,
                                Severity severity) = 0;
+    /// A Yes or No question whose No drops the user's work. Where the program itself ends the question, as
+    /// it does when it locks or ends with nobody there, the answer is Yes; a user who dismisses it still
+    /// answers No.
+    virtual Answer AskToKeepWork(const xstring& title, const xstring& text, Severity severity)
+    {
+        return AskQuestion(title, text, Choices::YesNo, severity);
+    }
     /// One object failed in a long operation. Dismissing the box answers Abort.
     virtual ErrorAnswer AskAboutError(const xstring& object, const xstring& error) = 0;
     /// Dismissing the question answers Cancel. Callers go through ShowReplaceDialog.

@@ -126,9 +126,12 @@ Answer Ask(const QString& text, Choices choices, const QuestionStyle& style)
             choices == Choices::YesNo ? no : box.Add(QMessageBox::Cancel, "cancel", "COMMON.CANCEL");
         box.setEscapeButton(escape);
         box.setDefaultButton(style.default_no ? escape : agree);
+        if (style.yes_when_dismissed)
+            MarkAsAcceptedWhenDismissed(&box);
         box.exec();
 
-        if (box.clickedButton() == agree)
+        const bool accepted_unclicked = !box.clickedButton() && box.result() == QDialog::Accepted;
+        if (box.clickedButton() == agree || accepted_unclicked)
             return yes_no ? Answer::Yes : Answer::Ok;
         const bool declined = choices == Choices::YesNo || (no && box.clickedButton() == no);
         return declined ? Answer::No : Answer::Cancel;

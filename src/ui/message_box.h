@@ -16,6 +16,8 @@ struct QuestionStyle {
     Severity severity = Severity::Question;
     QString title;
     bool default_no = false; ///< Enter declines, for a question about something that cannot be undone.
+    /// Yes when the program itself ends the question for an absent user (DismissTopWindow).
+    bool yes_when_dismissed = false;
 };
 
 /// Dismissing the box answers Cancel, or No where there is no Cancel.

@@ -192,6 +192,12 @@ Answer QtPrompts::AskQuestion(const xstring& title, const xstring& text, Choices
     return Ask(ToQt(text), choices, {severity, ToQt(title)});
 }
 
+Answer QtPrompts::AskToKeepWork(const xstring& title, const xstring& text, Severity severity)
+{
+    return Ask(ToQt(text), Choices::YesNo,
+               {.severity = severity, .title = ToQt(title), .yes_when_dismissed = true});
+}
+
 ErrorAnswer QtPrompts::AskAboutError(const xstring& object, const xstring& error)
 {
     return AnswerOf<ErrorBox>(ToQt(object), ToQt(error));

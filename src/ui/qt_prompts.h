@@ -12,6 +12,7 @@ public:
     void ShowMessage(const xstring& title, const xstring& text, Severity severity) override;
     Answer AskQuestion(const xstring& title, const xstring& text, Choices choices,
                        Severity severity) override;
+    Answer AskToKeepWork(const xstring& title, const xstring& text, Severity severity) override;
     ErrorAnswer AskAboutError(const xstring& object, const xstring& error) override;
     ReplaceButton AskReplace(const ReplaceQuestion& question) override;
     std::optional<xstring> AskNewName(const xstring& name) override;

@@ -7,6 +7,7 @@
 #include "components/class_ids.h"
 #include "suite/callbacks.h"
 #include "suite/options.h"
+#include "suite/prompts.h"
 #include "suite/verification.h"
 
 #include <utility>
@@ -16,8 +17,13 @@ namespace {
 
 bool GoesOn(const char* warning_key, CloseMode mode, bool answer_when_quiet)
 {
-    return mode == CloseMode::Quiet ? answer_when_quiet
-                                    : Confirm(GetMessageText(warning_key), Severity::Warning);
+    if (mode == CloseMode::Quiet)
+        return answer_when_quiet;
+    if (!answer_when_quiet)
+        return Confirm(GetMessageText(warning_key), Severity::Warning);
+    // A question that the program ends itself, as it locks or ends, answers as a quiet close does.
+    return GetPrompts().AskToKeepWork(GetMessageText("BROWSER.TITLE"), GetMessageText(warning_key),
+                                      Severity::Warning) == Answer::Yes;
 }
 
 ProgressReporter VerificationProgress()

@@ -215,6 +215,20 @@ TEST_F(ApplicationTest, TheIdleLockWaitsOnlyForALongCallThenCommitsAndForgetsThe
     Open();
 }
 
+TEST_F(ApplicationTest, TheIdleLockCommitsAChangeWhoseCloseQuestionNobodyAnswered)
+{
+    OpenWith({{"gone", "1"}, {"kept", "2"}});
+    ClickRow("gone");
+    ExpectDialog("messageBox", "yes");
+    Press(Qt::Key_Delete);
+    // The user asked to close, and left before saying whether to save the deletion.
+    ExpectDialog("messageBox", [this](QWidget&) { EXPECT_FALSE(app_->Lock()); });
+    Trigger(Frame(), "fileClose");
+    ASSERT_TRUE(WaitForDialogs());
+    EXPECT_FALSE(app_->HasDocuments());
+    EXPECT_EQ(StoredTree(path_), (Tree{{"kept", "2"}}));
+}
+
 TEST_F(ApplicationTest, TheIdleLockKeepsAnEditThatNobodyWasThereToConfirm)
 {
     // The editor stays open, as it does while its user is away.

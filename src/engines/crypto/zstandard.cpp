@@ -2,8 +2,6 @@
 #include "engines/crypto/compressor_base.h"
 
 #include <algorithm>
-// For the parameter that chooses how literals are coded.
-#define ZSTD_STATIC_LINKING_ONLY
 #include <zstd.h>
 
 namespace velkarn::crypto {
@@ -18,10 +16,6 @@ constexpr int kLargestWindowLog = 25;
 // RFC 8878: the magic number, a descriptor with no optional fields, and a window of 128 KiB.
 constexpr std::uint8_t kStoredFrameHeader[] = {0x28, 0xB5, 0x2F, 0xFD, 0x00, 0x38};
 constexpr std::size_t kLargestBlock = 128 * 1024;
-
-// Below this, building the tables that code a block's literals takes several times as long as the rest of the
-// work, and saves a few dozen bytes where the file's own header and tag take more.
-constexpr std::size_t kTinyInput = 256;
 
 struct FreeContext {
     void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
@@ -45,8 +39,8 @@ public:
     {
         if (GetLevel() == compression_level::kStore)
             return Compressor::Compress(input, output);
-        return Checked(ZSTD_compress2(FreshEncoder(input.size() < kTinyInput), output.data(), output.size(),
-                                      input.data(), input.size()));
+        return Checked(
+            ZSTD_compress2(FreshEncoder(), output.data(), output.size(), input.data(), input.size()));
     }
 
     std::size_t Decompress(ByteView input, MutableBytes output) override
@@ -135,7 +129,7 @@ private:
         }
     }
 
-    ZSTD_CCtx* FreshEncoder(bool tiny = false)
+    ZSTD_CCtx* FreshEncoder()
     {
         if (!encoder_)
             encoder_.reset(ZSTD_createCCtx());
@@ -143,9 +137,6 @@ private:
             throw std::bad_alloc();
         Checked(ZSTD_CCtx_reset(encoder_.get(), ZSTD_reset_session_only));
         Checked(ZSTD_CCtx_setParameter(encoder_.get(), ZSTD_c_compressionLevel, kLibraryLevels[GetLevel()]));
-        // A library that refuses this always codes them, which is only slower.
-        (void)ZSTD_CCtx_setParameter(encoder_.get(), ZSTD_c_literalCompressionMode,
-                                     tiny ? ZSTD_ps_disable : ZSTD_ps_auto);
         return encoder_.get();
     }
 

@@ -1,19 +1,52 @@
 #include "platform/huge_pages.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sys/mman.h>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace platform {
+namespace {
+
+constexpr std::size_t kHugePage = 2 << 20;
+constexpr std::size_t kMaxFaulters = 4;
+
+/// The kernel clears each page as it is first touched, and one thread clearing tens of megabytes is what the
+/// caller would otherwise wait for: so several touch a share each.
+void FaultIn(char* block, std::size_t size)
+{
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t faulters = std::min(kMaxFaulters, size / (4 * kHugePage));
+    const auto touch = [=](std::size_t part) {
+        const std::size_t end = size * (part + 1) / faulters;
+        for (std::size_t at = size * part / faulters / page * page; at < end; at += page)
+            block[at] = 0;
+    };
+    std::vector<std::jthread> threads;
+    for (std::size_t part = 1; part < faulters; ++part) {
+        try {
+            threads.emplace_back(touch, part);
+        } catch (const std::system_error&) {
+            touch(part); // with no thread to spare, only later
+        }
+    }
+    touch(0);
+}
+
+} // namespace
 
 void* AllocateOnHugePages(std::size_t size)
 {
-    constexpr std::size_t kHugePage = 2 << 20;
     if (size < 4 * kHugePage)
         return std::malloc(size);
     void* block = nullptr;
     if (posix_memalign(&block, kHugePage, size) != 0)
         return nullptr;
     madvise(block, size, MADV_HUGEPAGE);
+    FaultIn(static_cast<char*>(block), size);
     return block;
 }
 

@@ -3,6 +3,8 @@
 #include "engines/storage/extract_pipeline.h"
 #include "suite/velkarn_error.h"
 
+#include <unordered_map>
+
 namespace velkarn::storage {
 namespace {
 
@@ -13,7 +15,8 @@ using platform::FileStatus;
 struct Level {
     FolderPtr folder;
     bool fresh; ///< This run created it, so it holds nothing but what this run put there.
-    std::map<std::u16string_view, Output*> claimed; ///< Files and links that may not be on disk yet.
+    /// Files and links that may not be on disk yet.
+    std::unordered_map<std::u16string_view, Output*> claimed;
 };
 
 /// Folders and files come first. Links and the modes of folders come in a second pass, so that no stored link
@@ -81,6 +84,7 @@ private:
 
     void Place(Level level, std::vector<Output>& outputs)
     {
+        level.claimed.reserve(outputs.size());
         for (Output& output : outputs) {
             // Deleted items may share a name; the question about it needs the first one on disk.
             if (level.claimed.contains(output.node->name.view()))

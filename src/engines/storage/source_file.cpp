@@ -45,18 +45,32 @@ bool SourceFile::HasChanged() const
            now->changed != source_.changed;
 }
 
+namespace {
+
+std::u16string InLowerCase(std::u16string_view text)
+{
+    std::u16string lower(text);
+    for (char16_t& unit : lower)
+        if (unit >= u'A' && unit <= u'Z')
+            unit = static_cast<char16_t>(unit - u'A' + u'a');
+    return lower;
+}
+
+} // namespace
+
 CompressionPolicy::CompressionPolicy()
-    : level_(static_cast<std::uint32_t>(GetIntegerOption(IntegerOption::CompressionLevel))),
-      stored_extensions_(ListDontCompressExtensions())
-{}
+    : level_(static_cast<std::uint32_t>(GetIntegerOption(IntegerOption::CompressionLevel)))
+{
+    for (const xstring& extension : ListDontCompressExtensions())
+        stored_extensions_.insert(InLowerCase(extension.view()));
+}
 
 std::uint32_t CompressionPolicy::LevelFor(const xstring& name) const
 {
     if (stored_extensions_.empty())
         return level_;
-    const xstring extension = GetFileExt(name);
-    const auto matches = [&](const xstring_nocase& listed) { return listed.compare(extension) == 0; };
-    return std::ranges::any_of(stored_extensions_, matches) ? compression_level::kStore : level_;
+    return stored_extensions_.contains(InLowerCase(GetFileExt(name).view())) ? compression_level::kStore
+                                                                             : level_;
 }
 
 } // namespace velkarn::storage

@@ -2,6 +2,8 @@
 
 #include "engines/storage/add_plan.h"
 
+#include <unordered_set>
+
 namespace velkarn::storage {
 
 /// The file of one job, open for reading. Any number of threads may read its frames.
@@ -30,7 +32,8 @@ public:
 
 private:
     std::uint32_t level_;
-    std::vector<xstring_nocase> stored_extensions_;
+    /// In lower case, which is how extensions compare: they ignore the case of ASCII letters only.
+    std::unordered_set<std::u16string> stored_extensions_;
 };
 
 } // namespace velkarn::storage

@@ -23,26 +23,33 @@ struct LargeFile {
     md5_context digest;
 };
 
-class Pipeline {
+} // namespace
+
+class ContentStore::Pipeline {
 public:
     Pipeline(StorageFile& file, Dialogue& dialogue, std::vector<xstring>& failed)
         : writer_(file.writer()), dialogue_(dialogue), failed_(failed),
           block_size_(file.keys().algorithms().cipher.block_size), codec_(file.keys()), work_(file.keys())
     {}
 
-    void Run(std::deque<AddJob>& jobs)
+    void Store(AddJob& job)
     {
-        for (AddJob& job : jobs) {
-            const std::uint64_t size = job.has_content() ? job.source.size : 0;
-            if (batch_.bytes + size > kFrameSize || batch_.jobs.size() == kMaxBatchJobs)
-                SubmitBatch();
-            if (size > kFrameSize) {
-                SubmitLarge(job);
-            } else {
-                batch_.jobs.push_back(&job);
-                batch_.bytes += size;
-            }
+        const std::uint64_t size = job.has_content() ? job.source.size : 0;
+        total_bytes_ += size;
+        ++total_files_;
+        if (batch_.bytes + size > kFrameSize || batch_.jobs.size() == kMaxBatchJobs)
+            SubmitBatch();
+        if (size > kFrameSize) {
+            SubmitLarge(job);
+        } else {
+            batch_.jobs.push_back(&job);
+            batch_.bytes += size;
         }
+    }
+
+    void Finish()
+    {
+        dialogue_.SetTotal(total_bytes_, total_files_);
         SubmitBatch();
         work_.Drain();
         for (AddJob* job : outgrown_)
@@ -192,6 +199,8 @@ private:
     const CompressionPolicy policy_;
     BlockPool blocks_;
     Batch batch_;
+    std::uint64_t total_bytes_ = 0;
+    std::size_t total_files_ = 0;
     std::vector<AddJob*> outgrown_; ///< Small when they were planned, but large when they were opened.
 
     // For the large file at hand, whose cipher and digests each have to run in order.
@@ -204,16 +213,20 @@ private:
     OrderedWork work_;
 };
 
-} // namespace
+ContentStore::ContentStore(StorageFile& file, Dialogue& dialogue, std::vector<xstring>& failed)
+    : pipeline_(std::make_unique<Pipeline>(file, dialogue, failed))
+{}
 
-void StoreContents(StorageFile& file, std::deque<AddJob>& jobs, Dialogue& dialogue,
-                   std::vector<xstring>& failed)
+ContentStore::~ContentStore() = default;
+
+void ContentStore::Store(AddJob& job)
 {
-    std::uint64_t total = 0;
-    for (const AddJob& job : jobs)
-        total += job.has_content() ? job.source.size : 0;
-    dialogue.SetTotal(total, jobs.size());
-    Pipeline(file, dialogue, failed).Run(jobs);
+    pipeline_->Store(job);
+}
+
+void ContentStore::Finish()
+{
+    pipeline_->Finish();
 }
 
 } // namespace velkarn::storage

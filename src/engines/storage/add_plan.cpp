@@ -36,10 +36,24 @@ xstring FolderOfTarget(TargetNumber target)
     return WithoutTrailingSlash(GetTargetPath(static_cast<TARGETS>(target)));
 }
 
+/// What the planner knows of a job it planned: storing may rewrite the job's node at any time.
+struct PlannedName {
+    const AddJob* job;
+    platform::Timestamp modified;
+    std::uint64_t size;
+};
+
+/// Carries what the receiver of planned jobs threw past the steps that ask about failures.
+struct ReceiverFailed {
+    std::exception_ptr failure;
+};
+
 class Planner {
 public:
-    Planner(Archive& archive, Folders folders, Dialogue& dialogue, AddReport& report)
-        : archive_(archive), folders_(folders), dialogue_(dialogue), report_(report)
+    Planner(Archive& archive, Folders folders, Dialogue& dialogue, AddReport& report,
+            std::deque<AddJob>& jobs, const PlannedJob& planned)
+        : archive_(archive), folders_(folders), dialogue_(dialogue), report_(report), jobs_(jobs),
+          planned_job_(planned)
     {}
 
     void AddSource(Node& folder, const xstring& given)
@@ -57,7 +71,16 @@ public:
         });
     }
 
-    std::deque<AddJob> jobs;
+    /// Hands over every job that is not the last, or all of them.
+    void HandOver(bool all)
+    {
+        try {
+            while (handed_ + (all ? 0 : 1) < jobs_.size())
+                planned_job_(jobs_[handed_++]);
+        } catch (...) {
+            throw ReceiverFailed{std::current_exception()};
+        }
+    }
 
 private:
     template <class Step>
@@ -137,8 +160,9 @@ private:
 
     void AddObject(Node& parent, const xstring& wanted, const xstring& path, const FileStatus& status)
     {
-        // Sources may overlap.
-        if (const AddJob* job = FindPlanned(parent, wanted); job && job->source.path == path)
+        // Sources may overlap. Storing never writes the path.
+        if (const PlannedName* planned = FindPlanned(parent, wanted);
+            planned && planned->job->source.path == path)
             return;
 
         const bool is_folder = status.kind == FileKind::Folder;
@@ -148,10 +172,12 @@ private:
                 return ConflictingFile{path, status.modified, is_folder ? 0 : status.size};
             },
             [&](const xstring& candidate) -> std::optional<ConflictingFile> {
-                const Node* holder = Find(parent, candidate);
+                const PlannedName* planned = FindPlanned(parent, candidate);
+                const Node* holder = planned ? planned->job->node.get() : parent.Find(candidate);
                 if (!holder || (is_folder && holder->is_folder() && candidate == wanted))
                     return std::nullopt;
-                return ConflictingFile{holder->Path(), holder->modified, holder->content.size};
+                return planned ? ConflictingFile{holder->Path(), planned->modified, planned->size}
+                               : ConflictingFile{holder->Path(), holder->modified, holder->content.size};
             });
         if (!name) {
             report_.skipped.push_back(path);
@@ -159,7 +185,7 @@ private:
             xstring target = xstring::from_native(Check(platform::ReadLink(path.native()), path));
             Plan(parent, *name, path, status).link_target = std::move(target);
         } else if (!is_folder) {
-            Plan(parent, *name, path, status).content.size = status.size;
+            Plan(parent, *name, path, status);
         } else if (Node* existing = Find(parent, *name);
                    existing && existing->is_folder() && *name == wanted) {
             MergeFolder(*existing, path, status);
@@ -222,9 +248,11 @@ private:
         }
     }
 
+    /// Every job before this one is complete.
     AddJob& NewJob(const xstring& path, const FileStatus& status)
     {
-        AddJob& job = jobs.emplace_back();
+        HandOver(false);
+        AddJob& job = jobs_.emplace_back();
         job.source.path = path;
         NoteStatus(status, job.source);
         return job;
@@ -243,40 +271,50 @@ private:
         node.name = name;
         node.mode = static_cast<std::uint16_t>(status.mode);
         node.modified = status.modified;
-        planned_[{&parent, node.name.view()}] = &job;
+        if (node.kind == NodeKind::File)
+            node.content.size = status.size;
+        planned_[{&parent, node.name.view()}] = {&job, node.modified, node.content.size};
         return node;
     }
 
-    const AddJob* FindPlanned(const Node& parent, const xstring& name) const
+    const PlannedName* FindPlanned(const Node& parent, const xstring& name) const
     {
         const auto found = planned_.find({&parent, name.view()});
-        return found == planned_.end() ? nullptr : found->second;
+        return found == planned_.end() ? nullptr : &found->second;
     }
 
-    /// What will have the name once the jobs so far are done.
+    /// What will have the name once the jobs so far are done. Only its kind, name, parent and `implied` are
+    /// safe to read.
     Node* Find(const Node& parent, const xstring& name) const
     {
-        const AddJob* job = FindPlanned(parent, name);
-        return job ? job->node.get() : parent.Find(name);
+        const PlannedName* planned = FindPlanned(parent, name);
+        return planned ? planned->job->node.get() : parent.Find(name);
     }
 
     Archive& archive_;
     Folders folders_;
     Dialogue& dialogue_;
     AddReport& report_;
-    std::unordered_map<PlannedKey, const AddJob*, HashPlannedKey> planned_;
+    std::deque<AddJob>& jobs_;
+    const PlannedJob& planned_job_;
+    std::size_t handed_ = 0;
+    std::unordered_map<PlannedKey, PlannedName, HashPlannedKey> planned_;
     std::map<std::uint64_t, bool> pseudo_devices_;
 };
 
 } // namespace
 
-std::deque<AddJob> PlanAdd(Archive& archive, Node& folder, const std::vector<xstring>& paths, Folders folders,
-                           Dialogue& dialogue, AddReport& report)
+void PlanAdd(Archive& archive, Node& folder, const std::vector<xstring>& paths, Folders folders,
+             Dialogue& dialogue, AddReport& report, std::deque<AddJob>& jobs, const PlannedJob& planned)
 {
-    Planner planner(archive, folders, dialogue, report);
-    for (const xstring& path : paths)
-        planner.AddSource(folder, path);
-    return std::move(planner.jobs);
+    Planner planner(archive, folders, dialogue, report, jobs, planned);
+    try {
+        for (const xstring& path : paths)
+            planner.AddSource(folder, path);
+        planner.HandOver(true);
+    } catch (const ReceiverFailed& receiver) {
+        std::rethrow_exception(receiver.failure);
+    }
 }
 
 void NoteStatus(const platform::FileStatus& status, StoredSource& source)

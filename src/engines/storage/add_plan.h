@@ -4,6 +4,7 @@
 #include "engines/storage/dialogue.h"
 
 #include <deque>
+#include <functional>
 
 namespace velkarn::storage {
 
@@ -26,9 +27,13 @@ struct AddJob {
 /// Whether a folder brings along what it holds.
 enum class Folders { Whole, Bare };
 
-/// Walks the sources and settles every name. Folders come before what they hold.
-std::deque<AddJob> PlanAdd(Archive& archive, Node& folder, const std::vector<xstring>& paths, Folders folders,
-                           Dialogue& dialogue, AddReport& report);
+/// Receives each job once it is planned, in the order of `jobs`. From then on the planner reads nothing of
+/// the job or its node that storing writes. What it throws ends the walk, and comes out of PlanAdd.
+using PlannedJob = std::function<void(AddJob&)>;
+
+/// Walks the sources and settles every name, appending to `jobs`. Folders come before what they hold.
+void PlanAdd(Archive& archive, Node& folder, const std::vector<xstring>& paths, Folders folders,
+             Dialogue& dialogue, AddReport& report, std::deque<AddJob>& jobs, const PlannedJob& planned);
 
 /// Takes identity, size and times from `status`.
 void NoteStatus(const platform::FileStatus& status, StoredSource& source);

@@ -46,13 +46,17 @@ AddReport Add(Archive& archive, Node& folder, const std::vector<xstring>& paths,
     AddReport report{.receipt = archive.receipt()};
     Dialogue dialogue(callbacks);
     dialogue.ShowText(paths.empty() ? xstring() : paths.front());
-    std::deque<AddJob> jobs = PlanAdd(archive, folder, paths, folders, dialogue, report);
 
+    // Storing starts while the walk goes on, so a walk that fails ends like storing that fails.
     SegmentWriter& writer = archive.file().writer();
     const SegmentWriter::Checkpoint checkpoint = writer.Mark();
+    std::deque<AddJob> jobs;
     std::exception_ptr ending;
     try {
-        StoreContents(archive.file(), jobs, dialogue, report.failed);
+        ContentStore store(archive.file(), dialogue, report.failed);
+        PlanAdd(archive, folder, paths, folders, dialogue, report, jobs,
+                [&](AddJob& job) { store.Store(job); });
+        store.Finish();
     } catch (...) {
         ending = std::current_exception();
     }

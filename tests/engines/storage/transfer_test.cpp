@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <linux/capability.h>
+#include <set>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -74,12 +75,14 @@ TEST_F(Transfer, AnAddAccountsForEverySource)
 {
     for (const char* name : {"fine", "grows", "vanishes"})
         Source(name, name);
-    const std::string shrinks = Source("shrinks", Noise(60'000'000)),
-                      written = Source("written", Noise(60'000'000));
+    const std::string shrinks = dir / "large/shrinks", written = dir / "large/written";
+    WriteFile(shrinks, Noise(60'000'000));
+    WriteFile(written, Noise(60'000'000));
     ASSERT_EQ(mkfifo((in + "/fifo").c_str(), 0600), 0);
     const auto storage = NewStorage(in + "/self.edc");
 
-    // The conflict is asked about after the walk has seen `in`, and before any file is read.
+    // The conflict is asked about after the walk has seen `in`, whose few small files still wait to fill a
+    // batch, so none of them has been read.
     storage->GetRoot().RunAdd({Path(Source("../last", "x"))}, {});
     const auto after_the_walk = [&](NameConflict&) {
         unlink((in + "/vanishes").c_str());
@@ -92,9 +95,9 @@ TEST_F(Transfer, AnAddAccountsForEverySource)
         }
         return true;
     };
-    const AddReport report =
-        storage->GetRoot().RunAdd({Path(in), Path(dir / "last"), Path(dir / "missing"), u"/proc/self/status"},
-                                  {after_the_walk, GoOn, meanwhile});
+    const AddReport report = storage->GetRoot().RunAdd(
+        {Path(in), Path(dir / "last"), Path(dir / "large"), Path(dir / "missing"), u"/proc/self/status"},
+        {after_the_walk, GoOn, meanwhile});
     storage->Close();
 
     EXPECT_THAT(report.failed,
@@ -102,13 +105,15 @@ TEST_F(Transfer, AnAddAccountsForEverySource)
     EXPECT_THAT(report.passed_over, ElementsAre(Path(in + "/fifo"), RealPath(u"/proc/self/status")));
     EXPECT_THAT(report.skipped, ElementsAre(Path(dir / "last")));
     EXPECT_THAT(report.changed, ElementsAre(Path(written)));
-    EXPECT_EQ(report.stored.size(), 3U);
+    EXPECT_EQ(report.stored.size(), 4U);
     VerifyStorageFile(Path(in + "/self.edc"));
     Tree stored = StoredTree(in + "/self.edc");
-    EXPECT_EQ(stored.erase("in/written"), 1U);
-    EXPECT_EQ(
-        stored,
-        (Tree{{"in", "<folder>"}, {"in/fine", "fine"}, {"in/grows", Snapshot(in)["grows"]}, {"last", "x"}}));
+    EXPECT_EQ(stored.erase("large/written"), 1U);
+    EXPECT_EQ(stored, (Tree{{"in", "<folder>"},
+                            {"in/fine", "fine"},
+                            {"in/grows", Snapshot(in)["grows"]},
+                            {"large", "<folder>"},
+                            {"last", "x"}}));
 }
 
 TEST_F(Transfer, AFolderTooLargeToLookThroughAloneKeepsEachEntrysKind)
@@ -178,6 +183,73 @@ TEST_F(Transfer, ProgressRunsInOrderOnTheCallersThreadAndCanCancelAnywhere)
             EXPECT_EQ(calls.back(), std::pair(1000, 1000));
             break;
         }
+    }
+}
+
+TEST_F(Transfer, ANameIsSettledAgainstAFileOfAnEarlierSourceThatIsBeingStored)
+{
+    // The first batch of `one` goes to the workers before `other/one` is walked.
+    Tree first{{"one", "<folder>"}};
+    for (int file = 0; file < 100; ++file) {
+        const std::string name = "one/f" + std::to_string(file) + ".txt";
+        first[name] = "old";
+        Source(name, "old");
+    }
+    WriteFile(dir / "other/one/f0.txt", "newer");
+    const xstring old_file = Path(in + "/one/f0.txt"), new_file = Path(dir / "other/one/f0.txt");
+    const std::tuple<ReplaceAnswer, Tree, std::vector<xstring>> cases[] = {
+        {ReplaceAnswer::Replace, {{"one/f0.txt", "newer"}}, {old_file}},
+        {ReplaceAnswer::Skip, {}, {new_file}},
+        {ReplaceAnswer::Rename, {{"one/renamed", "newer"}}, {}},
+        {ReplaceAnswer::Versioned, {{"one/f0 (2).txt", "newer"}}, {}}};
+    for (const auto& [answer, changes, skipped] : cases) {
+        const TempDir folder;
+        const auto storage = NewStorage(folder / "x");
+        const AddReport report =
+            storage->GetRoot().RunAdd({Path(in + "/one"), Path(dir / "other/one")}, {Answer(answer)});
+        storage->Close();
+        Tree expected = first;
+        for (const auto& [name, contents] : changes)
+            expected[name] = contents;
+        EXPECT_EQ(StoredTree(folder / "x"), expected);
+        EXPECT_EQ(report.skipped, skipped);
+        EXPECT_EQ(report.stored.size(), 103 - skipped.size());
+    }
+}
+
+TEST_F(Transfer, AnAddEndedWhileALaterSourceIsWalkedKeepsExactlyWhatWasStored)
+{
+    // More batches than are ever in flight, so that some are written before the walk reaches the second
+    // source.
+    for (int file = 0; file < 3000; ++file)
+        Source("first/" + std::to_string(file), std::to_string(file));
+    Source("second/file", "x");
+    const Tree whole = Snapshot(in);
+    const auto abort = [](const xstring&, const generic_error&) { return ErrorAction::Abort; };
+
+    for (const bool cancel : {true, false}) {
+        const TempDir folder;
+        const auto storage = NewStorage(folder / "x");
+        // A stored batch names its last file, and the files are walked in the order of their names.
+        const std::string first = Path(in + "/first/").native();
+        std::string last_stored;
+        const auto progress = [&](const xstring& text, int, int overall) {
+            EXPECT_EQ(overall, 0) << "The total is not known yet";
+            if (const std::string path = text.native(); path.starts_with(first))
+                last_stored = std::max(last_stored, "first/" + path.substr(first.size()));
+            return text != Path(in + "/second");
+        };
+        const xstring second = cancel ? Path(in + "/second") : Path(dir / "missing");
+        EXPECT_THROW(storage->GetRoot().RunAdd({Path(in + "/first"), second}, {{}, abort, progress}),
+                     generic_error);
+        ASSERT_FALSE(last_stored.empty());
+        storage->Close();
+        VerifyStorageFile(Path(folder / "x"));
+        Tree expected;
+        for (const auto& [name, contents] : whole)
+            if (name == "first" || (name.starts_with("first/") && name <= last_stored))
+                expected.emplace(name, contents);
+        EXPECT_EQ(StoredTree(folder / "x"), expected);
     }
 }
 

@@ -158,41 +158,55 @@ private:
         return folder;
     }
 
-    void AddObject(Node& parent, const xstring& wanted, const xstring& path, const FileStatus& status)
+    void AddObject(Node& parent, xstring wanted, const xstring& path, const FileStatus& status)
     {
         // Sources may overlap. Storing never writes the path.
-        if (const PlannedName* planned = FindPlanned(parent, wanted);
-            planned && planned->job->source.path == path)
+        const PlannedName* planned = FindPlanned(parent, wanted);
+        if (planned && planned->job->source.path == path)
             return;
 
         const bool is_folder = status.kind == FileKind::Folder;
-        const std::optional<xstring> name = dialogue_.SettleName(
+        Node* existing = planned ? planned->job->node.get() : parent.Find(wanted.view());
+        // Most names are free, and a folder merges into one of its name.
+        if (existing && !(is_folder && existing->is_folder())) {
+            std::optional<xstring> name = SettleName(parent, wanted, path, status);
+            if (!name) {
+                report_.skipped.push_back(path);
+                return;
+            }
+            wanted = *std::move(name);
+            existing = nullptr; // A settled name is free, or what has it is replaced.
+        }
+        if (status.kind == FileKind::Link) {
+            xstring target = xstring::from_native(Check(platform::ReadLink(path.native()), path));
+            Plan(parent, std::move(wanted), path, status).link_target = std::move(target);
+        } else if (!is_folder) {
+            Plan(parent, std::move(wanted), path, status);
+        } else if (existing && existing->is_folder()) {
+            MergeFolder(*existing, path, status);
+        } else {
+            const Listing listing = List(path);
+            AddEntries(Plan(parent, std::move(wanted), path, status), path, listing);
+        }
+    }
+
+    std::optional<xstring> SettleName(const Node& parent, const xstring& wanted, const xstring& path,
+                                      const FileStatus& status)
+    {
+        const bool is_folder = status.kind == FileKind::Folder;
+        return dialogue_.SettleName(
             wanted,
             [&] {
                 return ConflictingFile{path, status.modified, is_folder ? 0 : status.size};
             },
             [&](const xstring& candidate) -> std::optional<ConflictingFile> {
                 const PlannedName* planned = FindPlanned(parent, candidate);
-                const Node* holder = planned ? planned->job->node.get() : parent.Find(candidate);
+                const Node* holder = planned ? planned->job->node.get() : parent.Find(candidate.view());
                 if (!holder || (is_folder && holder->is_folder() && candidate == wanted))
                     return std::nullopt;
                 return planned ? ConflictingFile{holder->Path(), planned->modified, planned->size}
                                : ConflictingFile{holder->Path(), holder->modified, holder->content.size};
             });
-        if (!name) {
-            report_.skipped.push_back(path);
-        } else if (status.kind == FileKind::Link) {
-            xstring target = xstring::from_native(Check(platform::ReadLink(path.native()), path));
-            Plan(parent, *name, path, status).link_target = std::move(target);
-        } else if (!is_folder) {
-            Plan(parent, *name, path, status);
-        } else if (Node* existing = Find(parent, *name);
-                   existing && existing->is_folder() && *name == wanted) {
-            MergeFolder(*existing, path, status);
-        } else {
-            const Listing listing = List(path);
-            AddEntries(Plan(parent, *name, path, status), path, listing);
-        }
     }
 
     /// The names with what each one is. The folder is not kept open, so that depth costs no descriptors.
@@ -236,14 +250,17 @@ private:
 
     void AddEntries(Node& folder, const xstring& folder_path, const Listing& listing)
     {
-        planned_.reserve(planned_.size() + listing.size());
+        // Growing by the size of each folder would rehash everything for each one.
+        if (const std::size_t wanted = planned_.size() + listing.size();
+            wanted > planned_.max_load_factor() * static_cast<float>(planned_.bucket_count()))
+            planned_.reserve(std::max(wanted, 2 * planned_.size()));
         for (const auto& entry : listing) {
-            const xstring name = xstring::from_native(entry.first);
+            xstring name = xstring::from_native(entry.first);
             const xstring path = JoinPath(folder_path, name);
             Guard(path, [&] {
                 const FileStatus status = Check(entry.second, path);
                 if (!IsPassedOver(path, status))
-                    AddObject(folder, name, path, status);
+                    AddObject(folder, std::move(name), path, status);
             });
         }
     }
@@ -258,7 +275,7 @@ private:
         return job;
     }
 
-    Node& Plan(Node& parent, const xstring& name, const xstring& path, const FileStatus& status)
+    Node& Plan(Node& parent, xstring name, const xstring& path, const FileStatus& status)
     {
         RequireValidName(name);
         RequireDepth(parent.Depth() + 1, name);
@@ -268,7 +285,7 @@ private:
                     : status.kind == FileKind::Link ? NodeKind::Link
                                                     : NodeKind::File;
         node.parent = &parent;
-        node.name = name;
+        node.name = std::move(name);
         node.mode = static_cast<std::uint16_t>(status.mode);
         node.modified = status.modified;
         if (node.kind == NodeKind::File)

@@ -56,9 +56,13 @@ Node& Catalog::AddRoot(TargetNumber target, const xstring& name)
 Node& Catalog::Attach(std::unique_ptr<Node> node)
 {
     Node& parent = *node->parent;
-    // One walk down the parent's names finds both what is replaced and where the new one goes.
-    auto place = parent.children.lower_bound(node->name.view());
-    if (place != parent.children.end() && place->first == node->name.view()) {
+    // One walk down the parent's names finds both what is replaced and where the new one goes. Names mostly
+    // come in order, and one after the last needs no walk.
+    const std::u16string_view name = node->name.view();
+    auto place = parent.children.empty() || parent.children.rbegin()->first < name
+                     ? parent.children.end()
+                     : parent.children.lower_bound(name);
+    if (place != parent.children.end() && place->first == name) {
         Node& replaced = *place->second;
         if (replaced.kind == node->kind) {
             node->description = replaced.description;

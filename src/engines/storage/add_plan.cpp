@@ -9,7 +9,7 @@
 
 #include <algorithm>
 #include <thread>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace velkarn::storage {
 namespace {
@@ -24,24 +24,44 @@ struct PlannedKey {
     bool operator==(const PlannedKey&) const = default;
 };
 
-struct HashPlannedKey {
-    std::size_t operator()(const PlannedKey& key) const
+/// What the planner knows of a job it planned: storing may rewrite the job's node at any time, but never its
+/// parent or name.
+struct PlannedName {
+    const AddJob* job;
+    platform::Timestamp modified;
+    std::uint64_t size;
+};
+
+PlannedKey KeyOf(const PlannedKey& key)
+{
+    return key;
+}
+
+PlannedKey KeyOf(const PlannedName& planned)
+{
+    return {planned.job->node->parent, planned.job->node->name.view()};
+}
+
+struct HashPlanned {
+    using is_transparent = void;
+
+    std::size_t operator()(const auto& planned) const
     {
+        const PlannedKey key = KeyOf(planned);
         return std::hash<std::u16string_view>()(key.name) ^ std::hash<const Node*>()(key.parent);
     }
+};
+
+struct SamePlanned {
+    using is_transparent = void;
+
+    bool operator()(const auto& one, const auto& other) const { return KeyOf(one) == KeyOf(other); }
 };
 
 xstring FolderOfTarget(TargetNumber target)
 {
     return WithoutTrailingSlash(GetTargetPath(static_cast<TARGETS>(target)));
 }
-
-/// What the planner knows of a job it planned: storing may rewrite the job's node at any time.
-struct PlannedName {
-    const AddJob* job;
-    platform::Timestamp modified;
-    std::uint64_t size;
-};
 
 /// Carries what the receiver of planned jobs threw past the steps that ask about failures.
 struct ReceiverFailed {
@@ -290,14 +310,18 @@ private:
         node.modified = status.modified;
         if (node.kind == NodeKind::File)
             node.content.size = status.size;
-        planned_[{&parent, node.name.view()}] = {&job, node.modified, node.content.size};
+        const PlannedName planned{&job, node.modified, node.content.size};
+        if (const auto [place, is_new] = planned_.insert(planned); !is_new) {
+            planned_.erase(place); // the answer was to replace it
+            planned_.insert(planned);
+        }
         return node;
     }
 
     const PlannedName* FindPlanned(const Node& parent, const xstring& name) const
     {
-        const auto found = planned_.find({&parent, name.view()});
-        return found == planned_.end() ? nullptr : &found->second;
+        const auto found = planned_.find(PlannedKey{&parent, name.view()});
+        return found == planned_.end() ? nullptr : &*found;
     }
 
     /// What will have the name once the jobs so far are done. Only its kind, name, parent and `implied` are
@@ -315,7 +339,7 @@ private:
     std::deque<AddJob>& jobs_;
     const PlannedJob& planned_job_;
     std::size_t handed_ = 0;
-    std::unordered_map<PlannedKey, PlannedName, HashPlannedKey> planned_;
+    std::unordered_set<PlannedName, HashPlanned, SamePlanned> planned_;
     std::map<std::uint64_t, bool> pseudo_devices_;
 };
 

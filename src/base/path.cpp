@@ -94,7 +94,18 @@ xstring JoinPath(const xstring& folder, const xstring& name)
 {
     if (folder.empty())
         return name;
-    return WithTrailingSlash(folder) + (IsAbsolutePath(name) ? name.substring(1) : name);
+    // Walks put together a path for every entry, so it is made in one piece.
+    const bool absolute = IsAbsolutePath(name), slash = !folder.view().ends_with(u'/');
+    xstring path;
+    path.reserve(folder.length() + (slash ? 1 : 0) + name.length() - (absolute ? 1 : 0));
+    path += folder;
+    if (slash)
+        path += u'/';
+    if (absolute)
+        path += name.substring(1);
+    else
+        path += name;
+    return path;
 }
 
 xstring ParentDir(const xstring& path)

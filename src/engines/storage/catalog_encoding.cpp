@@ -130,6 +130,23 @@ std::size_t CountReachable(const Node& node, std::size_t depth)
     return count;
 }
 
+/// False when the name is taken. A folder's names are mostly stored in the order in which it was listed,
+/// which is often sorted one way or the other, and a name that goes at either end needs no search.
+bool AddChild(Node& parent, Node& child)
+{
+    auto& children = parent.children;
+    const std::u16string_view name = child.name.view();
+    if (children.empty() || children.rbegin()->first < name) {
+        children.emplace_hint(children.end(), name, &child);
+        return true;
+    }
+    if (name < children.begin()->first) {
+        children.emplace_hint(children.begin(), name, &child);
+        return true;
+    }
+    return children.emplace(name, &child).second;
+}
+
 } // namespace
 
 SecretBytes Catalog::EncodeChanges() const
@@ -176,7 +193,7 @@ Catalog CatalogLoader::Finish()
         if (node->deleted)
             parent.deleted_children.push_back(node.get());
         else
-            Require(!parent.deleted && parent.children.emplace(node->name.view(), node.get()).second);
+            Require(!parent.deleted && AddChild(parent, *node));
     }
 
     // Nodes that form a ring hang from no root.

@@ -56,23 +56,24 @@ Node& Catalog::AddRoot(TargetNumber target, const xstring& name)
 Node& Catalog::Attach(std::unique_ptr<Node> node)
 {
     Node& parent = *node->parent;
-    // One walk down the parent's names finds both what is replaced and where the new one goes. Names mostly
-    // come in order, and one after the last needs no walk.
+    // One walk down the parent's names finds both what is replaced and where the new one goes. A folder is
+    // mostly listed in an order that is sorted one way or the other, and a name for either end needs no walk.
     const std::u16string_view name = node->name.view();
-    auto place = parent.children.empty() || parent.children.rbegin()->first < name
-                     ? parent.children.end()
-                     : parent.children.lower_bound(name);
-    if (place != parent.children.end() && place->first == name) {
+    auto& children = parent.children;
+    auto place = children.empty() || children.rbegin()->first < name ? children.end()
+                 : name < children.begin()->first                    ? children.begin()
+                                                                     : children.lower_bound(name);
+    if (place != children.end() && place->first == name) {
         Node& replaced = *place->second;
         if (replaced.kind == node->kind) {
             node->description = replaced.description;
             node->keywords = replaced.keywords;
         }
-        place = parent.children.erase(place);
+        place = children.erase(place);
         FlagDeleted(replaced);
     }
     Node& added = Adopt(std::move(node));
-    parent.children.emplace_hint(place, added.name.view(), &added);
+    children.emplace_hint(place, added.name.view(), &added);
     modified_ = true;
     return added;
 }

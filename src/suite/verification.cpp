@@ -1,8 +1,14 @@
 #include "suite/verification.h"
 
+#include "platform/file_io.h"
 #include "suite/velkarn_error.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <xxhash.h>
 
 namespace velkarn {
 namespace {
@@ -47,12 +53,85 @@ private:
     int stage_ = 0;
 };
 
+constexpr unsigned kMostCheckingThreads = 8;
+
 xfile OpenToVerify(const xstring& path)
 {
     return xfile(path, Access::Read, Disposition::OpenExisting, Share::ReadWrite);
 }
 
+/// The hash of a chunk so far, with the next piece.
+std::uint64_t QuickHash(std::uint64_t hash, ByteView piece)
+{
+    return XXH3_64bits_withSeed(piece.data(), piece.size(), hash);
+}
+
+bool Describes(const ReadBackArea* area, const xfile& file, const STORAGE_VERIFICATION_DESCRIPTOR& segment)
+{
+    if (!area || area->size == 0 || area->offset != segment.DataOffset || area->size != segment.DataSize ||
+        area->chunks.size() != (area->size + ReadBackArea::kChunkSize - 1) / ReadBackArea::kChunkSize)
+        return false;
+    const auto status = platform::Stat(file.descriptor());
+    return status && status->id == area->file;
+}
+
+/// Reads the whole area again, on several threads, as the chunks' hashes need no order.
+bool StillHolds(const xfile& file, const ReadBackArea& area)
+{
+    std::atomic<std::size_t> next = 0;
+    std::atomic<bool> differs = false;
+    std::mutex mutex;
+    std::exception_ptr failure;
+    const auto check = [&] {
+        try {
+            Bytes buffer(std::min(area.size, ReadBackArea::kPieceSize));
+            for (std::size_t index; !differs && (index = next++) < area.chunks.size();) {
+                const std::uint64_t start = index * ReadBackArea::kChunkSize;
+                const std::uint64_t end = std::min(area.size, start + ReadBackArea::kChunkSize);
+                std::uint64_t hash = 0;
+                for (std::uint64_t at = start; at < end; at += buffer.size()) {
+                    const auto piece = MutableBytes(buffer).first(std::min(end - at, buffer.size()));
+                    file.read_at(area.offset + at, piece.data(), piece.size());
+                    hash = QuickHash(hash, piece);
+                }
+                if (hash != area.chunks[index])
+                    differs = true;
+            }
+        } catch (...) {
+            const std::lock_guard lock(mutex);
+            if (!failure)
+                failure = std::current_exception();
+            differs = true;
+        }
+    };
+    {
+        const unsigned helpers = std::min<std::size_t>(
+            {std::max(std::thread::hardware_concurrency(), 1U), kMostCheckingThreads, area.chunks.size()});
+        std::vector<std::jthread> threads;
+        for (unsigned count = 1; count < helpers; ++count) {
+            try {
+                threads.emplace_back(check);
+            } catch (const std::system_error&) {
+                break; // the caller's thread does the rest
+            }
+        }
+        check();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    return !differs;
+}
+
 } // namespace
+
+void ReadBackArea::Add(ByteView piece)
+{
+    MD5Update(digest, piece);
+    if (size % kChunkSize == 0)
+        chunks.push_back(0);
+    chunks.back() = QuickHash(chunks.back(), piece);
+    size += piece.size();
+}
 
 bool HashFileArea(const xfile& file, std::uint64_t offset, std::uint64_t size, const md5_digest& expected,
                   const std::function<void(std::size_t)>& hashed)
@@ -73,19 +152,25 @@ bool HashFileArea(const xfile& file, std::uint64_t offset, std::uint64_t size, c
 }
 
 void VerifyStorageAreas(const xfile& file, const VerificationDescriptors& segments,
-                        const ProgressCallback& progress)
+                        const ProgressCallback& progress, const ReadBackArea* read_back)
 {
     std::uint64_t total = 0;
     for (const auto& segment : segments)
         total += segment.DataSize;
     VerificationProgress meter(progress, file.get_name(), total);
     const auto advance = [&](std::size_t bytes) { meter.Advance(bytes); };
+    const auto* read_segment = Describes(read_back, file, segments.back()) ? &segments.back() : nullptr;
 
     for (const auto& segment : segments) {
         if (!HashFileArea(file, segment.HeaderOffset, segment.HeaderSize, segment.HeaderDigest))
             throw velkarn_error("ERR.HEADER_CORRUPTED");
-        if (!HashFileArea(file, segment.DataOffset, segment.DataSize, segment.DataDigest, advance))
+        if (&segment == read_segment) {
+            if (!MD5Verify(read_back->digest, segment.DataDigest) || !StillHolds(file, *read_back))
+                throw velkarn_error("ERR.DATA_AREA_CORRUPTED");
+            advance(segment.DataSize);
+        } else if (!HashFileArea(file, segment.DataOffset, segment.DataSize, segment.DataDigest, advance)) {
             throw velkarn_error("ERR.DATA_AREA_CORRUPTED");
+        }
         if (!HashFileArea(file, segment.AgentDataOffset, segment.AgentDataSize, segment.AgentDataDigest))
             throw velkarn_error("ERR.AGENT_DATA_CORRUPTED");
         if (!HashFileArea(file, segment.DirectoryOffset, segment.DirectorySize, segment.DirectoryDigest))
@@ -96,10 +181,10 @@ void VerifyStorageAreas(const xfile& file, const VerificationDescriptors& segmen
     }
 }
 
-void VerifyStorageFile(const xstring& path, const ProgressCallback& progress)
+void VerifyStorageFile(const xstring& path, const ProgressCallback& progress, const ReadBackArea* read_back)
 {
     const xfile file = OpenToVerify(path);
-    VerifyStorageAreas(file, ReadVerificationDescriptors(file), progress);
+    VerifyStorageAreas(file, ReadVerificationDescriptors(file), progress, read_back);
 }
 
 } // namespace velkarn

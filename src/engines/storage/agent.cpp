@@ -68,11 +68,14 @@ public:
 
     void CloseVerified(const ProgressCallback& progress) override
     {
-        const auto verify = [&](const xstring& path) { VerifyStorageFile(path, progress); };
+        const auto verify = [&](const xstring& path, const ReadBackArea* read_back) {
+            VerifyStorageFile(path, progress, read_back);
+        };
         const xstring path = archive().file().path();
         const bool replacing = archive().file().CheckBeforeReplacing(verify);
         std::unique_ptr<Archive> closing = Hold(nullptr);
         closing->Commit();
+        const std::optional<ReadBackArea> read_back = closing->file().TakeReadBack();
         closing->file().Release();
         // Freeing the tree of a large commit takes a while, so it goes on beside the verification.
         std::jthread freeing;
@@ -82,7 +85,7 @@ public:
             // Freed here, when no thread can start.
         }
         if (!replacing)
-            verify(path);
+            verify(path, read_back ? &*read_back : nullptr);
     }
 
     void Compress() override

@@ -15,10 +15,13 @@ format8::Digest AreaDigest(ByteView area)
 
 } // namespace
 
-SegmentWriter::SegmentWriter(int file, const xstring& path, const Layout& layout)
+SegmentWriter::SegmentWriter(int file, const xstring& path, const Layout& layout, bool read_back)
     : file_(file), path_(path), layout_(layout), position_(layout.next_data_offset()),
-      written_back_(position_)
-{}
+      written_back_(position_), reader_(file, position_)
+{
+    if (!read_back)
+        reader_.Stop();
+}
 
 std::uint64_t SegmentWriter::Append(BlockPtr block)
 {
@@ -30,6 +33,7 @@ std::uint64_t SegmentWriter::Append(BlockPtr block)
             platform::StartWriteback(file_, written_back_, offset - written_back_);
             written_back_ = offset;
         }
+        reader_.Written(offset + block->size());
     });
     digest_lane_.Post([this, block] { MD5Update(digest_, block->view()); });
     position_ += block->size();
@@ -50,6 +54,8 @@ SegmentWriter::Checkpoint SegmentWriter::Mark()
 
 void SegmentWriter::Rewind(const Checkpoint& checkpoint) noexcept
 {
+    // What it had read back may be overwritten.
+    reader_.Stop();
     digest_lane_.Reset();
     write_lane_.Reset();
     position_ = checkpoint.position;
@@ -85,15 +91,24 @@ void SegmentWriter::Commit(const Keyring& keys, const AgentData* agent_data, Byt
     WriteAt(segment.directory_end(), trailer);
     Check(platform::Truncate(file_, segment.directory_end() + trailer.size()), path_);
     Publish(segment);
+    committed_end_ = position_;
 }
 
 void SegmentWriter::Abandon() noexcept
 {
+    reader_.Stop();
     digest_lane_.Reset();
     write_lane_.Reset();
     // What stays behind if this fails lies past the marker, and the next update cuts it off.
     if (started_)
         (void)platform::Truncate(file_, layout_.end());
+}
+
+std::optional<ReadBackArea> SegmentWriter::TakeReadBack(const platform::FileId& file)
+{
+    if (!committed_end_)
+        return std::nullopt;
+    return reader_.Finish(*committed_end_, file);
 }
 
 void SegmentWriter::Start()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/md5.h"
+#include "engines/storage/area_reader.h"
 #include "engines/storage/block.h"
 #include "engines/storage/lane.h"
 #include "engines/storage/layout.h"
@@ -8,6 +9,8 @@
 namespace velkarn::storage {
 
 /// Writes the next segment of a file. Until Commit has made its last write, the file reads as it did before.
+/// Unless told otherwise, it reads the data area back behind its writes, for the verification that may
+/// follow.
 class SegmentWriter {
 public:
     struct Checkpoint {
@@ -16,7 +19,7 @@ public:
     };
 
     /// Touches nothing until there is something to write.
-    SegmentWriter(int file, const xstring& path, const Layout& layout);
+    SegmentWriter(int file, const xstring& path, const Layout& layout, bool read_back = true);
 
     bool started() const { return started_; }
     std::uint64_t position() const { return position_; }
@@ -33,6 +36,8 @@ public:
     void Commit(const Keyring& keys, const AgentData* agent_data, ByteView directory);
     /// Cuts off what was written.
     void Abandon() noexcept;
+    /// After Commit: the data area as it was read back, unless a rewind or a failed read left it incomplete.
+    std::optional<ReadBackArea> TakeReadBack(const platform::FileId& file);
 
 private:
     void Start();
@@ -47,6 +52,9 @@ private:
     std::uint64_t position_;
     std::uint64_t written_back_;
     md5_context digest_;
+    std::optional<std::uint64_t> committed_end_;
+    // The write lane tells the reader how far the file has been written, so the reader must outlive it.
+    AreaReader reader_;
     Lane digest_lane_, write_lane_;
 };
 

@@ -56,7 +56,7 @@ StorageFile::StorageFile(const xstring& path, OpenMode mode) : path_(NormalPath(
 
 StorageFile::StorageFile(const StorageFile& predecessor, unsigned mode)
     : path_(predecessor.path_), layout_{predecessor.layout_.agent_class, predecessor.layout_.parameters, {}},
-      keys_(predecessor.keys_)
+      keys_(predecessor.keys_), reads_back_(false)
 {
     CreateSibling(mode);
 }
@@ -93,10 +93,10 @@ void StorageFile::RequireWritable() const
 SegmentWriter& StorageFile::writer()
 {
     RequireWritable();
-    return writer_ ? *writer_ : writer_.emplace(file_, path_, layout_);
+    return writer_ ? *writer_ : writer_.emplace(file_, path_, layout_, reads_back_);
 }
 
-bool StorageFile::CheckBeforeReplacing(std::function<void(const xstring& path)> check)
+bool StorageFile::CheckBeforeReplacing(SiblingCheck check)
 {
     check_sibling_ = std::move(check);
     return sibling_.has_value();
@@ -110,14 +110,22 @@ void StorageFile::Commit(const AgentData* agent_data, ByteView directory)
     writer().Commit(*keys_, agent_data, directory);
     if (sibling_) {
         // The sibling may have its new name even when this throws, so it must stay whole.
+        std::optional<ReadBackArea> read_back;
+        if (check_sibling_)
+            read_back = writer_->TakeReadBack(id_);
         writer_.reset();
         if (check_sibling_)
-            check_sibling_(sibling_->temporary_path());
+            check_sibling_(sibling_->temporary_path(), read_back ? &*read_back : nullptr);
         sibling_->commit();
     } else if (is_new()) {
         SyncParentDir(path_);
     }
     committed_ = true;
+}
+
+std::optional<ReadBackArea> StorageFile::TakeReadBack()
+{
+    return committed_ && writer_ ? writer_->TakeReadBack(id_) : std::nullopt;
 }
 
 void StorageFile::Release() noexcept

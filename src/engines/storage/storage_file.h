@@ -39,10 +39,14 @@ public:
     /// Past the last byte that counts or is about to.
     std::uint64_t size() const { return writer_ && writer_->started() ? writer_->position() : layout_.end(); }
 
+    using SiblingCheck = std::function<void(const xstring& path, const ReadBackArea* read_back)>;
+
     void Commit(const AgentData* agent_data, ByteView directory);
     /// Has Commit show the finished sibling to `check`, which throws to keep the old file. False when this
     /// file replaces none.
-    bool CheckBeforeReplacing(std::function<void(const xstring& path)> check);
+    bool CheckBeforeReplacing(SiblingCheck check);
+    /// After Commit: its data area as the writer read it back, if it could.
+    std::optional<ReadBackArea> TakeReadBack();
     /// Undoes what was not committed and frees the lock, though readers may still hold the object.
     void Release() noexcept;
 
@@ -57,7 +61,7 @@ private:
     OpenMode mode_ = OpenMode::Update;
     platform::Descriptor descriptor_;
     std::optional<ReplacementFile> sibling_;
-    std::function<void(const xstring& path)> check_sibling_;
+    SiblingCheck check_sibling_;
     platform::Descriptor replaced_;
     int file_ = -1; ///< That of `descriptor_` or of `sibling_`.
     platform::FileId id_;
@@ -67,6 +71,7 @@ private:
     Layout layout_;
     std::optional<Keyring> keys_;
     std::optional<SegmentWriter> writer_;
+    bool reads_back_ = true; ///< Not in a copy that compaction makes, which nothing verifies.
     bool writable_ = true;
     bool committed_ = false;
     bool released_ = false;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "suite/verification.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace velkarn::storage {
+
+/// Reads a data area back from its file on a thread of its own, as far as it has been written, for the
+/// verification that may follow. It never holds the writer up: it falls behind instead.
+class AreaReader {
+public:
+    AreaReader(int file, std::uint64_t offset);
+    ~AreaReader() { Stop(); }
+    AreaReader(const AreaReader&) = delete;
+    AreaReader& operator=(const AreaReader&) = delete;
+
+    /// The file holds what is to be read back up to `end`.
+    void Written(std::uint64_t end) noexcept;
+    /// Reads nothing more, and gives nothing from then on.
+    void Stop() noexcept;
+    /// Waits until the area up to `end` has been read back; nothing if it could not be.
+    std::optional<ReadBackArea> Finish(std::uint64_t end, const platform::FileId& file);
+
+private:
+    void Run() noexcept;
+    /// Has the next piece that is due, or waits for one; false when there is nothing more to read.
+    bool Next(std::uint64_t& offset, std::uint64_t& size);
+
+    const int file_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::uint64_t written_;
+    bool finishing_ = false;
+    bool stopped_ = false;
+    ReadBackArea area_; ///< The thread's until it has ended.
+    std::thread thread_;
+};
+
+} // namespace velkarn::storage

@@ -1,0 +1,180 @@
+#include "fixture.h"
+
+#include "base/path.h"
+#include "components/storage_agent.h"
+#include "platform/io_faults.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <filesystem>
+#include <thread>
+#include <unistd.h>
+
+namespace velkarn {
+namespace {
+
+using platform::FaultEffect;
+using platform::Io;
+using platform::IoFault;
+
+/// Where the damage falls, counted back from the end of the file. The last byte is damaged as soon as the
+/// add has returned, before the writer has read back the short piece that holds it; the deeper one when
+/// verification reads the file, after the writer has read back all.
+constexpr std::uint64_t kNoDamage = 0;
+constexpr std::uint64_t kLastByte = 1;
+constexpr std::uint64_t kReadBackByte = 6'000'000;
+
+void Damage(const std::string& path, std::uint64_t back)
+{
+    const int file = open(path.c_str(), O_RDWR);
+    ASSERT_GE(file, 0) << path;
+    const off_t offset = lseek(file, 0, SEEK_END) - static_cast<off_t>(back);
+    char byte = 0;
+    ASSERT_EQ(pread(file, &byte, 1, offset), 1);
+    byte ^= 0x10;
+    ASSERT_EQ(pwrite(file, &byte, 1, offset), 1);
+    close(file);
+}
+
+class VerifiedClose : public StorageTest {
+protected:
+    /// The file that the open storage writes into: the container, or the sibling that is to replace it.
+    std::string Written() const
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.is_regular_file() && entry.path().filename().string().starts_with(".velkarn-"))
+                return entry.path();
+        return box;
+    }
+
+    const std::string large = Noise(8'000'000);
+    const Tree old_tree{{"old", "old"}};
+};
+
+TEST_F(VerifiedClose, FindsDamageToTheNewDataAreaMadeBeforeOrAfterItWasReadBack)
+{
+    enum class Opening { New, Update, Replace };
+    const auto open = [&](Opening opening) {
+        if (opening == Opening::Update)
+            return Reopen(box, OpenMode::Update);
+        return CreateStorage(Path(box), StorageKind::Container, PasswordKey(),
+                             opening == Opening::Replace ? IfExists::Replace : IfExists::Fail,
+                             QuickAlgorithms());
+    };
+    // A write error rewinds the segment after part of it has been written, and perhaps read back; the bytes
+    // that then take its place differ.
+    const auto rewound = [&](const StorageAgentPtr& storage) {
+        const IoFault full(Io::Write, 3, FaultEffect::FailFromThenOn, ENOSPC);
+        EXPECT_THROW(storage->GetRoot().RunAdd({Path(Source("lost", Noise(5'000'000, 2)))}, {}), win_error);
+    };
+    const struct {
+        const char* name;
+        Opening opening;
+        bool rewind;
+    } cases[] = {{"a new container", Opening::New, false},
+                 {"an update", Opening::Update, false},
+                 {"a replacement", Opening::Replace, false},
+                 {"a new container after a rewind", Opening::New, true},
+                 {"an update after a rewind", Opening::Update, true}};
+
+    for (const auto& scenario : cases) {
+        for (const std::uint64_t damage : {kNoDamage, kLastByte, kReadBackByte}) {
+            SCOPED_TRACE(testing::Message() << scenario.name << ", damage " << damage);
+            std::filesystem::remove_all(dir.path());
+            std::filesystem::create_directories(in);
+            Store(box, {Source("old", "old")});
+            if (scenario.opening == Opening::New)
+                unlink(box.c_str());
+
+            const StorageAgentPtr storage = open(scenario.opening);
+            if (scenario.rewind)
+                rewound(storage);
+            storage->GetRoot().RunAdd({Path(Source("large", large))}, {});
+            if (damage == kLastByte)
+                Damage(Written(), damage);
+            const std::thread::id caller = std::this_thread::get_id();
+            bool verifying = false;
+            const platform::IoHook hook([&](Io call) {
+                if (call == Io::Read && std::this_thread::get_id() == caller &&
+                    !std::exchange(verifying, true) && damage == kReadBackByte)
+                    Damage(Written(), damage);
+                return 0;
+            });
+
+            if (damage == kNoDamage) {
+                EXPECT_NO_THROW(storage->CloseVerified({}));
+                Tree expected{{"large", Snapshot(in).at("large")}};
+                if (scenario.opening == Opening::Update)
+                    expected.insert(old_tree.begin(), old_tree.end());
+                EXPECT_EQ(StoredTree(box), expected);
+                VerifyStorageFile(Path(box));
+                continue;
+            }
+            EXPECT_THAT([&] { storage->CloseVerified({}); }, FailsWith("ERR.DATA_AREA_CORRUPTED"));
+            if (scenario.opening == Opening::Replace)
+                EXPECT_EQ(StoredTree(box), old_tree);
+            else
+                EXPECT_THAT([&] { VerifyStorageFile(Path(box)); }, FailsWith("ERR.DATA_AREA_CORRUPTED"));
+        }
+    }
+}
+
+TEST_F(VerifiedClose, AFailedReadAtAnyCallOfTheAddNeitherPassesDamageNorFailsASoundFile)
+{
+    const std::string small = Source("small", "small");
+    const std::string source = Source("large", large);
+    for (const std::uint64_t damage : {kNoDamage, kReadBackByte}) {
+        bool fired = true;
+        for (std::uint64_t nth = 1; fired && !HasFailure(); ++nth) {
+            SCOPED_TRACE(testing::Message() << "read " << nth << ", damage " << damage);
+            unlink(box.c_str());
+            const StorageAgentPtr storage = NewStorage(box);
+            AddReport report;
+            {
+                const IoFault fault(Io::Read, nth);
+                report = storage->GetRoot().RunAdd({Path(small), Path(source)}, {.error = GoOn});
+                fired = fault.fired();
+            }
+            Tree expected = Snapshot(in);
+            for (const xstring& failed : report.failed)
+                expected.erase(GetFileName(failed).native());
+            if (damage != kNoDamage && expected.contains("large")) {
+                Damage(box, damage);
+                EXPECT_THAT([&] { storage->CloseVerified({}); }, FailsWith("ERR.DATA_AREA_CORRUPTED"));
+            } else if (damage == kNoDamage) {
+                storage->CloseVerified({});
+                EXPECT_EQ(StoredTree(box), expected);
+            }
+        }
+    }
+}
+
+TEST_F(VerifiedClose, CountsTheAreaReadBackAsDoneAndCanStillBeCancelled)
+{
+    Store(box, {Source("old", Noise(3'000'000, 3))});
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        const auto storage = Reopen(box, OpenMode::Update);
+        storage->GetRoot().RunAdd({Path(Source(cancel ? "cancelled" : "new", Noise(2'000'000, 4)))}, {});
+        std::vector<int> stages;
+        const auto close = [&] {
+            storage->CloseVerified([&](const xstring&, int stage, int) {
+                stages.push_back(stage);
+                return !cancel;
+            });
+        };
+        if (cancel) {
+            EXPECT_THROW(close(), user_abort);
+            EXPECT_EQ(stages, std::vector{0});
+            continue;
+        }
+        close();
+        EXPECT_GT(stages.size(), 2U);
+        EXPECT_TRUE(std::ranges::is_sorted(stages));
+        EXPECT_EQ(stages.front(), 0);
+        EXPECT_EQ(stages.back(), kProgressDone);
+    }
+}
+
+} // namespace
+} // namespace velkarn

@@ -12,8 +12,8 @@ namespace velkarn {
 /// shows that the file still holds them.
 struct ReadBackArea {
     /// Read in pieces, each chunk has its hash.
-    static constexpr std::uint64_t kPieceSize = 256 << 10;
-    static constexpr std::uint64_t kChunkSize = 16 * kPieceSize;
+    static constexpr std::uint64_t kPieceSize = 128 << 10;
+    static constexpr std::uint64_t kChunkSize = 32 * kPieceSize;
 
     platform::FileId file;
     std::uint64_t offset = 0;

@@ -3,6 +3,8 @@
 #include "base/error.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace dori {
 
@@ -58,21 +60,43 @@ xstring ByteReader::utf16(std::uint64_t units)
 
 ByteWriter& ByteWriter::bytes(ByteView bytes)
 {
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    if (!bytes.empty())
+        std::memcpy(extend(bytes.size()), bytes.data(), bytes.size());
     return *this;
 }
 
 ByteWriter& ByteWriter::zeros(std::size_t count)
 {
-    bytes_.resize(bytes_.size() + count);
+    std::fill_n(extend(count), count, 0);
     return *this;
 }
 
-ByteWriter& ByteWriter::number(std::uint64_t value, std::size_t size)
+ByteWriter& ByteWriter::utf16(const xstring& text)
 {
-    for (std::size_t i = 0; i < size; ++i)
-        bytes_.push_back(static_cast<std::uint8_t>(value >> 8 * i));
+    const std::u16string_view units = text.view();
+    std::uint8_t* out = extend(2 * units.size());
+    for (const char16_t unit : units) {
+        *out++ = static_cast<std::uint8_t>(unit);
+        *out++ = static_cast<std::uint8_t>(unit >> 8);
+    }
     return *this;
+}
+
+void ByteWriter::reserve(std::size_t size)
+{
+    if (size > bytes_.size())
+        bytes_.resize(size);
+}
+
+SecretBytes ByteWriter::take()
+{
+    bytes_.resize(std::exchange(size_, 0));
+    return std::exchange(bytes_, {});
+}
+
+void ByteWriter::grow(std::size_t count)
+{
+    bytes_.resize(std::max(2 * bytes_.size(), size_ + std::max<std::size_t>(count, 64)));
 }
 
 } // namespace dori

@@ -76,17 +76,36 @@ public:
     ByteWriter& zeros(std::size_t count);
     ByteWriter& guid(const Guid& id) { return bytes(id.bytes); }
     /// Without length or terminator.
-    ByteWriter& utf16(const xstring& text) { return bytes(text.utf16le()); }
+    ByteWriter& utf16(const xstring& text);
+    /// Makes room for that many bytes in all, so that a large record grows without copies.
+    void reserve(std::size_t size);
 
-    std::size_t size() const { return bytes_.size(); }
-    ByteView view() const { return bytes_; }
+    std::size_t size() const { return size_; }
+    ByteView view() const { return ByteView(bytes_).first(size_); }
     /// Hands the bytes over and leaves the writer empty.
-    SecretBytes take() { return std::move(bytes_); }
+    SecretBytes take();
 
 private:
-    ByteWriter& number(std::uint64_t value, std::size_t size);
+    /// Where the next `count` bytes go.
+    std::uint8_t* extend(std::size_t count)
+    {
+        if (bytes_.size() - size_ < count)
+            grow(count);
+        std::uint8_t* const at = bytes_.data() + size_;
+        size_ += count;
+        return at;
+    }
+    void grow(std::size_t count);
+    ByteWriter& number(std::uint64_t value, std::size_t size)
+    {
+        std::uint8_t* const at = extend(size);
+        for (std::size_t i = 0; i < size; ++i)
+            at[i] = static_cast<std::uint8_t>(value >> 8 * i);
+        return *this;
+    }
 
-    SecretBytes bytes_;
+    SecretBytes bytes_; ///< Those from `size_` on are room to grow into.
+    std::size_t size_ = 0;
 };
 
 } // namespace dori

@@ -24,7 +24,32 @@ void Require(bool condition)
         ThrowCorrupted();
 }
 
-void WriteText(ByteWriter& out, const xstring& text)
+/// Takes what a ByteWriter would, and only counts it.
+class ByteCounter {
+public:
+    ByteCounter& u8(std::uint8_t) { return add(1); }
+    ByteCounter& u16(std::uint16_t) { return add(2); }
+    ByteCounter& u32(std::uint32_t) { return add(4); }
+    ByteCounter& u64(std::uint64_t) { return add(8); }
+    ByteCounter& i32(std::int32_t) { return add(4); }
+    ByteCounter& i64(std::int64_t) { return add(8); }
+    ByteCounter& bytes(ByteView bytes) { return add(bytes.size()); }
+    ByteCounter& utf16(const xstring& text) { return add(2 * text.view().size()); }
+
+    std::size_t size() const { return size_; }
+
+private:
+    ByteCounter& add(std::size_t size)
+    {
+        size_ += size;
+        return *this;
+    }
+
+    std::size_t size_ = 0;
+};
+
+template <class Out>
+void WriteText(Out& out, const xstring& text)
 {
     out.i32(text.length());
     if (!text.empty())
@@ -36,7 +61,8 @@ xstring ReadText(ByteReader& in)
     return in.utf16(in.u32());
 }
 
-void WriteContent(ByteWriter& out, const Content& content)
+template <class Out>
+void WriteContent(Out& out, const Content& content)
 {
     out.u64(content.size).u64(content.offset).u64(content.stored_size).u16(content.header_size);
     out.bytes(content.iv).bytes(content.tag).bytes(content.digest);
@@ -77,7 +103,8 @@ Content ReadContent(ByteReader& in, std::size_t block_size)
     return content;
 }
 
-void WriteNode(ByteWriter& out, const Node& node)
+template <class Out>
+void WriteNode(Out& out, const Node& node)
 {
     out.u32(node.number).u32(node.parent ? node.parent->number : kNoParent);
     if (!node.parent)
@@ -151,7 +178,14 @@ bool AddChild(Node& parent, Node& child)
 
 SecretBytes Catalog::EncodeChanges() const
 {
+    // Counted first, so that the directory of many files is neither copied as it grows nor wiped each time.
+    ByteCounter size;
+    for (const auto& node : nodes_) {
+        if (node->dirty)
+            WriteNode(size, *node);
+    }
     ByteWriter out;
+    out.reserve(size.size());
     for (const auto& node : nodes_) {
         if (node->dirty)
             WriteNode(out, *node);

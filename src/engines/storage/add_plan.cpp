@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace velkarn::storage {
@@ -146,7 +147,7 @@ private:
     }
 
     /// A path that the backup already holds stays with that target, even if an inner one has come to fit.
-    TargetPath ChooseTarget(const xstring& path, bool is_folder) const
+    TargetPath ChooseTarget(const xstring& path, bool is_folder)
     {
         for (const auto& [target, root] : archive_.catalog().roots()) {
             const xstring base = FolderOfTarget(target);
@@ -178,15 +179,23 @@ private:
         return folder;
     }
 
-    void AddObject(Node& parent, xstring wanted, const xstring& path, const FileStatus& status)
-    {
-        // Sources may overlap. Storing never writes the path.
-        const PlannedName* planned = FindPlanned(parent, wanted);
-        if (planned && planned->job->source.path == path)
-            return;
+    /// The names planned in the first listing of a folder that this add brings. Each is free, since the
+    /// folder holds nothing else yet, and they are entered into `planned_` only when a later source looks
+    /// there.
+    using FreshNames = std::vector<PlannedName>;
 
+    void AddObject(Node& parent, xstring wanted, const xstring& path, const FileStatus& status,
+                   FreshNames* fresh = nullptr)
+    {
+        Node* existing = nullptr;
+        if (!fresh) {
+            // Sources may overlap. Storing never writes the path.
+            const PlannedName* planned = FindPlanned(parent, wanted);
+            if (planned && planned->job->source.path == path)
+                return;
+            existing = planned ? planned->job->node.get() : parent.Find(wanted.view());
+        }
         const bool is_folder = status.kind == FileKind::Folder;
-        Node* existing = planned ? planned->job->node.get() : parent.Find(wanted.view());
         // Most names are free, and a folder merges into one of its name.
         if (existing && !(is_folder && existing->is_folder())) {
             std::optional<xstring> name = SettleName(parent, wanted, path, status);
@@ -199,14 +208,14 @@ private:
         }
         if (status.kind == FileKind::Link) {
             xstring target = xstring::from_native(Check(platform::ReadLink(path.native()), path));
-            Plan(parent, std::move(wanted), path, status).link_target = std::move(target);
+            Plan(parent, std::move(wanted), path, status, fresh).link_target = std::move(target);
         } else if (!is_folder) {
-            Plan(parent, std::move(wanted), path, status);
+            Plan(parent, std::move(wanted), path, status, fresh);
         } else if (existing && existing->is_folder()) {
             MergeFolder(*existing, path, status);
         } else {
             const Listing listing = List(path);
-            AddEntries(Plan(parent, std::move(wanted), path, status), path, listing);
+            AddEntries(Plan(parent, std::move(wanted), path, status, fresh), path, listing, true);
         }
     }
 
@@ -265,22 +274,27 @@ private:
         AddJob& job = NewJob(path, status);
         job.folder = &folder;
         job.folder_mode = static_cast<std::uint16_t>(status.mode);
-        AddEntries(folder, path, listing);
+        AddEntries(folder, path, listing, false);
     }
 
-    void AddEntries(Node& folder, const xstring& folder_path, const Listing& listing)
+    void AddEntries(Node& folder, const xstring& folder_path, const Listing& listing, bool is_new)
     {
-        // Growing by the size of each folder would rehash everything for each one.
-        if (const std::size_t wanted = planned_.size() + listing.size();
-            wanted > planned_.max_load_factor() * static_cast<float>(planned_.bucket_count()))
+        FreshNames* fresh = nullptr;
+        if (is_new) {
+            fresh = &fresh_names_[&folder];
+            fresh->reserve(listing.size());
+        } else if (const std::size_t wanted = planned_.size() + listing.size();
+                   wanted > planned_.max_load_factor() * static_cast<float>(planned_.bucket_count())) {
+            // Growing by the size of each folder would rehash everything for each one.
             planned_.reserve(std::max(wanted, 2 * planned_.size()));
+        }
         for (const auto& entry : listing) {
             xstring name = xstring::from_native(entry.first);
             const xstring path = JoinPath(folder_path, name);
             Guard(path, [&] {
                 const FileStatus status = Check(entry.second, path);
                 if (!IsPassedOver(path, status))
-                    AddObject(folder, std::move(name), path, status);
+                    AddObject(folder, std::move(name), path, status, fresh);
             });
         }
     }
@@ -295,7 +309,8 @@ private:
         return job;
     }
 
-    Node& Plan(Node& parent, xstring name, const xstring& path, const FileStatus& status)
+    Node& Plan(Node& parent, xstring name, const xstring& path, const FileStatus& status,
+               FreshNames* fresh = nullptr)
     {
         RequireValidName(name);
         RequireDepth(parent.Depth() + 1, name);
@@ -311,22 +326,28 @@ private:
         if (node.kind == NodeKind::File)
             node.content.size = status.size;
         const PlannedName planned{&job, node.modified, node.content.size};
-        if (const auto [place, is_new] = planned_.insert(planned); !is_new) {
+        if (fresh) {
+            fresh->push_back(planned);
+        } else if (const auto [place, is_new] = planned_.insert(planned); !is_new) {
             planned_.erase(place); // the answer was to replace it
             planned_.insert(planned);
         }
         return node;
     }
 
-    const PlannedName* FindPlanned(const Node& parent, const xstring& name) const
+    const PlannedName* FindPlanned(const Node& parent, const xstring& name)
     {
+        if (const auto names = fresh_names_.find(&parent); names != fresh_names_.end()) {
+            planned_.insert(names->second.begin(), names->second.end());
+            FreshNames().swap(names->second); // it stays, should the folder's listing still be under way
+        }
         const auto found = planned_.find(PlannedKey{&parent, name.view()});
         return found == planned_.end() ? nullptr : &*found;
     }
 
     /// What will have the name once the jobs so far are done. Only its kind, name, parent and `implied` are
     /// safe to read.
-    Node* Find(const Node& parent, const xstring& name) const
+    Node* Find(const Node& parent, const xstring& name)
     {
         const PlannedName* planned = FindPlanned(parent, name);
         return planned ? planned->job->node.get() : parent.Find(name);
@@ -340,6 +361,7 @@ private:
     const PlannedJob& planned_job_;
     std::size_t handed_ = 0;
     std::unordered_set<PlannedName, HashPlanned, SamePlanned> planned_;
+    std::unordered_map<const Node*, FreshNames> fresh_names_;
     std::map<std::uint64_t, bool> pseudo_devices_;
 };
 

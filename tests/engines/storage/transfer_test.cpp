@@ -278,7 +278,11 @@ TEST_F(Backup, RestoresEverySourceToItsRealPlace)
     ASSERT_EQ(symlink((in + "/real").c_str(), (dir / "way").c_str()), 0);
     const Tree expected = Snapshot(in, Compare::ContentsModesAndTimes);
 
-    Store(box, {dir / "way/tree/", dir / "way/tree/a.txt", documents}, StorageKind::Backup);
+    // The second source is part of the first, and is stored once.
+    const AddReport report =
+        Store(box, {dir / "way/tree/", dir / "way/tree/a.txt", documents}, StorageKind::Backup);
+    EXPECT_THAT(report.skipped, IsEmpty());
+    EXPECT_EQ(report.stored.size(), Snapshot(in + "/real").size() + 2);
     EXPECT_THAT(Reopen(box)->GetTargets(), ElementsAre(3, 34));
     EXPECT_TRUE(ReadStorageProperties(Path(box))->Has(storage_attribute::kBackup));
     const Tree elsewhere = StoredTree(box);

@@ -33,10 +33,6 @@ public:
     virtual std::uint32_t GetLevel() const = 0;
     /// A level above the best is the best. Takes effect with the next frame.
     virtual void SetLevel(std::uint32_t level) = 0;
-    /// Lets a stream spread its work over that many threads besides the caller's, where that leaves what it
-    /// writes readable as before; the others ignore it. 0, the default, keeps all on the caller's thread.
-    /// Takes effect with the next frame.
-    virtual void SetWorkers(unsigned workers) = 0;
 };
 
 /// Works on the caller's buffers, and keeps its working memory from call to call.

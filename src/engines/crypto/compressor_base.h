@@ -18,7 +18,6 @@ public:
     void SetScheme(std::uint32_t scheme) final;
     std::uint32_t GetLevel() const final { return level_; }
     void SetLevel(std::uint32_t level) final;
-    void SetWorkers(unsigned workers) final { workers_ = workers; }
 
     /// By way of the stream, unless a compressor has a shorter one.
     std::size_t Compress(ByteView input, MutableBytes output) override;
@@ -36,7 +35,6 @@ protected:
     virtual void End() = 0;
 
     bool compressing() const { return direction_ == CompressorDirection::Compress; }
-    unsigned workers() const { return workers_; }
     /// Room for the stream's output.
     MutableBytes Scratch();
     void Emit(ByteView bytes);
@@ -47,7 +45,6 @@ private:
     void CheckStarted() const;
 
     std::uint32_t level_ = compression_level::kDefault;
-    unsigned workers_ = 0;
     CompressorDirection direction_ = CompressorDirection::Compress;
     IDataSink* sink_ = nullptr;
     SecretBytes scratch_;

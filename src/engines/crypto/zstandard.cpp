@@ -13,11 +13,6 @@ constexpr int kLibraryLevels[compression_level::kBest + 1] = {0, -5, -2, -1, 1, 
 // No level of ours needs more, and a crafted frame must not make us allocate it.
 constexpr int kLargestWindowLog = 25;
 
-// Small enough for the directory of a few thousand files to be spread over several threads. Each job
-// starts with the whole window before it, so that the output is hardly larger than from one thread.
-constexpr int kWorkerJobSize = 512 * 1024;
-constexpr int kWholeWindowOverlap = 9;
-
 // RFC 8878: the magic number, a descriptor with no optional fields, and a window of 128 KiB.
 constexpr std::uint8_t kStoredFrameHeader[] = {0x28, 0xB5, 0x2F, 0xFD, 0x00, 0x38};
 constexpr std::size_t kLargestBlock = 128 * 1024;
@@ -142,13 +137,6 @@ private:
             throw std::bad_alloc();
         Checked(ZSTD_CCtx_reset(encoder_.get(), ZSTD_reset_session_only));
         Checked(ZSTD_CCtx_setParameter(encoder_.get(), ZSTD_c_compressionLevel, kLibraryLevels[GetLevel()]));
-        // A library built without threads refuses, and then compresses on the caller's thread.
-        if (!ZSTD_isError(
-                ZSTD_CCtx_setParameter(encoder_.get(), ZSTD_c_nbWorkers, static_cast<int>(workers()))) &&
-            workers() > 0) {
-            Checked(ZSTD_CCtx_setParameter(encoder_.get(), ZSTD_c_jobSize, kWorkerJobSize));
-            Checked(ZSTD_CCtx_setParameter(encoder_.get(), ZSTD_c_overlapLog, kWholeWindowOverlap));
-        }
         return encoder_.get();
     }
 

@@ -6,9 +6,6 @@
 #include "suite/required_algorithms.h"
 #include "suite/velkarn_error.h"
 
-#include <algorithm>
-#include <thread>
-
 namespace velkarn::storage {
 namespace {
 
@@ -17,10 +14,6 @@ struct AreaLabels {
 };
 
 constexpr std::string_view kFileTagLabel = "Velkarn 8 file tag";
-
-// Below this, starting the threads costs about what they save.
-constexpr std::size_t kLeastForWorkers = 1 << 20;
-constexpr unsigned kMostWorkers = 4;
 
 constexpr AreaLabels LabelsOf(Area area)
 {
@@ -96,11 +89,7 @@ Bytes Keyring::Seal(Area area, ByteView plain) const
     const ComponentPtr compressor = CreateCompressor(algorithms().compressor);
     // A directory is half IVs, digests and tags, which do not compress: one level below the default it
     // comes out as small in little more than half the time.
-    auto& parameters = compressor->As<ICompressorParameters>();
-    parameters.SetLevel(compression_level::kDefault - 1);
-    // The directory of many files takes long enough to be worth the threads.
-    if (plain.size() >= kLeastForWorkers)
-        parameters.SetWorkers(std::min(kMostWorkers, std::max(std::thread::hardware_concurrency(), 1U) - 1));
+    compressor->As<ICompressorParameters>().SetLevel(compression_level::kDefault - 1);
     auto& encrypt = cipher->As<ICipherStream>();
     auto& compress = compressor->As<ICompressorStream>();
     encrypt.Init(CipherDirection::Encrypt, sealed);

@@ -57,25 +57,13 @@ TEST_F(Compressors, ALargeStreamAndABlockOfItReadBackWhole)
     std::string sample;
     for (unsigned seed = 1; sample.size() < 6'000'000; ++seed)
         sample += Sample() + test::Noise(10'000, seed);
-    std::size_t alone = 0;
-    for (const unsigned workers : {0U, 4U}) {
-        SCOPED_TRACE(workers);
-        const auto component = CreateComponent(class_id::kZstandard);
-        component->As<ICompressorParameters>().SetWorkers(workers);
-        const std::string compressed =
-            RunStream(component->As<ICompressorStream>(), Compress, sample, 300'001);
-        EXPECT_LT(compressed.size(), sample.size() / 2);
-        // Spread over threads, it comes out hardly larger, and a reader without threads takes it.
-        if (workers == 0)
-            alone = compressed.size();
-        else
-            EXPECT_LT(compressed.size(), alone + alone / 100);
-        const auto reader = CreateComponent(class_id::kZstandard);
-        auto& stream = reader->As<ICompressorStream>();
-        EXPECT_TRUE(RunStream(stream, Decompress, compressed) == sample);
-        EXPECT_TRUE(RunStream(stream, Decompress, CompressBlock(component->As<IBlockCompressor>(), sample)) ==
-                    sample);
-    }
+    const auto component = CreateComponent(class_id::kZstandard);
+    auto& stream = component->As<ICompressorStream>();
+    const std::string compressed = RunStream(stream, Compress, sample, 300'001);
+    EXPECT_LT(compressed.size(), sample.size() / 2);
+    EXPECT_TRUE(RunStream(stream, Decompress, compressed) == sample);
+    EXPECT_TRUE(RunStream(stream, Decompress, CompressBlock(component->As<IBlockCompressor>(), sample)) ==
+                sample);
 }
 
 TEST_F(Compressors, TinyBlocksReadBackByBlockAndByStream)

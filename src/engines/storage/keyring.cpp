@@ -87,9 +87,9 @@ Bytes Keyring::Seal(Area area, ByteView plain) const
 
     const ComponentPtr cipher = CreateAreaCipher(area, sealed.bytes);
     const ComponentPtr compressor = CreateCompressor(algorithms().compressor);
-    // A directory is half IVs, digests and tags, which do not compress: one level below the default it
-    // comes out as small in little more than half the time.
-    compressor->As<ICompressorParameters>().SetLevel(compression_level::kDefault - 1);
+    // A directory is half IVs, digests and tags, which do not compress: three levels below the default it
+    // comes out as small, within a few hundredths, in a third of the time.
+    compressor->As<ICompressorParameters>().SetLevel(compression_level::kDefault - 3);
     auto& encrypt = cipher->As<ICipherStream>();
     auto& compress = compressor->As<ICompressorStream>();
     encrypt.Init(CipherDirection::Encrypt, sealed);

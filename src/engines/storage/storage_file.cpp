@@ -4,6 +4,7 @@
 #include "base/file_system.h"
 #include "base/path.h"
 #include "platform/share_lock.h"
+#include "suite/options.h"
 #include "suite/velkarn_error.h"
 
 namespace velkarn::storage {
@@ -93,7 +94,10 @@ void StorageFile::RequireWritable() const
 SegmentWriter& StorageFile::writer()
 {
     RequireWritable();
-    return writer_ ? *writer_ : writer_.emplace(file_, path_, layout_, reads_back_);
+    // Only a close that verifies uses what is read back, and callers verify as the setting says.
+    return writer_ ? *writer_
+                   : writer_.emplace(file_, path_, layout_,
+                                     reads_back_ && GetBooleanOption(BooleanOption::VerifyAfterEncryption));
 }
 
 bool StorageFile::CheckBeforeReplacing(SiblingCheck check)

@@ -3,8 +3,10 @@
 #include "base/path.h"
 #include "components/storage_agent.h"
 #include "platform/io_faults.h"
+#include "suite/options.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <thread>
@@ -174,6 +176,31 @@ TEST_F(VerifiedClose, CountsTheAreaReadBackAsDoneAndCanStillBeCancelled)
         EXPECT_EQ(stages.front(), 0);
         EXPECT_EQ(stages.back(), kProgressDone);
     }
+}
+
+TEST_F(VerifiedClose, WithVerificationTurnedOffNothingIsReadBackAndAVerifiedCloseReadsItAll)
+{
+    const std::string source = Source("large", large);
+    const auto reads_while_adding = [&] {
+        unlink(box.c_str());
+        const StorageAgentPtr storage = NewStorage(box);
+        std::atomic<int> reads = 0;
+        {
+            const platform::IoHook hook([&](Io call) {
+                reads += call == Io::Read;
+                return 0;
+            });
+            storage->GetRoot().RunAdd({Path(source)}, {});
+        }
+        Damage(box, kReadBackByte);
+        EXPECT_THAT([&] { storage->CloseVerified({}); }, FailsWith("ERR.DATA_AREA_CORRUPTED"));
+        return reads.load();
+    };
+    const int reading_back = reads_while_adding();
+    SetBooleanOption(BooleanOption::VerifyAfterEncryption, false);
+    const int not_reading_back = reads_while_adding();
+    SetBooleanOption(BooleanOption::VerifyAfterEncryption, true);
+    EXPECT_GT(reading_back, not_reading_back);
 }
 
 } // namespace

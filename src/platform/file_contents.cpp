@@ -72,7 +72,7 @@ Result<> RequireAll(const Result<std::size_t>& written, std::size_t count)
 Result<Descriptor> Open(const At& file, const OpenOptions& options, FileStatus* status)
 {
     // Merely opening a device or a FIFO can have effects, so look first.
-    if (options.disposition != Disposition::CreateNew) {
+    if (options.disposition != Disposition::CreateNew && !options.seen_regular) {
         const auto regular = RequireRegular(Stat(file, options.links));
         if (!regular && (regular.error() != ENOENT || options.disposition == Disposition::OpenExisting))
             return regular.failure();

@@ -32,6 +32,9 @@ struct OpenOptions {
     /// With NoFollow a link is ELOOP.
     Links links = Links::Follow;
     unsigned mode = kOrdinaryFileMode;
+    /// The caller has found a regular file under the name itself, so the look that opening makes first, lest
+    /// it open a device, is spared. What was opened is still checked.
+    bool seen_regular = false;
 };
 
 /// Opens a regular file, and never blocks: a folder is EISDIR; a FIFO, socket or device is ENXIO.

@@ -27,11 +27,19 @@ TEST_F(FileIo, OpensOnlyRegularFilesAndNeverBlocks)
     test::WriteFile(file, "kept");
     ASSERT_TRUE(MakeLink(dir / "link", "file"));
 
-    for (const Access access : {Access::None, Access::Read, Access::Write}) {
-        EXPECT_EQ(OpenFile(dir / "fifo", {access}).error(), ENXIO);
-        EXPECT_EQ(OpenFile("/dev/null", {access}).error(), ENXIO);
-        EXPECT_EQ(OpenFile(dir.path(), {access}).error(), EISDIR);
-        EXPECT_EQ(OpenFile(dir / "link", {.access = access, .links = Links::NoFollow}).error(), ELOOP);
+    // Also when the caller says that it saw a regular file there, as it may have before the name changed
+    // hands.
+    for (const bool seen_regular : {false, true}) {
+        for (const Access access : {Access::None, Access::Read, Access::Write}) {
+            const OpenOptions options{.access = access, .seen_regular = seen_regular};
+            EXPECT_EQ(OpenFile(dir / "fifo", options).error(), ENXIO);
+            EXPECT_EQ(OpenFile("/dev/null", options).error(), ENXIO);
+            EXPECT_EQ(OpenFile(dir.path(), options).error(), EISDIR);
+            EXPECT_EQ(OpenFile(dir / "link",
+                               {.access = access, .links = Links::NoFollow, .seen_regular = seen_regular})
+                          .error(),
+                      ELOOP);
+        }
     }
     EXPECT_EQ(RemoveFile(file + '\0' + "other").error(), EINVAL);
     EXPECT_EQ(fcntl(OpenFile(dir / "link")->get(), F_GETFD), FD_CLOEXEC);

@@ -12,7 +12,10 @@ SourceFile::SourceFile(AddJob& job, std::size_t block_size) : source_(job.source
 {
     const xstring& path = source_.path;
     platform::FileStatus status;
-    file_ = Check(platform::OpenFile(path.native(), {.links = platform::Links::NoFollow}, status), path);
+    // The walk that planned the job found a regular file there.
+    file_ = Check(
+        platform::OpenFile(path.native(), {.links = platform::Links::NoFollow, .seen_regular = true}, status),
+        path);
     if (status.size >= kMaxFileSize)
         throw win_error(ErrorCode::FileTooLarge, path);
     NoteStatus(status, job.source);

@@ -75,14 +75,22 @@ bool Describes(const ReadBackArea* area, const xfile& file, const STORAGE_VERIFI
     return status && status->id == area->file;
 }
 
-/// Reads the whole area again, on several threads, as the chunks' hashes need no order.
-bool StillHolds(const xfile& file, const ReadBackArea& area)
+/// Reads the whole area again, on several threads, as the chunks' hashes need no order. Only the caller's
+/// thread tells `hashed` how much has been read, so that progress and its cancel stay on that thread.
+bool StillHolds(const xfile& file, const ReadBackArea& area, const std::function<void(std::size_t)>& hashed)
 {
     std::atomic<std::size_t> next = 0;
+    std::atomic<std::uint64_t> read = 0;
+    std::uint64_t reported = 0;
     std::atomic<bool> differs = false;
     std::mutex mutex;
     std::exception_ptr failure;
-    const auto check = [&] {
+    const auto report = [&] {
+        const std::uint64_t now = read.load();
+        hashed(static_cast<std::size_t>(now - reported));
+        reported = now;
+    };
+    const auto check = [&](bool reports) {
         try {
             Bytes buffer(std::min(area.size, ReadBackArea::kPieceSize));
             for (std::size_t index; !differs && (index = next++) < area.chunks.size();) {
@@ -93,6 +101,9 @@ bool StillHolds(const xfile& file, const ReadBackArea& area)
                     const auto piece = MutableBytes(buffer).first(std::min(end - at, buffer.size()));
                     file.read_at(area.offset + at, piece.data(), piece.size());
                     hash = QuickHash(hash, piece);
+                    read += piece.size();
+                    if (reports)
+                        report();
                 }
                 if (hash != area.chunks[index])
                     differs = true;
@@ -110,15 +121,17 @@ bool StillHolds(const xfile& file, const ReadBackArea& area)
         std::vector<std::jthread> threads;
         for (unsigned count = 1; count < helpers; ++count) {
             try {
-                threads.emplace_back(check);
+                threads.emplace_back(check, false);
             } catch (const std::system_error&) {
                 break; // the caller's thread does the rest
             }
         }
-        check();
+        check(true);
     }
     if (failure)
         std::rethrow_exception(failure);
+    if (!differs)
+        report();
     return !differs;
 }
 
@@ -165,9 +178,8 @@ void VerifyStorageAreas(const xfile& file, const VerificationDescriptors& segmen
         if (!HashFileArea(file, segment.HeaderOffset, segment.HeaderSize, segment.HeaderDigest))
             throw velkarn_error("ERR.HEADER_CORRUPTED");
         if (&segment == read_segment) {
-            if (!MD5Verify(read_back->digest, segment.DataDigest) || !StillHolds(file, *read_back))
+            if (!MD5Verify(read_back->digest, segment.DataDigest) || !StillHolds(file, *read_back, advance))
                 throw velkarn_error("ERR.DATA_AREA_CORRUPTED");
-            advance(segment.DataSize);
         } else if (!HashFileArea(file, segment.DataOffset, segment.DataSize, segment.DataDigest, advance)) {
             throw velkarn_error("ERR.DATA_AREA_CORRUPTED");
         }

@@ -178,6 +178,37 @@ TEST_F(VerifiedClose, CountsTheAreaReadBackAsDoneAndCanStillBeCancelled)
     }
 }
 
+TEST_F(VerifiedClose, ComparingWhatWasReadBackMovesTheBarAndHeedsACancelBeforeTheEnd)
+{
+    const std::string source = Source("large", large);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel);
+        unlink(box.c_str());
+        const StorageAgentPtr storage = NewStorage(box);
+        storage->GetRoot().RunAdd({Path(source)}, {});
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<int> stages;
+        const auto close = [&] {
+            storage->CloseVerified([&](const xstring&, int stage, int) {
+                EXPECT_EQ(std::this_thread::get_id(), caller);
+                stages.push_back(stage);
+                return !cancel || stage == 0;
+            });
+        };
+        if (cancel) {
+            EXPECT_THROW(close(), user_abort);
+            ASSERT_EQ(stages.size(), 2U);
+            EXPECT_LT(stages.back(), kProgressDone);
+            continue;
+        }
+        close();
+        EXPECT_GT(stages.size(), 2U);
+        EXPECT_TRUE(std::ranges::is_sorted(stages));
+        EXPECT_EQ(stages.front(), 0);
+        EXPECT_EQ(stages.back(), kProgressDone);
+    }
+}
+
 TEST_F(VerifiedClose, WithVerificationTurnedOffNothingIsReadBackAndAVerifiedCloseReadsItAll)
 {
     const std::string source = Source("large", large);

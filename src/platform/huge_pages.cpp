@@ -20,9 +20,11 @@ void FaultIn(char* block, std::size_t size)
 {
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t faulters = std::min(kMaxFaulters, size / (4 * kHugePage));
+    // Each share starts at a page of its own, so that no two threads touch the same byte.
+    const auto start = [=](std::size_t part) { return (size * part / faulters + page - 1) / page * page; };
     const auto touch = [=](std::size_t part) {
-        const std::size_t end = size * (part + 1) / faulters;
-        for (std::size_t at = size * part / faulters / page * page; at < end; at += page)
+        const std::size_t end = part + 1 == faulters ? size : start(part + 1);
+        for (std::size_t at = start(part); at < end; at += page)
             block[at] = 0;
     };
     std::vector<std::jthread> threads;

@@ -172,7 +172,8 @@ void VerifyStorageAreas(const xfile& file, const VerificationDescriptors& segmen
         total += segment.DataSize;
     VerificationProgress meter(progress, file.get_name(), total);
     const auto advance = [&](std::size_t bytes) { meter.Advance(bytes); };
-    const auto* read_segment = Describes(read_back, file, segments.back()) ? &segments.back() : nullptr;
+    const auto* read_segment =
+        !segments.empty() && Describes(read_back, file, segments.back()) ? &segments.back() : nullptr;
 
     for (const auto& segment : segments) {
         if (!HashFileArea(file, segment.HeaderOffset, segment.HeaderSize, segment.HeaderDigest))

@@ -165,6 +165,10 @@ TEST_F(Verification, ReportsProgressOverAllSegmentsAndCanBeCancelled)
     };
     EXPECT_EQ(Verify(Format8({{test::Noise(16'383)}}), record), "");
     EXPECT_TRUE(stages.empty());
+    // With nothing read back and nothing to check.
+    VerifyStorageAreas(xfile(path, Access::Read, Disposition::OpenExisting, Share::ReadWrite), {}, record,
+                       nullptr);
+    EXPECT_TRUE(stages.empty());
 
     const std::string file = Format8({{test::Noise(3 * 65'536)}, {test::Noise(65'536)}, {}});
     EXPECT_EQ(Verify(file, record), "");

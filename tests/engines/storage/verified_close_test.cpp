@@ -151,53 +151,43 @@ TEST_F(VerifiedClose, AFailedReadAtAnyCallOfTheAddNeitherPassesDamageNorFailsASo
     }
 }
 
-TEST_F(VerifiedClose, CountsTheAreaReadBackAsDoneAndCanStillBeCancelled)
+TEST_F(VerifiedClose, MovesTheBarOnTheCallersThreadAndHeedsACancelAtAnyStage)
 {
-    Store(box, {Source("old", Noise(3'000'000, 3))});
-    for (const bool cancel : {false, true}) {
-        SCOPED_TRACE(cancel);
-        const auto storage = Reopen(box, OpenMode::Update);
-        storage->GetRoot().RunAdd({Path(Source(cancel ? "cancelled" : "new", Noise(2'000'000, 4)))}, {});
-        std::vector<int> stages;
-        const auto close = [&] {
-            storage->CloseVerified([&](const xstring&, int stage, int) {
-                stages.push_back(stage);
-                return !cancel;
-            });
-        };
-        if (cancel) {
-            EXPECT_THROW(close(), user_abort);
-            EXPECT_EQ(stages, std::vector{0});
-            continue;
+    constexpr std::size_t kNever = SIZE_MAX;
+    const struct {
+        const char* name;
+        bool update;           ///< An older segment is read in full before the new one is compared.
+        std::size_t cancel_at; ///< The answer of this callback is no.
+    } cases[] = {{"a new container", false, kNever},
+                 {"a new container, cancelled at once", false, 0},
+                 {"a new container, cancelled while comparing", false, 1},
+                 {"an update", true, kNever},
+                 {"an update, cancelled at once", true, 0}};
+    for (const auto& scenario : cases) {
+        SCOPED_TRACE(scenario.name);
+        std::filesystem::remove_all(dir.path());
+        std::filesystem::create_directories(in);
+        StorageAgentPtr storage;
+        if (scenario.update) {
+            Store(box, {Source("old", Noise(3'000'000, 3))});
+            storage = Reopen(box, OpenMode::Update);
+        } else {
+            storage = NewStorage(box);
         }
-        close();
-        EXPECT_GT(stages.size(), 2U);
-        EXPECT_TRUE(std::ranges::is_sorted(stages));
-        EXPECT_EQ(stages.front(), 0);
-        EXPECT_EQ(stages.back(), kProgressDone);
-    }
-}
+        storage->GetRoot().RunAdd({Path(Source("large", large))}, {});
 
-TEST_F(VerifiedClose, ComparingWhatWasReadBackMovesTheBarAndHeedsACancelBeforeTheEnd)
-{
-    const std::string source = Source("large", large);
-    for (const bool cancel : {false, true}) {
-        SCOPED_TRACE(cancel);
-        unlink(box.c_str());
-        const StorageAgentPtr storage = NewStorage(box);
-        storage->GetRoot().RunAdd({Path(source)}, {});
         const std::thread::id caller = std::this_thread::get_id();
         std::vector<int> stages;
         const auto close = [&] {
             storage->CloseVerified([&](const xstring&, int stage, int) {
                 EXPECT_EQ(std::this_thread::get_id(), caller);
                 stages.push_back(stage);
-                return !cancel || stage == 0;
+                return stages.size() <= scenario.cancel_at;
             });
         };
-        if (cancel) {
+        if (scenario.cancel_at != kNever) {
             EXPECT_THROW(close(), user_abort);
-            ASSERT_EQ(stages.size(), 2U);
+            EXPECT_EQ(stages.size(), scenario.cancel_at + 1);
             EXPECT_LT(stages.back(), kProgressDone);
             continue;
         }

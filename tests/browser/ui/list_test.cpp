@@ -7,6 +7,8 @@
 #include <QtTest/qtest_widgets.h>
 #include <QtTest/qtestmouse.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <utime.h>
 
 namespace test {
@@ -56,6 +58,19 @@ TEST_F(ListTest, AFileOfTheFirstSecondOf1970ShowsThatDateAndSortsFirst)
     EXPECT_EQ(List().view()->model()->index(0, 3).data().toString(), DateTimeText(0));
     Trigger(Frame(), "sortAscending");
     EXPECT_EQ(Rows().join(' '), "new epoch");
+}
+
+TEST_F(ListTest, FilesOfOneSecondSortByTheirWholeTime)
+{
+    WriteTree(dir_ / "in", {{"a", "1"}, {"b", "1"}});
+    for (const auto& [name, nanoseconds] : {std::pair{"a", 900'000'000L}, std::pair{"b", 100'000'000L}}) {
+        const timespec times[2] = {{1'700'000'000, 0}, {1'700'000'000, nanoseconds}};
+        ASSERT_EQ(utimensat(AT_FDCWD, (dir_ / "in/" + name).c_str(), times, 0), 0);
+    }
+    Store(path_, {dir_ / "in/a", dir_ / "in/b"});
+    Open();
+    Trigger(Frame(), "sortByDate");
+    EXPECT_EQ(Rows().join(' '), "b a");
 }
 
 TEST_F(ListTest, StyleWidthsAndOrderSurviveARestart)

@@ -17,12 +17,6 @@ int Order(const Value& left, const Value& right)
     return left < right ? -1 : right < left;
 }
 
-/// What has no date comes before every date.
-std::optional<std::int64_t> SecondsOf(const CEncryptedObject& object)
-{
-    return object.time() ? std::optional(object.time()->seconds) : std::nullopt;
-}
-
 /// Only A to Z are folded. Names that differ in nothing else still have a fixed order.
 int CompareCaseBlind(std::u16string_view left, std::u16string_view right)
 {
@@ -182,7 +176,9 @@ int CBrowserViewBase::Compare(int left, int right, ListColumn column) const
         if (&TypeOf(left) != &TypeOf(right))
             order = TypeOf(left).name.compare(TypeOf(right).name, Qt::CaseInsensitive);
         break;
-    case ListColumn::Date: order = Order(SecondsOf(first), SecondsOf(second)); break;
+    // To the nanosecond, as stored: files stored within one second still sort by time. What has no date comes
+    // before every date.
+    case ListColumn::Date: order = Order(first.time(), second.time()); break;
     case ListColumn::Description: order = CompareCaseBlind(first.description(), second.description()); break;
     }
     return order != 0 ? order : CompareCaseBlind(first.name(), second.name());

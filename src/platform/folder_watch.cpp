@@ -7,8 +7,9 @@ namespace platform {
 
 Result<FolderWatch> FolderWatch::open(const std::string& folder)
 {
-    constexpr unsigned kChanges =
-        IN_CREATE | IN_DELETE | IN_MOVE | IN_ATTRIB | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF;
+    // A file that is written while it stays open, as a container being filled is, counts with every write.
+    constexpr unsigned kChanges = IN_CREATE | IN_DELETE | IN_MOVE | IN_ATTRIB | IN_MODIFY | IN_CLOSE_WRITE |
+                                  IN_DELETE_SELF | IN_MOVE_SELF;
     Descriptor events(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
     if (!events || inotify_add_watch(events.get(), folder.c_str(), kChanges | IN_ONLYDIR) < 0)
         return LastFailure();

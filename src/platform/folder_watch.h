@@ -6,8 +6,8 @@
 
 namespace platform {
 
-/// Notices entries of one folder being made, removed, renamed or rewritten, and the folder's own end. Reading
-/// a file does not count, so whoever lists the folder in reply does not wake itself.
+/// Notices entries of one folder being made, removed, renamed or written to, and the folder's own end.
+/// Reading a file does not count, so whoever lists the folder in reply does not wake itself.
 class FolderWatch {
 public:
     static Result<FolderWatch> open(const std::string& folder);

@@ -2,6 +2,7 @@
 
 #include "base/xstring.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>
@@ -11,8 +12,9 @@ class QWidget;
 
 namespace velkarn {
 
-/// Tells a view that its folder has changed: once for a burst of changes, and never during a long call or
-/// while a dialog stands over the view. The handler is guarded, and may call Watch.
+/// Tells a view that its folder has changed: once for a burst of changes, at most once a second while a file
+/// there keeps growing, and never during a long call or while a dialog stands over the view. The handler is
+/// guarded, and may call Watch.
 class FolderWatcher {
 public:
     FolderWatcher(const QWidget* view, std::function<void()> on_changed);
@@ -25,6 +27,7 @@ private:
     struct Watched;
 
     QTimer delay_;
+    QElapsedTimer since_report_;
     std::unique_ptr<Watched> watched_;
 };
 

@@ -15,6 +15,7 @@
 #include <QtTest/qtestkeyboard.h>
 #include <QtTest/qtestmouse.h>
 
+#include <fcntl.h>
 #include <set>
 #include <unistd.h>
 
@@ -147,6 +148,13 @@ TEST_F(Tree, AWatchedFolderReportsABurstOnceAndThenTheNextChange)
     EXPECT_TRUE(WaitUntil([&] { return reports == 1; }));
     WriteFile(folder_ / "bad\xff/1", "rewritten");
     EXPECT_TRUE(WaitUntil([&] { return reports == 2; }));
+
+    // A file that grows while it stays open, as a container being filled does.
+    const int growing = open((folder_ / "bad\xff/2").c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    ASSERT_GE(growing, 0);
+    ASSERT_EQ(write(growing, "more", 4), 4);
+    EXPECT_TRUE(WaitUntil([&] { return reports == 3; }));
+    close(growing);
 }
 
 using Widgets = GuiTest;

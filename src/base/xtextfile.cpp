@@ -3,6 +3,7 @@
 #include "base/file_system.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace dori {
 namespace {
@@ -120,13 +121,44 @@ bool xtextfile::eof() const
 
 xstring xtextfile::read_line()
 {
+    PathLine::Fault fault = PathLine::Fault::None;
+    return Decode(read_units(std::numeric_limits<std::size_t>::max(), false, fault), encoding_);
+}
+
+PathLine xtextfile::read_path_line(std::size_t limit)
+{
+    PathLine line;
+    SecretBytes units = read_units(limit, true, line.fault);
+    const bool narrow = encoding_ == TextEncoding::Ansi;
+    if (narrow)
+        line.own_bytes = xstring::from_native(AsChars(units));
+    line.text = Decode(std::move(units), encoding_);
+    if (!narrow)
+        line.own_bytes = line.text;
+    return line;
+}
+
+SecretBytes xtextfile::read_units(std::size_t limit, bool stop_at_zero, PathLine::Fault& fault)
+{
     // The line is decoded whole, so a character may straddle two buffers.
     SecretBytes line;
+    const std::size_t step = unit_size();
     while (fill()) {
         const std::size_t start = next_;
-        const std::size_t step = unit_size();
-        while (next_ + step <= buffer_.size() && unit_at(next_) != u'\r' && unit_at(next_) != u'\n')
+        while (next_ + step <= buffer_.size()) {
+            const char16_t unit = unit_at(next_);
+            if (unit == u'\r' || unit == u'\n')
+                break;
+            if (stop_at_zero && unit == 0)
+                fault = PathLine::Fault::Zero;
+            else if ((line.size() + next_ - start) / step >= limit)
+                fault = PathLine::Fault::TooLong;
+            if (fault != PathLine::Fault::None) {
+                line.insert(line.end(), buffer_.data() + start, buffer_.data() + next_);
+                return line;
+            }
             next_ += step;
+        }
         line.insert(line.end(), buffer_.data() + start, buffer_.data() + next_);
         if (next_ + step > buffer_.size())
             continue;
@@ -137,7 +169,7 @@ xstring xtextfile::read_line()
             next_ += step;
         break;
     }
-    return Decode(std::move(line), encoding_);
+    return line;
 }
 
 std::size_t xtextfile::unit_size() const

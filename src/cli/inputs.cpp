@@ -13,10 +13,13 @@ namespace {
 
 /// A line that names an existing object byte for byte means that one: trimming it, or decoding a list that
 /// holds one name that is no UTF-8, would lead to another file or to none.
-xstring ListedPath(xstring line, TextEncoding encoding)
+xstring ListedPath(const PathLine& line)
 {
-    const xstring literal = encoding == TextEncoding::Ansi ? xstring::from_native(line.ansi()) : line;
-    return !literal.empty() && PathExists(literal) ? literal : line.trim();
+    if (!line.own_bytes.empty() && PathExists(line.own_bytes))
+        return line.own_bytes;
+    const xstring decoded = xstring(line.text).trim();
+    const xstring own = xstring(line.own_bytes).trim();
+    return PathExists(decoded) || !PathExists(own) ? decoded : own;
 }
 
 } // namespace
@@ -36,11 +39,13 @@ std::vector<xstring> CollectInputs(const Switches& switches)
         xtextfile file;
         file.open(list_file);
         for (unsigned number = 1; !file.eof(); ++number) {
-            const xstring line = file.read_line();
+            const PathLine line = file.read_path_line(kPathLineLimit);
             // The system would take the path as ending at the zero, and so reach another file.
-            if (line.find(u'\0') != xstring::npos)
+            if (line.fault == PathLine::Fault::Zero)
                 throw app_error(GetMessageText("CONSOLAN.ERR_ZERO_IN_LIST", number, list_file));
-            if (const xstring path = ListedPath(line, file.encoding()); !path.empty())
+            if (line.fault == PathLine::Fault::TooLong)
+                throw app_error(GetMessageText("CONSOLAN.ERR_LONG_LINE_IN_LIST", number, list_file));
+            if (const xstring path = ListedPath(line); !path.empty())
                 add(path);
         }
     }

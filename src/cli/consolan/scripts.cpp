@@ -12,7 +12,8 @@ namespace {
 
 dslib::RunOptions OptionsOf(const RunSettings& run)
 {
-    dslib::RunOptions options{.progress = GoOnUnlessStopped};
+    // A scheduler learns from the exit code alone that originals were kept, as with -S.
+    dslib::RunOptions options{.progress = GoOnUnlessStopped, .fail_when_originals_kept = true};
     const KeyPreset& key = run.key;
     if (!key.password.empty() || !key.key_file.empty() || !key.key_name.empty() ||
         key.yubikey != YubikeyUse::None)

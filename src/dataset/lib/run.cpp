@@ -35,11 +35,11 @@ KeyPreset PresetOf(const backup_job& job)
 
 } // namespace
 
-void Run::RequireSomethingFound(const FileList& files) const
+void Run::RequireSomethingFound(const FileList& files)
 {
+    missing_.assign(files.missing.begin(), files.missing.end());
     if (files.all_missing())
-        throw velkarn_error("DATASET.ERR_NOTHING_FOUND",
-                            ListPaths({files.missing.begin(), files.missing.end()}));
+        throw velkarn_error("DATASET.ERR_NOTHING_FOUND", ListPaths(missing_));
 }
 
 KeyCallback Run::MakeKey(std::uint8_t right, const backup_job& job) const
@@ -112,12 +112,15 @@ void Run::TellWhatStays() const
         if (!paths.empty())
             paragraphs.push_back(GetMessageText(key) + u'\n' + ListPaths(paths));
     };
+    tell("DATASET.NOT_FOUND", missing_);
     tell("DATASET.NOT_STORED", report_.failed);
     tell("DATASET.PASSED_OVER", report_.passed_over);
     tell("DATASET.CHANGED", report_.changed);
     tell("DATASET.NOT_SHREDDED", unshredded_);
     if (!paragraphs.empty())
         GetPrompts().ShowMessage(GetFileName(path_), Join(paragraphs, u"\n\n"), Severity::Warning);
+    if (options_.fail_when_originals_kept && !unshredded_.empty())
+        throw velkarn_error("DATASET.ERR_ORIGINALS_KEPT", path_);
 }
 
 xstring Run::ListPaths(const std::vector<xstring>& paths) const

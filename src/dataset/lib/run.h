@@ -11,8 +11,9 @@ class Run {
 public:
     Run(xstring path, const RunOptions& options) : path_(std::move(path)), options_(options) {}
 
-    /// Throws when none of the selected paths is on the disk, before any file is made or changed.
-    void RequireSomethingFound(const FileList& files) const;
+    /// Throws when none of the selected paths is on the disk, before any file is made or changed. Notes the
+    /// ones that are not there, for TellWhatStays.
+    void RequireSomethingFound(const FileList& files);
     /// Answers from the command line, else from the job, else by asking. `right` is one of key_rights.
     KeyCallback MakeKey(std::uint8_t right, const backup_job& job = {}) const;
     /// A window that it opens closes when the last copy of the callback goes.
@@ -23,7 +24,8 @@ public:
     void Finish(IStorageAgent& storage, bool before_shredding);
     /// Hands what is safely stored to the Shredder program; `script` follows it.
     void ShredSources(const xstring& script = {});
-    /// One message about all that was not stored or not shredded, if there is any.
+    /// One message about all that was not found, not stored or not shredded, if there is any. Then throws
+    /// when the options ask it to and sources that were to be shredded stay.
     void TellWhatStays() const;
 
     /// One to a line. A window has room for the first few only.
@@ -33,6 +35,7 @@ private:
     xstring path_;
     const RunOptions& options_;
     AddReport report_;
+    std::vector<xstring> missing_;
     std::vector<xstring> unshredded_;
 };
 

@@ -17,6 +17,9 @@ struct RunOptions {
     ProgressCallback progress{};
     /// Key material from a command line. It goes before the script's.
     std::optional<KeyPreset> key{};
+    /// For a caller that has only an exit code to tell with: a run that was to shred its sources and kept
+    /// some of them throws once it has named them, so that nobody takes the originals for gone.
+    bool fail_when_originals_kept = false;
 };
 
 /// Writes or updates the backup, then starts the uploader or has the stored sources shredded. `name` is the

@@ -1,5 +1,7 @@
 #include "base/error.h"
+#include "base/file_system.h"
 #include "base/path.h"
+#include "base/wildcards.h"
 #include "base/xtextfile.h"
 #include "dataset/lib/script.h"
 #include "dataset/lib/script_words.h"
@@ -14,6 +16,8 @@ namespace {
 struct Command {
     xstring_nocase name;
     xstring value;
+    /// The value as the line's own bytes spell it, where the script was decoded as ANSI.
+    xstring own_bytes_value;
 };
 
 using Words = std::span<const char16_t* const>;
@@ -22,17 +26,24 @@ using Words = std::span<const char16_t* const>;
 std::optional<Command> ReadCommand(xtextfile& file, const xstring& path, unsigned& number)
 {
     while (!file.eof()) {
-        xstring line = file.read_line();
+        const PathLine line = file.read_path_line(kPathLineLimit);
         ++number;
         // A path would end at the zero, and so name another file.
-        if (line.contains(u'\0'))
+        if (line.fault == PathLine::Fault::Zero)
             throw app_error(GetMessageText("DATASET.ERR_ZERO_IN_SCRIPT", number, path));
-        if (line.trim().empty())
+        if (line.fault == PathLine::Fault::TooLong)
+            throw app_error(GetMessageText("DATASET.ERR_LONG_LINE_IN_SCRIPT", number, path));
+        xstring text = line.text;
+        if (text.trim().empty())
             continue;
-        const int sign = line.find(u'=');
+        const int sign = text.find(u'=');
         if (sign == xstring::npos)
-            throw app_error(u"Invalid dataset script command.\n" + line);
-        return Command{line.left(sign).trim_right(), line.substring(sign + 1).trim_left()};
+            throw app_error(u"Invalid dataset script command.\n" + text);
+        xstring own = line.own_bytes;
+        own.trim();
+        const int own_sign = own.find(u'=');
+        return Command{text.left(sign).trim_right(), text.substring(sign + 1).trim_left(),
+                       own_sign == xstring::npos ? xstring() : own.substring(own_sign + 1).trim_left()};
     }
     return std::nullopt;
 }
@@ -118,11 +129,29 @@ xstring ObjectKey(const xstring& path)
     return key.empty() && !path.empty() ? xstring(u".") : key;
 }
 
+/// A pattern names something when its folder is there.
+bool NamesSomething(const xstring& path)
+{
+    return PathExists(path) || (HasWildcards(GetFileName(path)) && DirExists(GetFileDir(path)));
+}
+
+/// A script that is not all UTF-8 is decoded as ANSI, and then a UTF-8 name in it is misspelt: the line's
+/// own bytes are the name on the disk.
+xstring ObjectPath(const Command& command)
+{
+    const xstring decoded = ObjectKey(command.value);
+    if (command.own_bytes_value.empty() || command.own_bytes_value == command.value ||
+        NamesSomething(decoded))
+        return decoded;
+    const xstring own = ObjectKey(command.own_bytes_value);
+    return NamesSomething(own) ? own : decoded;
+}
+
 bool ParsePathCommand(const Command& command, ActionMap& actions)
 {
     const auto kind = FindWord<action>(command.name, word::kActions);
     if (kind)
-        actions.emplace(ObjectKey(command.value), *kind);
+        actions.emplace(ObjectPath(command), *kind);
     return kind.has_value();
 }
 

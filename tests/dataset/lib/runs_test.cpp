@@ -112,6 +112,12 @@ TEST_F(RunsTest, WhatAnUpdateSkipsIsNotShredded)
     EXPECT_EQ(test::ReadFile(source / "d/a"), "other, but older");
     EXPECT_THAT(prompts.messages,
                 ElementsAre(LookupMessage("DATASET.NOT_SHREDDED") + u'\n' + Path(source / "d/a")));
+
+    // A caller that has only an exit code learns it too, once the paths are named.
+    EXPECT_THAT([&] { RunBackup(job, u"Job", files, {.fail_when_originals_kept = true}); },
+                Fails("DATASET.ERR_ORIGINALS_KEPT"));
+    EXPECT_EQ(prompts.messages.size(), 2U);
+    EXPECT_EQ(test::ReadFile(source / "d/a"), "other, but older");
 }
 
 TEST_F(RunsTest, AnUpdateOpensNoUnchangedFile)
@@ -184,6 +190,8 @@ TEST_F(RunsTest, NothingIsMadeOrChangedWhenNoneOfThePathsIsThere)
     job.name_conflict = name_conflict::replace;
     Backup();
     EXPECT_EQ(test::StoredTree(backup), (Tree{{"a", "first"}}));
+    EXPECT_THAT(prompts.messages,
+                ElementsAre(LookupMessage("DATASET.NOT_FOUND") + u'\n' + Path(source / "gone")));
 }
 
 TEST_F(RunsTest, ACancelOrAnErrorLeavesNoBackupAndNoWindow)

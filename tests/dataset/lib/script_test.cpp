@@ -103,8 +103,33 @@ TEST_F(ScriptTest, BadLinesAreNamed)
     EXPECT_THAT(
         [&] { Read(stray_zero); },
         ThrowsMessage<app_error>(StrEq(GetMessageText("DATASET.ERR_ZERO_IN_SCRIPT", 3u, path).native())));
+    // A file of zero bytes, or of one endless line, is refused at its first line without being read whole.
+    for (const auto& [bytes, key] :
+         {std::pair{std::string(1 << 20, '\0'), "DATASET.ERR_ZERO_IN_SCRIPT"},
+          {"IncludePath=/" + std::string(1 << 20, 'a'), "DATASET.ERR_LONG_LINE_IN_SCRIPT"}})
+        EXPECT_THAT([&] { Read(bytes); },
+                    ThrowsMessage<app_error>(StrEq(GetMessageText(key, 1u, path).native())));
     // Colons and backslashes are parts of names, and so of masks.
     EXPECT_EQ(Read("IncludeMask=a:b\\c*").selection.include_masks, MaskSet{u"a:b\\c*.*"});
+}
+
+TEST_F(ScriptTest, AScriptThatIsNotAllUtf8NamesWhatTheDiskHolds)
+{
+    // One Latin-1 name makes the whole script read as ANSI; the UTF-8 names must still lead to their folders.
+    for (const char* name : {"plain", "caf\xC3\xA9", "lat\xE9"})
+        test::MakeDirs(folder / "data/" + name);
+    const std::string data = folder / "data";
+    const BackupScript script = Read(
+        "IncludePath=" + data + "/plain\r\nIncludePath=" + data + "/caf\xC3\xA9\r\nCheckPath=" + data +
+        "/lat\xE9\r\nIncludeFiles=" + data + "/caf\xC3\xA9/*.txt\r\nExcludePath=" + data + "/gon\xC3\xA9");
+    const auto at = [&](const char* name) { return test::Path(data + '/' + name); };
+    EXPECT_EQ(script.selection.actions,
+              (ActionMap{{at("plain"), action::include_path},
+                         {at("caf\xC3\xA9"), action::include_path},
+                         {at("lat\xE9"), action::check_path},
+                         {at("caf\xC3\xA9/*.txt"), action::include_files},
+                         {test::Path(data) + u"/gon\u00C3\u00A9", action::exclude_path}}))
+        << "a name that is nowhere keeps its ANSI reading";
 }
 
 TEST_F(ScriptTest, AValueThatWouldReadBackDifferentlyLeavesTheFileAlone)

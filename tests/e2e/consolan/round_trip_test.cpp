@@ -132,14 +132,23 @@ TEST_F(RoundTrip, AListIsReadAsTextWhateverZeroBytesItHolds)
     ASSERT_TRUE(Succeeds({"-E", "-L", "le", "be", "-O", "x.edc", "-P", "pw"}));
     EXPECT_EQ(Contents("x.edc"), (Tree{{"a.txt", "a"}, {"b.txt", "b"}}));
 
-    // A stray zero makes no UTF-16 of a list; its line is named, and nothing is stored.
-    for (const std::string& list :
-         {std::string("a.txt\n\0\nb.txt\n", 14), std::string("a.txt\r\nb.t\0xt", 13)}) {
+    // A stray zero makes no UTF-16 of a list; its line is named, and nothing is stored. A file that is no
+    // list at all (zero bytes, one endless line) is refused at its first line.
+    const struct {
+        std::string list;
+        const char* key;
+        unsigned line;
+    } bad_lists[] = {
+        {std::string("a.txt\n\0\nb.txt\n", 14), "CONSOLAN.ERR_ZERO_IN_LIST", 2},
+        {std::string("a.txt\r\nb.t\0xt", 13), "CONSOLAN.ERR_ZERO_IN_LIST", 2},
+        {std::string(4 << 20, '\0'), "CONSOLAN.ERR_ZERO_IN_LIST", 1},
+        {std::string(4 << 20, 'a'), "CONSOLAN.ERR_LONG_LINE_IN_LIST", 1},
+    };
+    for (const auto& [list, key, line] : bad_lists) {
         Write("list", list);
         const Outcome outcome = Consolan({"-E", "-L", "list", "-O", "y.edc", "-P", "pw"});
         EXPECT_EQ(outcome.exit_code, 1);
-        EXPECT_THAT(outcome.output,
-                    HasSubstr(velkarn::GetMessageText("CONSOLAN.ERR_ZERO_IN_LIST", 2u, u"list").native()));
+        EXPECT_THAT(outcome.output, HasSubstr(velkarn::GetMessageText(key, line, u"list").native()));
         EXPECT_FALSE(Exists(At("y.edc")));
     }
 }

@@ -120,8 +120,10 @@ TEST_F(ScriptsTest, AnUnreadableFileSurvivesShreddingAndIsNamed)
     if (geteuid() == 0)
         command.insert(command.begin(), {"setpriv", "--bounding-set=-dac_override,-dac_read_search"});
     const Outcome outcome = RunCommand(command);
-    EXPECT_EQ(outcome.exit_code, 0);
+    // As with -S: a scheduler that reads only the exit code must learn that originals were kept.
+    EXPECT_EQ(outcome.exit_code, 1);
     EXPECT_THAT(outcome.output, HasSubstr(Text("DATASET.NOT_SHREDDED") + '\n' + At("in/sub/locked") + '\n'));
+    EXPECT_THAT(outcome.output, HasSubstr(Text("DATASET.ERR_ORIGINALS_KEPT")));
     ASSERT_EQ(chmod(At("in/sub/locked").c_str(), 0600), 0);
     EXPECT_TRUE(Eventually([&] { return CountEntries(At("in")) == 1 && CountEntries(At("in/sub")) == 1; }));
     EXPECT_EQ(ReadFile(At("in/sub/locked")), "locked");

@@ -34,7 +34,7 @@ Result<int> Spawn(const std::string& program, const std::vector<std::string>& ar
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    if (options.quiet)
+    if (options.quiet || flags & POSIX_SPAWN_SETSID)
         for (const int output : {STDOUT_FILENO, STDERR_FILENO})
             posix_spawn_file_actions_addopen(&actions, output, "/dev/null", O_WRONLY, 0);
     if (!options.folder.empty())

@@ -9,7 +9,8 @@ namespace platform {
 
 struct SpawnOptions {
     std::string folder; ///< The child's current folder; ours when empty.
-    bool quiet = false; ///< Discard its output in place of sharing ours.
+    /// Discard its output in place of sharing ours. A detached program always does.
+    bool quiet = false;
 };
 
 /// A program that we started. Dropping the object lets it run on, and leaves no zombie.
@@ -36,7 +37,9 @@ private:
     std::optional<int> exit_code_;
 };
 
-/// Starts a program in a session of its own, so that it outlives us and our terminal.
+/// Starts a program in a session of its own, so that it outlives us and our terminal. It gets standard
+/// streams of its own: had it ours, whoever reads our output through a pipe (a script, a cron job) would wait
+/// for it as well.
 Result<> SpawnDetached(const std::string& program, const std::vector<std::string>& arguments,
                        const SpawnOptions& options = {});
 

@@ -27,14 +27,18 @@ TEST(Child, GetsItsArgumentsUntouchedAndReportsHowItEnded)
     EXPECT_EQ(SpawnDetached(dir / "out", {}).error(), EACCES);
 }
 
-TEST(Child, ADetachedOneLeadsItsOwnSessionAndLeavesNoZombie)
+TEST(Child, ADetachedOneLeadsItsOwnSessionWithItsOwnStreamsAndLeavesNoZombie)
 {
     const test::TempDir dir;
-    ASSERT_TRUE(SpawnDetached(*FindProgram("sh"), {"-c", "echo $$ > new; mv new pid; exec sleep 600"},
-                              {.folder = dir.path(), .quiet = true}));
+    // Ours would keep a pipe that we write to open until it ends.
+    ASSERT_TRUE(SpawnDetached(*FindProgram("sh"),
+                              {"-c", "s=$(readlink /proc/$$/fd/1 /proc/$$/fd/2); echo \"$s\" > streams; echo "
+                                     "$$ > new; mv new pid; exec sleep 600"},
+                              {.folder = dir.path()}));
     ASSERT_TRUE(test::Eventually([&] { return test::Exists(dir / "pid"); }));
     const int pid = std::stoi(test::ReadFile(dir / "pid"));
     EXPECT_EQ(getsid(pid), pid);
+    EXPECT_EQ(test::ReadFile(dir / "streams"), "/dev/null\n/dev/null\n");
     kill(pid, SIGKILL);
     EXPECT_TRUE(test::Eventually([&] { return kill(pid, 0) != 0; }));
 }

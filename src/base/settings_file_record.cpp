@@ -15,6 +15,8 @@
 namespace dori {
 namespace {
 
+constexpr std::u16string_view kSetAsideExtension = u".bad";
+
 // Holds a file's named mutex.
 class FileLock {
 public:
@@ -64,10 +66,14 @@ xstring settings_file_record::load(SettingsLoadErrorMode mode)
             contents_ = FileLoad(path_);
             return error.message();
         }
-        xfile::delete_file(path_);
-        if (mode == DeleteAndThrow)
-            throw;
-        return mode == ReportAndDelete ? error.message() : xstring();
+        // The user's only copy of these settings: kept beside the new file, for whoever can mend it.
+        const xstring kept = UniqueFileName(path_ + kSetAsideExtension);
+        xfile::move_file(kept, path_);
+        const xstring told =
+            error.message() + u"\n\nThe settings start afresh. The damaged file has been kept as\n" + kept;
+        if (mode == SetAsideAndThrow)
+            throw app_error(told);
+        return mode == ReportAndSetAside ? told : xstring();
     }
 }
 

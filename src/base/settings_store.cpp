@@ -30,7 +30,7 @@ struct Store {
     Layer layers[3] = {{u"User"}, {u"Default"}, {u"Forced"}};
 
     std::mutex policy_lock;
-    SettingsLoadErrorMode mode = SettingsLoadErrorMode::ReportAndDelete;
+    SettingsLoadErrorMode mode = SettingsLoadErrorMode::ReportAndSetAside;
     SettingsErrorReporter reporter;
 };
 

@@ -19,11 +19,13 @@ void SetSettingsDir(const xstring& folder, SETTINGS_LAYER layer);
 /// Forgets every loaded file and discards the open handles; the folders stay set.
 void DiscardSettings();
 
-/// What the first open does with a malformed user file. A malformed default or forced file is never deleted:
-/// except under Throw it is reported and read as empty. A file that cannot be read always stays and throws.
-enum class SettingsLoadErrorMode { Throw, DeleteAndThrow, ReportAndDelete, DeleteSilently };
+/// What the first open does with a malformed user file. Set aside, it is renamed to a free name ending in
+/// ".bad" beside the new one, and the open goes on with an empty tree. A malformed default or forced file is
+/// never moved: except under Throw it is reported and read as empty. A file that cannot be read always stays
+/// and throws.
+enum class SettingsLoadErrorMode { Throw, SetAsideAndThrow, ReportAndSetAside, SetAsideSilently };
 
-/// The mode at start-up is ReportAndDelete.
+/// The mode at start-up is ReportAndSetAside.
 void SetSettingsLoadErrorMode(SettingsLoadErrorMode mode);
 
 /// Called on the opening thread, with no lock held. Without a reporter the message goes to standard error.

@@ -24,7 +24,7 @@ protected:
     ~SettingsFixture() override
     {
         SetSettingsErrorReporter({});
-        SetSettingsLoadErrorMode(SettingsLoadErrorMode::ReportAndDelete);
+        SetSettingsLoadErrorMode(SettingsLoadErrorMode::ReportAndSetAside);
     }
 
     /// A file that holds one integer, "N".

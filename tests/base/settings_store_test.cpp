@@ -134,25 +134,36 @@ TEST_F(SettingsStore, AKilledOrFailedSaveLeavesTheOldFileOrTheNew)
     }
 }
 
-TEST_F(SettingsStore, TheModeDecidesAboutAGarbledUserFile)
+TEST_F(SettingsStore, TheModeDecidesAboutAGarbledUserFileWhichIsNeverLost)
 {
     using enum SettingsLoadErrorMode;
     const struct {
         SettingsLoadErrorMode mode;
         bool throws, stays, reported;
     } cases[] = {{Throw, true, true, false},
-                 {DeleteAndThrow, true, false, false},
-                 {ReportAndDelete, false, false, true},
-                 {DeleteSilently, false, false, false}};
+                 {SetAsideAndThrow, true, false, false},
+                 {ReportAndSetAside, false, false, true},
+                 {SetAsideSilently, false, false, false}};
+    const std::string kept_as[] = {user_file_ + ".bad", user_file_ + " (2).bad", user_file_ + " (3).bad"};
+    int set_aside = 0;
     for (const auto& expected : cases) {
         SCOPED_TRACE(static_cast<int>(expected.mode));
         DiscardSettings();
         reports_.clear();
         SetSettingsLoadErrorMode(expected.mode);
         test::WriteFile(user_file_, "<Garbled/>");
-        EXPECT_EQ(ErrorOf([] { xsettings first(u"App"), second(u"App"); }) != "no error", expected.throws);
+        const std::string error = ErrorOf([] { xsettings first(u"App"), second(u"App"); });
+        EXPECT_EQ(error != "no error", expected.throws);
         EXPECT_EQ(test::Exists(user_file_), expected.stays);
         EXPECT_EQ(reports_.size(), expected.reported ? 1u : 0u);
+        if (expected.stays)
+            continue;
+        // Each damaged file gets a name of its own, and whoever is told learns where it went.
+        const std::string& kept = kept_as[set_aside++];
+        EXPECT_EQ(test::ReadFile(kept), "<Garbled/>");
+        if (expected.throws || expected.reported) {
+            EXPECT_THAT(expected.throws ? error : reports_.at(0), testing::EndsWith("\n" + kept));
+        }
     }
 }
 

@@ -1,6 +1,5 @@
 #include "cli/consolan/consolan.h"
 
-#include "base/settings_store.h"
 #include "cli/consolan/commands.h"
 #include "cli/consolan/switch_table.h"
 #include "cli/console.h"
@@ -39,7 +38,6 @@ void Dispatch(const RunSettings& run)
 int ConsolanMain(int argc, char** argv)
 {
     return RunConsoleProgram([&] {
-        SetSettingsLoadErrorMode(SettingsLoadErrorMode::DeleteAndThrow);
         StartProgram();
         const RunSettings run = DecodeSwitches(Switches(argc, argv, DefineSwitches()));
         RegisterEngines();

@@ -1,4 +1,5 @@
 #include "consolan_fixture.h"
+#include "suite/folders.h"
 
 #include "engines/engines.h"
 #include "keys/key_file.h"
@@ -151,6 +152,19 @@ TEST_F(RoundTrip, AListIsReadAsTextWhateverZeroBytesItHolds)
         EXPECT_THAT(outcome.output, HasSubstr(velkarn::GetMessageText(key, line, u"list").native()));
         EXPECT_FALSE(Exists(At("y.edc")));
     }
+}
+
+TEST_F(RoundTrip, ADamagedSettingsFileIsKeptAsideAndTheRunGoesOn)
+{
+    const std::string settings = velkarn::GetSettingsDir(velkarn::OptionLayer::User).native() + "General.xml";
+    const std::string truncated = "\xEF\xBB\xBF<?xml version=\"1.0\"?>\r\n<Settings>\r\n<Node Name=\"Cip";
+    WriteFile(settings, truncated);
+    Write("a", "a");
+    const Outcome outcome = Consolan({"-E", "-I", "a", "-O", "x.edc", "-P", "pw"});
+    EXPECT_EQ(outcome.exit_code, 0) << outcome.output;
+    EXPECT_THAT(outcome.output, HasSubstr(settings + ".bad"));
+    EXPECT_EQ(ReadFile(settings + ".bad"), truncated);
+    EXPECT_EQ(Contents("x.edc"), (Tree{{"a", "a"}}));
 }
 
 TEST_F(RoundTrip, AnUpdateAddsFilesAndVerifiesEverySegment)

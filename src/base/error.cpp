@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 namespace dori {
 namespace {
@@ -170,6 +171,11 @@ xstring ErrorText(const std::exception& error)
         return own->message();
     if (dynamic_cast<const std::bad_alloc*>(&error))
         return SystemText(ErrorCode::NotEnoughMemory);
+    // Such as a thread of the standard library that the system would not start: our words for its code.
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error);
+        system && (system->code().category() == std::generic_category() ||
+                   system->code().category() == std::system_category()))
+        return win_error::from_errno(system->code().value()).message();
     return error.what();
 }
 

@@ -7,6 +7,11 @@
 
 namespace dori {
 
+win_error ThreadNotStarted(const std::system_error& error, const xstring& work)
+{
+    return win_error::from_errno(error.code().value(), u"Unable to start a thread to " + work);
+}
+
 thread::~thread()
 {
     stop();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/error.h"
 #include "base/xevent.h"
 
 #include <atomic>
@@ -7,9 +8,13 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace dori {
+
+/// For a thread that the system would not start: which work it was for, and why, in our words.
+win_error ThreadNotStarted(const std::system_error& error, const xstring& work);
 
 /// Base of a worker. run() uses the subclass's members, so the subclass's destructor must call stop().
 class thread {

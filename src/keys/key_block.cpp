@@ -173,12 +173,20 @@ std::size_t CKeyBlock::StretchSome(std::span<const xstring> passwords)
 
     std::map<xstring, std::future<SecretBytes>> running;
     for (const xstring& password : passwords) {
-        if (!stretched_.contains(password) && !running.contains(password))
-            running[password] = std::async(std::launch::async, [this, &password] {
-                return CreateKeyBlockHash(parameters_)
-                    ->As<IPasswordHash>()
-                    .PasswordToKey(password, random_bytes_);
-            });
+        if (stretched_.contains(password) || running.contains(password))
+            continue;
+        const auto stretch = [this, &password] {
+            return CreateKeyBlockHash(parameters_)
+                ->As<IPasswordHash>()
+                .PasswordToKey(password, random_bytes_);
+        };
+        try {
+            running[password] = std::async(std::launch::async, stretch);
+        } catch (const std::system_error&) {
+            // With no thread to spare, the result is the same, only later.
+            running.erase(password);
+            stretched_.emplace(password, stretch());
+        }
     }
     for (auto& [password, bytes] : running)
         stretched_.emplace(password, bytes.get());

@@ -1,4 +1,5 @@
 #include "base/error.h"
+#include "base/thread.h"
 #include "platform/file_types.h"
 
 #include <gtest/gtest.h>
@@ -34,7 +35,12 @@ TEST(Errors, OnlyAShareConflictIsAFileInUse)
         const win_error error = win_error::from_errno(errno_value);
         EXPECT_EQ(static_cast<int>(error.code()), code) << errno_value;
         EXPECT_EQ(error.message(), text) << errno_value;
+        // The standard library's own errors, a thread that would not start among them, speak alike.
+        EXPECT_EQ(ErrorText(std::system_error(errno_value, std::generic_category())), text) << errno_value;
     }
+    const std::system_error no_thread(EAGAIN, std::generic_category());
+    EXPECT_EQ(ThreadNotStarted(no_thread, u"write /a").message(),
+              u"Unable to start a thread to write /a\n" + ErrorText(no_thread));
 }
 
 TEST(Errors, AnAbortStaysAnAbort)

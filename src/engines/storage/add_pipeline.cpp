@@ -209,7 +209,8 @@ private:
     FunctionSink ciphertext_sink_{[this](ByteView bytes) { ciphertext_->Write(bytes); }};
 
     // Last, so that their threads end before anything that they use.
-    Lane digest_lane_, tag_lane_;
+    Lane digest_lane_{u"compute the digest of a file being stored"},
+        tag_lane_{u"authenticate a file being stored"};
     OrderedWork work_;
 };
 

@@ -1,5 +1,7 @@
 #include "engines/storage/lane.h"
 
+#include "base/thread.h"
+
 namespace velkarn::storage {
 namespace {
 
@@ -24,8 +26,13 @@ void Lane::Post(std::function<void()> task)
     finished_.wait(lock, [&] { return unfinished_ < kMaxBacklog; });
     if (failure_)
         std::rethrow_exception(failure_);
-    if (!thread_.joinable())
-        thread_ = std::thread(&Lane::Run, this);
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread(&Lane::Run, this);
+        } catch (const std::system_error& error) {
+            throw ThreadNotStarted(error, work_);
+        }
+    }
     tasks_.push_back(std::move(task));
     ++unfinished_;
     posted_.notify_one();

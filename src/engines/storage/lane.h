@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/xstring.h"
+
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -12,6 +14,9 @@ namespace velkarn::storage {
 /// rest are dropped and every call throws the same until Reset.
 class Lane {
 public:
+    /// `work` says what the lane does, for the error when its thread cannot start: "write /a/b.edc".
+    explicit Lane(xstring work) : work_(std::move(work)) {}
+
     /// Drops the tasks that have not begun.
     ~Lane();
 
@@ -30,6 +35,7 @@ private:
     std::size_t unfinished_ = 0;
     std::exception_ptr failure_;
     bool stopping_ = false;
+    const xstring work_;
     std::thread thread_;
 };
 

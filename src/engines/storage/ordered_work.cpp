@@ -1,5 +1,7 @@
 #include "engines/storage/ordered_work.h"
 
+#include "base/thread.h"
+
 #include <algorithm>
 
 namespace velkarn::storage {
@@ -19,8 +21,15 @@ void OrderedWork::Submit(Work work, Finish finish)
 {
     while (tasks_.size() >= max_threads_ * kTasksPerThread)
         FinishOldest();
-    if (threads_.size() < max_threads_ && threads_.size() <= tasks_.size())
-        threads_.emplace_back([this, codec = std::make_unique<Codec>(keys_)] { Run(*codec); });
+    if (threads_.size() < max_threads_ && threads_.size() <= tasks_.size()) {
+        try {
+            threads_.emplace_back([this, codec = std::make_unique<Codec>(keys_)] { Run(*codec); });
+        } catch (const std::system_error& error) {
+            // The threads that run already take the work on; without any, nothing would.
+            if (threads_.empty())
+                throw ThreadNotStarted(error, u"encrypt or decrypt the contents of files");
+        }
+    }
     {
         const std::lock_guard lock(mutex_);
         tasks_.push_back({std::move(work), std::move(finish)});

@@ -17,7 +17,8 @@ format8::Digest AreaDigest(ByteView area)
 
 SegmentWriter::SegmentWriter(int file, const xstring& path, const Layout& layout, bool read_back)
     : file_(file), path_(path), layout_(layout), position_(layout.next_data_offset()),
-      written_back_(position_), reader_(file, position_)
+      written_back_(position_), reader_(file, position_), digest_lane_(u"compute the digest of " + path),
+      write_lane_(u"write " + path)
 {
     if (!read_back)
         reader_.Stop();

@@ -8,6 +8,7 @@
 #include "suite/velkarn_error.h"
 
 #include <algorithm>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -261,8 +262,13 @@ private:
                 listing[index].second = platform::Stat({folder.get(), listing[index].first});
         };
         std::vector<std::jthread> threads;
-        for (std::size_t part = 1; part < lookers; ++part)
-            threads.emplace_back(look, part);
+        for (std::size_t part = 1; part < lookers; ++part) {
+            try {
+                threads.emplace_back(look, part);
+            } catch (const std::system_error&) {
+                look(part); // with no thread to spare, only later
+            }
+        }
         look(0);
         threads.clear();
         return listing;

@@ -101,7 +101,7 @@ void settings_file_record::change(const xstring& operation, const std::function<
         try {
             read_file();
         } catch (const xml_error&) {
-            // The next start would delete a garbled user file; the values in memory are the better ones.
+            // The next start would only set a garbled user file aside; the values in memory are better.
             if (layer_ != SETTINGS_LAYER::User)
                 throw;
         }

@@ -14,7 +14,8 @@ enum class TextEncoding {
     Utf16BigEndian,
 };
 
-/// Far longer than any path can be (the system takes 4096 bytes at most), so a longer line is no path.
+/// Sixteen times what one system call takes (longer paths are reached folder by folder, but none that anybody
+/// names comes near this), so a longer line is no path.
 constexpr std::size_t kPathLineLimit = 16 * 4096;
 
 /// A line of a file that names paths, read in bounded memory.

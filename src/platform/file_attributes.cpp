@@ -48,8 +48,18 @@ Result<FileStatus> ToStatus(const Result<int>& call, const struct statx& raw)
     };
 }
 
-std::array<timespec, 2> ToTimes(std::optional<Timestamp> modified, std::optional<Timestamp> accessed)
+/// A time that is to stay is given as it stands, since some file systems (FAT and exFAT through FUSE among
+/// them) ignore UTIME_OMIT and set the present time instead. Only when it cannot be read is it left out.
+template <class Examine>
+std::array<timespec, 2> ToTimes(std::optional<Timestamp> modified, std::optional<Timestamp> accessed,
+                                const Examine& examine)
 {
+    if (!modified || !accessed) {
+        if (const auto status = examine()) {
+            modified = modified.value_or(status->modified);
+            accessed = accessed.value_or(status->accessed);
+        }
+    }
     const auto convert = [](std::optional<Timestamp> time) {
         return time ? timespec{time->seconds, time->nanoseconds} : timespec{0, UTIME_OMIT};
     };
@@ -102,13 +112,13 @@ Result<> SetOwner(int file, unsigned owner, unsigned group)
 
 Result<> SetTimes(int file, std::optional<Timestamp> modified, std::optional<Timestamp> accessed)
 {
-    const auto times = ToTimes(modified, accessed);
+    const auto times = ToTimes(modified, accessed, [&] { return Stat(file); });
     return DropValue(Perform(Io::SetAttributes, [&] { return futimens(file, times.data()); }));
 }
 
 Result<> SetTimes(const At& object, std::optional<Timestamp> modified, std::optional<Timestamp> accessed)
 {
-    const auto times = ToTimes(modified, accessed);
+    const auto times = ToTimes(modified, accessed, [&] { return Stat(object); });
     return DropValue(PerformAt(Io::SetAttributes, object, [&](int folder, const char* name) {
         return utimensat(folder, name, times.data(), AT_SYMLINK_NOFOLLOW);
     }));

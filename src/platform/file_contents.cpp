@@ -1,5 +1,6 @@
 #include "platform/file_io.h"
 
+#include "platform/io_faults.h"
 #include "platform/share_lock.h"
 #include "platform/system_call.h"
 
@@ -120,7 +121,7 @@ Result<Descriptor> CreateUnnamedFile(int folder, Access access, unsigned mode)
 {
     // NameFile needs /proc, since naming a file by its descriptor alone takes a privilege.
     static const bool can_be_named = ::access("/proc/self/fd", X_OK) == 0;
-    if (!can_be_named)
+    if (!can_be_named || UnnamedFilesWithheld())
         return Failure{EOPNOTSUPP};
     const int flags = O_TMPFILE | O_CLOEXEC | (access == Access::Write ? O_WRONLY : O_RDWR);
     auto opened = Own(Perform(Io::Create, [&] { return openat(folder, ".", flags, mode); }));

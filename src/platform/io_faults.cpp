@@ -11,6 +11,7 @@ std::mutex hook_mutex;
 // Starts as true on purpose. When all of a program's thread-local data starts as zero, mold 1.10 can place
 // the read-only segment where the loader refuses it.
 thread_local bool outside_hook = true;
+std::atomic<bool> unnamed_files_withheld = false;
 
 } // namespace
 
@@ -34,6 +35,21 @@ IoFault::IoFault(Io kinds, std::uint64_t nth, FaultEffect effect, int error)
           return calls_ == nth || effect == FaultEffect::FailFromThenOn ? error : 0;
       })
 {}
+
+NoUnnamedFiles::NoUnnamedFiles()
+{
+    unnamed_files_withheld = true;
+}
+
+NoUnnamedFiles::~NoUnnamedFiles()
+{
+    unnamed_files_withheld = false;
+}
+
+bool UnnamedFilesWithheld()
+{
+    return unnamed_files_withheld.load(std::memory_order_relaxed);
+}
 
 Result<> PermitIo(Io kind)
 {

@@ -66,6 +66,18 @@ private:
     IoHook hook_;
 };
 
+/// While it lives, CreateUnnamedFile fails with EOPNOTSUPP, as on file systems that cannot make such files
+/// (FAT, exFAT, NFS, most FUSE) or where /proc is missing.
+class NoUnnamedFiles {
+public:
+    NoUnnamedFiles();
+    ~NoUnnamedFiles();
+    NoUnnamedFiles(const NoUnnamedFiles&) = delete;
+    NoUnnamedFiles& operator=(const NoUnnamedFiles&) = delete;
+};
+
+bool UnnamedFilesWithheld();
+
 /// What the file layer asks before each call. Costs one load when nothing is armed.
 Result<> PermitIo(Io kind);
 

@@ -48,7 +48,7 @@ bool IsDirWritable(const xstring& folder)
 try {
     if (!DirExists(folder))
         return false;
-    const xstring probe = CreateTempFile(folder, u".").get_name();
+    const xstring probe = CreateOwnTemporary(folder, TemporaryContents::Ciphertext).get_name();
     (void)platform::RemoveFile(probe.native());
     return true;
 } catch (const win_error&) {

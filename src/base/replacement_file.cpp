@@ -56,14 +56,15 @@ void InheritPermissions(int file, const FileStatus& old, unsigned allowed)
 
 } // namespace
 
-ReplacementFile::ReplacementFile(const xstring& path, unsigned mode) : path_(NormalPath(path))
+ReplacementFile::ReplacementFile(const xstring& path, unsigned mode, TemporaryContents contents)
+    : path_(NormalPath(path))
 {
     if (path_.empty())
         throw win_error(ErrorCode::InvalidArgument, kOpen);
     target_ = FollowLinks(path_);
     const auto old = ExamineTarget(target_);
     try {
-        file_ = CreateTempFile(GetFileDir(target_), u".velkarn-", u".tmp", old ? kPrivateFileMode : mode);
+        file_ = CreateOwnTemporary(GetFileDir(target_), contents, old ? kPrivateFileMode : mode);
     } catch (win_error& error) {
         error.set_prefix(kOpen + path_);
         throw;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/xfile.h"
+#include "base/temp_files.h"
 
 namespace dori {
 
@@ -8,10 +8,12 @@ namespace dori {
 /// old contents or the new. Without commit() the sibling is removed and nothing has changed.
 ///
 /// A link at `path` is followed, and stays. The new file keeps the permissions of the one that it replaces,
-/// as far as `mode` allows: kPrivateFileMode also tightens an existing file.
+/// as far as `mode` allows: kPrivateFileMode also tightens an existing file. The sibling's name marks it as
+/// ours and as this run's (MakeOwnTemporaryName), so that whoever finds it after a crash knows what it is.
 class ReplacementFile {
 public:
-    explicit ReplacementFile(const xstring& path, unsigned mode = kOrdinaryFileMode);
+    explicit ReplacementFile(const xstring& path, unsigned mode = kOrdinaryFileMode,
+                             TemporaryContents contents = TemporaryContents::Plaintext);
     ~ReplacementFile();
     ReplacementFile(const ReplacementFile&) = delete;
     ReplacementFile& operator=(const ReplacementFile&) = delete;

@@ -7,9 +7,12 @@
 #include "platform/file_io.h"
 #include "platform/process.h"
 #include "platform/random.h"
+#include "platform/run_mark.h"
 #include "platform/xdg.h"
 
 #include <algorithm>
+#include <cinttypes>
+#include <cstdio>
 
 namespace dori {
 namespace {
@@ -31,7 +34,74 @@ xstring RandomName(int length, const xstring& prefix, const xstring& suffix)
     return xstring::from_native(std::string_view(name).substr(0, kLongestName));
 }
 
+constexpr std::string_view kOwnPrefix = ".velkarn-";
+constexpr std::string_view kCiphertextSuffix = ".tmp";
+constexpr std::string_view kPlaintextSuffix = ".part";
+constexpr std::size_t kMarkDigits = 16;
+constexpr std::size_t kRandomDigits = 16;
+
+bool IsLowerHex(std::string_view text)
+{
+    return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
 } // namespace
+
+std::string MakeOwnTemporaryName(TemporaryContents contents)
+{
+    std::uint64_t number = 0;
+    platform::FillRandom(&number, sizeof number);
+    char random[kRandomDigits + 1];
+    std::snprintf(random, sizeof random, "%016" PRIx64, number);
+    const std::string_view suffix =
+        contents == TemporaryContents::Plaintext ? kPlaintextSuffix : kCiphertextSuffix;
+    return std::string(kOwnPrefix) + platform::ThisRunMark() + "-" + random + std::string(suffix);
+}
+
+std::optional<OwnTemporary> ParseOwnTemporaryName(std::string_view name)
+{
+    if (!name.starts_with(kOwnPrefix))
+        return std::nullopt;
+    name.remove_prefix(kOwnPrefix.size());
+    TemporaryContents contents = TemporaryContents::Ciphertext;
+    if (name.ends_with(kCiphertextSuffix)) {
+        name.remove_suffix(kCiphertextSuffix.size());
+    } else if (name.ends_with(kPlaintextSuffix)) {
+        name.remove_suffix(kPlaintextSuffix.size());
+        contents = TemporaryContents::Plaintext;
+    } else {
+        return std::nullopt;
+    }
+    if (name.size() != kMarkDigits + 1 + kRandomDigits || name[kMarkDigits] != '-' ||
+        !IsLowerHex(name.substr(kMarkDigits + 1)) || !platform::IsRunMark(name.substr(0, kMarkDigits)))
+        return std::nullopt;
+    return OwnTemporary{std::string(name.substr(0, kMarkDigits)), contents};
+}
+
+xfile CreateOwnTemporary(const xstring& folder, TemporaryContents contents, unsigned mode)
+{
+    return xfile(JoinPath(folder, xstring::from_native(MakeOwnTemporaryName(contents))), Access::ReadWrite,
+                 Disposition::CreateNew, Share::Read, mode);
+}
+
+std::vector<Leftover> FindLeftovers(int folder)
+{
+    std::vector<Leftover> found;
+    const auto entries = platform::ListFolder(folder);
+    if (!entries)
+        return found;
+    for (const platform::FolderEntry& entry : *entries) {
+        const auto temporary = ParseOwnTemporaryName(entry.name);
+        if (!temporary || entry.kind == platform::FileKind::Folder)
+            continue;
+        // Another user's run is on record in another runtime folder, so its mark says nothing here.
+        const auto status = platform::Stat({folder, entry.name});
+        if (!status || status->owner != platform::UserId() || !platform::IsRunGone(temporary->run))
+            continue;
+        found.push_back({xstring::from_native(entry.name), temporary->contents, status->kind, status->id});
+    }
+    return found;
+}
 
 xstring FetchTempDir()
 {

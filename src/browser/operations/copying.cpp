@@ -6,6 +6,7 @@
 #include "base/path.h"
 #include "base/temp_files.h"
 #include "browser/operations/file_operations.h"
+#include "engines/storage/leftovers.h"
 #include "platform/file_io.h"
 #include "suite/callbacks.h"
 #include "suite/catalogue.h"
@@ -17,7 +18,6 @@ namespace {
 using platform::Existing;
 
 constexpr std::size_t kBlockSize = 1 << 20;
-constexpr int kRandomNameLength = 8;
 
 int Position(std::uint64_t part, std::uint64_t whole)
 {
@@ -47,6 +47,8 @@ public:
 
     bool Run(const std::vector<xstring>& paths, const xstring& folder)
     {
+        // A copy that was killed half-way may have left plaintext here.
+        storage::ClearLeftoversIn(folder);
         bool complete = true;
         for (std::size_t done = 0; done < paths.size(); ++done) {
             overall_ = Position(done, paths.size());
@@ -144,7 +146,8 @@ private:
         if (status.kind == FileKind::Special)
             throw velkarn_error("BROWSER.ERR_SPECIAL_FILE");
         const xstring folder = ParentDir(target);
-        const xstring part = JoinPath(folder, MakeTempName(folder, kRandomNameLength, u".velkarn-"));
+        const xstring part =
+            JoinPath(folder, xstring::from_native(MakeOwnTemporaryName(TemporaryContents::Plaintext)));
         xfile copy;
         if (status.kind == FileKind::Link)
             Check(platform::MakeLink(part.native(), Check(platform::ReadLink(source.native()), source)),

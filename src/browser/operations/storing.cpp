@@ -18,8 +18,6 @@
 namespace velkarn::browser {
 namespace {
 
-constexpr int kRandomNameLength = 8;
-
 struct Stored {
     xstring path;
     AddReport report;
@@ -56,7 +54,7 @@ Stored Replace(const xstring& path, StorageKind kind, const std::vector<xstring>
     if (GetFileKind(path) == FileKind::File)
         lock.open(path, Access::Read, Disposition::OpenExisting, Share::None);
     const xstring folder = ParentDir(path);
-    const xstring sibling_name = MakeTempName(folder, kRandomNameLength, u".velkarn-");
+    const xstring sibling_name = xstring::from_native(MakeOwnTemporaryName(TemporaryContents::Ciphertext));
     const xstring sibling = JoinPath(folder, sibling_name);
     const StorageAgentPtr storage = CreateStorage(sibling, kind, [&](KeyRequest& request) {
         request.prompt_text.replace(sibling_name, GetFileName(path));

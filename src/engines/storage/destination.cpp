@@ -3,11 +3,8 @@
 #include "base/check.h"
 #include "base/file_system.h"
 #include "base/path.h"
+#include "base/temp_files.h"
 #include "engines/storage/catalog.h"
-#include "platform/random.h"
-
-#include <cinttypes>
-#include <cstdio>
 
 namespace velkarn::storage {
 namespace {
@@ -24,13 +21,10 @@ At Entry(const OutputFolder& folder, const xstring& name)
     return {folder.descriptor(), name.native()};
 }
 
+/// A killed run leaves it for the next one to shred (Leftovers).
 std::string TemporaryName()
 {
-    std::uint64_t number = 0;
-    platform::FillRandom(&number, sizeof number);
-    char name[32];
-    std::snprintf(name, sizeof name, ".velkarn-%016" PRIx64, number);
-    return name;
+    return MakeOwnTemporaryName(TemporaryContents::Plaintext);
 }
 
 /// Not every file system keeps modes and times, and the contents matter more.
@@ -120,7 +114,7 @@ void OutputFolder::CreateLink(const xstring& name, const xstring& target, Timest
 {
     const xstring path = PathOf(name);
     const At entry = Entry(*this, name);
-    const At temporary(descriptor(), TemporaryName());
+    const At temporary(descriptor(), MakeOwnTemporaryName(TemporaryContents::Ciphertext));
     Check(platform::MakeLink(temporary, target.native()), path);
     try {
         CheckAttribute(platform::SetTimes(temporary, modified), path);

@@ -1,6 +1,7 @@
 #include "base/check.h"
 #include "base/path.h"
 #include "engines/storage/extract_pipeline.h"
+#include "engines/storage/leftovers.h"
 #include "suite/velkarn_error.h"
 
 #include <unordered_map>
@@ -26,6 +27,9 @@ public:
     Extractor(const StorageFile& file, const TransferCallbacks& callbacks, Durability durability)
         : file_(file), durability_(durability), dialogue_(callbacks), pipeline_(file, dialogue_, report_)
     {}
+    ~Extractor() { leftovers_.Tell(); }
+    Extractor(const Extractor&) = delete;
+    Extractor& operator=(const Extractor&) = delete;
 
     ExtractReport Run(std::vector<Delivery>& deliveries)
     {
@@ -38,6 +42,7 @@ public:
         for (const auto& [device, folder] : to_sync_)
             Check(platform::SyncFileSystem(folder->descriptor()), folder->path());
         dialogue_.Finish();
+        leftovers_.Tell();
         return std::move(report_);
     }
 
@@ -67,7 +72,10 @@ private:
     void Deliver(Delivery& delivery)
     {
         FolderPtr folder;
-        const auto open = [&] { folder = std::make_shared<OutputFolder>(delivery.folder); };
+        const auto open = [&] {
+            folder = std::make_shared<OutputFolder>(delivery.folder);
+            leftovers_.Clear(folder->descriptor(), folder->path());
+        };
         const auto open_target = [&] {
             if (delivery.folder.empty())
                 throw velkarn_error("STORAGE.ERR_NO_TARGET_FOLDER", delivery.target_text);
@@ -154,12 +162,16 @@ private:
         return true;
     }
 
-    static FolderPtr OpenFolder(const OutputFolder& parent, Output& output)
+    /// A folder that was there before may hold what a killed run left in it.
+    FolderPtr OpenFolder(const OutputFolder& parent, Output& output)
     {
         if (output.replaces)
             parent.Remove(output.name);
         output.created = parent.CreateFolder(output.name);
-        return std::make_shared<OutputFolder>(parent.Enter(output.name));
+        auto folder = std::make_shared<OutputFolder>(parent.Enter(output.name));
+        if (!output.created)
+            leftovers_.Clear(folder->descriptor(), folder->path());
+        return folder;
     }
 
     void Complete(const FolderPtr& folder, const std::vector<Output>& outputs)
@@ -204,6 +216,7 @@ private:
     std::map<std::uint64_t, FolderPtr>
         to_sync_; ///< The last one of each file system: the first may be unreadable.
     ExtractReport report_;
+    Leftovers leftovers_;
     Dialogue dialogue_;
     ExtractPipeline pipeline_;
 };

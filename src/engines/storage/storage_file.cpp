@@ -3,6 +3,7 @@
 #include "base/check.h"
 #include "base/file_system.h"
 #include "base/path.h"
+#include "engines/storage/leftovers.h"
 #include "platform/share_lock.h"
 #include "suite/options.h"
 #include "suite/velkarn_error.h"
@@ -33,31 +34,30 @@ StorageFile::StorageFile(const xstring& path, const Guid& agent_class, Keyring k
                          unsigned mode)
     : path_(NormalPath(path)), layout_{agent_class, keys.parameters(), {}}, keys_(std::move(keys))
 {
+    ClearLeftoversIn(GetFileDir(path_));
     if (if_exists == IfExists::Replace) {
+        replaces_ = true;
         LockReplacedFile();
-        CreateSibling(mode);
-        return;
+    } else if (const auto taken = platform::Stat(path_.native()); taken.error() != ENOENT) {
+        ThrowErrno(taken ? EEXIST : taken.error(), path_);
     }
-    platform::OpenOptions options = kWriting;
-    options.disposition = platform::Disposition::CreateNew;
-    options.mode = mode;
-    descriptor_ = Check(platform::OpenFile(path_.native(), options), path_);
-    file_ = descriptor_.get();
-    const auto status = platform::Stat(file_);
-    if (!status)
-        Release();
-    id_ = Check(status, path_).id;
+    // Until its first commit is whole, the new file lies under a name of ours, which a run after a crash
+    // recognises and removes, and then it takes its own name without replacing anything that has it
+    // meanwhile.
+    CreateSibling(mode);
 }
 
 StorageFile::StorageFile(const xstring& path, OpenMode mode) : path_(NormalPath(path)), mode_(mode)
 {
     OpenAndLock(mode);
     layout_ = reader_.emplace(file_, path_).layout();
+    if (writable_)
+        ClearLeftoversIn(GetFileDir(path_));
 }
 
 StorageFile::StorageFile(const StorageFile& predecessor, unsigned mode)
     : path_(predecessor.path_), layout_{predecessor.layout_.agent_class, predecessor.layout_.parameters, {}},
-      keys_(predecessor.keys_), reads_back_(false)
+      keys_(predecessor.keys_), replaces_(true), reads_back_(false)
 {
     CreateSibling(mode);
 }
@@ -102,8 +102,10 @@ SegmentWriter& StorageFile::writer()
 
 bool StorageFile::CheckBeforeReplacing(SiblingCheck check)
 {
+    if (!replaces_)
+        return false;
     check_sibling_ = std::move(check);
-    return sibling_.has_value();
+    return true;
 }
 
 void StorageFile::Commit(const AgentData* agent_data, ByteView directory)
@@ -120,9 +122,10 @@ void StorageFile::Commit(const AgentData* agent_data, ByteView directory)
         writer_.reset();
         if (check_sibling_)
             check_sibling_(sibling_->temporary_path(), read_back ? &*read_back : nullptr);
-        sibling_->commit();
-    } else if (is_new()) {
-        SyncParentDir(path_);
+        if (replaces_)
+            sibling_->commit();
+        else
+            sibling_->commit_new();
     }
     committed_ = true;
 }
@@ -138,11 +141,6 @@ void StorageFile::Release() noexcept
         return;
     if (!committed_ && writer_)
         writer_->Abandon();
-    if (!committed_ && is_new() && !sibling_) {
-        const auto named = platform::Stat(path_.native());
-        if (!named || id_ == platform::FileId() || named->id == id_)
-            (void)platform::RemoveFile(path_.native());
-    }
     platform::UnlockShare(file_);
     if (replaced_)
         platform::UnlockShare(replaced_.get());
@@ -177,7 +175,7 @@ void StorageFile::LockReplacedFile()
 
 void StorageFile::CreateSibling(unsigned mode)
 {
-    file_ = sibling_.emplace(path_, mode).file().descriptor();
+    file_ = sibling_.emplace(path_, mode, TemporaryContents::Ciphertext).file().descriptor();
     id_ = Check(platform::Stat(file_), path_).id;
 }
 

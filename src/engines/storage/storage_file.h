@@ -10,7 +10,7 @@ namespace velkarn::storage {
 /// It takes one commit. Without one, destruction leaves the disk as it was found.
 class StorageFile {
 public:
-    /// A new file, which nothing can open before the commit.
+    /// A new file, which has no name before its commit.
     StorageFile(const xstring& path, const Guid& agent_class, Keyring keys, IfExists if_exists,
                 unsigned mode);
     /// An existing file. Until Unlock, only its layout and its comment are known.
@@ -60,6 +60,7 @@ private:
     xstring path_;
     OpenMode mode_ = OpenMode::Update;
     platform::Descriptor descriptor_;
+    /// A new file too is written under a name of ours, and takes its own at its first commit.
     std::optional<ReplacementFile> sibling_;
     SiblingCheck check_sibling_;
     platform::Descriptor replaced_;
@@ -71,6 +72,7 @@ private:
     Layout layout_;
     std::optional<Keyring> keys_;
     std::optional<SegmentWriter> writer_;
+    bool replaces_ = false;  ///< The sibling takes the place of a file that has this name.
     bool reads_back_ = true; ///< Not in a copy that compaction makes, which nothing verifies.
     bool writable_ = true;
     bool committed_ = false;

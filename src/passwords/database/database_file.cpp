@@ -93,9 +93,8 @@ void DatabaseFile::Create()
         throw app_error(u"Unable to instantiate secure storage handler.");
 
     // A file without its root block is no database, so it gets its name only when it has one.
-    constexpr int kRandomLength = 8;
-    const xstring folder = GetFileDir(location_.path);
-    const xstring draft = folder + MakeTempName(folder, kRandomLength, u".velkarn-", u".tmp");
+    const xstring draft = GetFileDir(location_.path) +
+                          xstring::from_native(MakeOwnTemporaryName(TemporaryContents::Ciphertext));
     try {
         storage().Create(draft, GetDefaultAlgorithms(), kKeyDatabaseContent, Remembering());
         SaveKeyDatabase({}, *storage().GetRootObject());

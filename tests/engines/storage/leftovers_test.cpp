@@ -1,0 +1,226 @@
+#include "fixture.h"
+
+#include "base/temp_files.h"
+#include "platform/io_faults.h"
+#include "support/core/forked.h"
+#include "support/prompts/scripted_prompts.h"
+
+#include <filesystem>
+#include <thread>
+
+namespace velkarn {
+namespace {
+
+using platform::FaultEffect;
+using platform::Io;
+using platform::IoFault;
+
+constexpr int kRoundsWanted = 30;
+
+/// The names in a folder that look like temporaries of ours.
+std::vector<std::string> Temporaries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".velkarn-"))
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// Every run here is a child of its own, as a program run is: a child inherits the run of the process that
+// forked it, so this one never makes a temporary, and every kill leaves a run that is gone.
+class KilledRuns : public StorageTest {
+protected:
+    KilledRuns()
+    {
+        Source("a", "alpha");
+        Source("sub/large", Noise(2'200'000));
+        Source("sub/c", "gamma");
+        Source("next", "next");
+    }
+
+    static int Run(const std::function<void()>& body)
+    {
+        return test::Forked([&] {
+                   try {
+                       body();
+                   } catch (const std::exception& error) {
+                       std::fprintf(stderr, "%s\n", error.what());
+                       throw;
+                   }
+                   return 0;
+               })
+            .wait();
+    }
+
+    /// The calls that the operation makes, undisturbed.
+    std::uint64_t CountCalls(const std::function<void()>& operation) const
+    {
+        const std::string count = dir / "calls";
+        EXPECT_EQ(Run([&] {
+                      std::uint64_t calls = 0;
+                      {
+                          const IoFault never(Io::Any, UINT64_MAX);
+                          operation();
+                          calls = never.calls();
+                      }
+                      WriteFile(count, std::to_string(calls));
+                  }),
+                  0);
+        return std::stoull(ReadFile(count));
+    }
+
+    /// Kills the operation at calls spread over all that it makes, each time after `lay` has laid out what it
+    /// starts from; `after` sees what each kill left.
+    void KillAtMoments(const std::function<void()>& lay, const std::function<void()>& operation,
+                       const std::function<void()>& after) const
+    {
+        lay();
+        const std::uint64_t calls = CountCalls(operation);
+        ASSERT_GT(calls, 10U);
+        const std::uint64_t step = std::max<std::uint64_t>(1, calls / kRoundsWanted);
+        for (std::uint64_t nth = 1; nth < calls && !HasFailure(); nth += step) {
+            SCOPED_TRACE(nth);
+            lay();
+            const int outcome = Run([&] {
+                const IoFault fault(Io::Any, nth, FaultEffect::Kill);
+                operation();
+            });
+            // Threads make the count vary a little from run to run.
+            if (outcome == 0)
+                break;
+            EXPECT_EQ(outcome, test::Forked::kKilled);
+            after();
+        }
+    }
+};
+
+TEST_F(KilledRuns, WhereFilesCannotBeUnnamedTheNextExtractionLeavesExactlyTheStoredFiles)
+{
+    const platform::NoUnnamedFiles unnamed_files_unavailable;
+    ASSERT_EQ(Run([&] { Store(box, {in + "/a", in + "/sub"}); }), 0);
+    // Ours in form, but not of a run: a user's file, and never touched.
+    WriteFile(out + "/.velkarn-0123.tmp", "mine");
+    const auto extract = [&] { Reopen(box)->GetRoot().ExtractAll(Path(out), {.replace = ReplaceAlways}); };
+
+    Tree expected = Snapshot(in);
+    expected.erase("next");
+    expected[".velkarn-0123.tmp"] = "mine";
+    const std::string told = dir / "told";
+    std::size_t rounds_that_left_some = 0;
+    KillAtMoments([] {}, extract,
+                  [&] {
+                      const bool left_some = Temporaries(out).size() > 1;
+                      rounds_that_left_some += left_some;
+                      ASSERT_EQ(Run([&] {
+                                    test::ScriptedPrompts prompts;
+                                    extract();
+                                    WriteFile(told, std::to_string(prompts.messages.size()));
+                                }),
+                                0);
+                      EXPECT_EQ(Snapshot(out), expected);
+                      EXPECT_EQ(ReadFile(told), left_some ? "1" : "0");
+                  });
+    EXPECT_GT(rounds_that_left_some, 0U);
+}
+
+TEST_F(KilledRuns, OnlyTheTemporariesOfRunsThatAreGoneGo)
+{
+    ASSERT_EQ(Run([&] { Store(box, {in + "/a"}); }), 0);
+    MakeDirs(out);
+    test::Forked writing([&] {
+        WriteFile(out + "/" + MakeOwnTemporaryName(TemporaryContents::Plaintext), "half");
+        pause();
+        return 0;
+    });
+    while (Temporaries(out).empty())
+        std::this_thread::yield();
+    const auto extract = [&] {
+        return Run([&] { Reopen(box)->GetRoot().ExtractAll(Path(out), {.replace = ReplaceAlways}); });
+    };
+
+    ASSERT_EQ(extract(), 0);
+    EXPECT_EQ(Temporaries(out).size(), 1U);
+    writing.kill();
+    ASSERT_EQ(extract(), 0);
+    EXPECT_THAT(Temporaries(out), IsEmpty());
+    EXPECT_EQ(Snapshot(out), (Tree{{"a", "alpha"}}));
+}
+
+struct KilledOperation {
+    const char* name;
+    StorageKind kind;
+    bool exists_before;
+    std::function<void(const std::string& box, const std::string& in)> run;
+};
+
+class KilledWrites : public KilledRuns, public testing::WithParamInterface<KilledOperation> {};
+
+TEST_P(KilledWrites, LeaveNoHalfMadeFileOrHiddenCopyAndTheNextRunWorks)
+{
+    const KilledOperation& operation = GetParam();
+    const auto lay = [&] {
+        unlink(box.c_str());
+        if (operation.exists_before) {
+            ASSERT_EQ(Run([&] { Store(box, {in + "/a", in + "/sub"}, operation.kind); }), 0);
+        }
+    };
+    lay();
+    const auto old_size = operation.exists_before ? std::filesystem::file_size(box) : 0;
+
+    KillAtMoments(
+        lay, [&] { operation.run(box, in); },
+        [&] {
+            if (Exists(box)) {
+                VerifyStorageFile(Path(box));
+                EXPECT_THAT(StoredTree(box), testing::Contains(testing::Key("a")));
+            } else {
+                EXPECT_FALSE(operation.exists_before);
+            }
+            // The next run of the same kind, or an update, clears what the killed one left.
+            ASSERT_EQ(Run([&] { Store(box, {in + "/next"}, operation.kind); }), 0);
+            EXPECT_THAT(Temporaries(dir.path()), IsEmpty());
+            VerifyStorageFile(Path(box));
+            EXPECT_EQ(StoredTree(box).at("next"), "next");
+            // What a dead update wrote is cut off, not kept as dead space.
+            if (operation.exists_before) {
+                EXPECT_LT(std::filesystem::file_size(box), old_size + 1'000'000);
+            }
+        });
+}
+
+void CreateAnew(const std::string& box, const std::string& in)
+{
+    const auto storage = NewStorage(box);
+    storage->GetRoot().RunAdd({Path(in + "/a"), Path(in + "/sub")}, {});
+    storage->Close();
+}
+
+void Replace(const std::string& box, const std::string& in)
+{
+    const auto storage =
+        CreateStorage(Path(box), StorageKind::Container, PasswordKey(), IfExists::Replace, QuickAlgorithms());
+    storage->GetRoot().RunAdd({Path(in + "/a"), Path(in + "/sub")}, {});
+    storage->Close();
+}
+
+void Compress(const std::string& box, const std::string&)
+{
+    Reopen(box, OpenMode::Update)->Compress();
+}
+
+void UpdateBackup(const std::string& box, const std::string& in)
+{
+    Store(box, {in + "/sub"}, StorageKind::Backup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , KilledWrites,
+    testing::Values(KilledOperation{"Creation", StorageKind::Container, false, CreateAnew},
+                    KilledOperation{"Replacement", StorageKind::Container, true, Replace},
+                    KilledOperation{"Compression", StorageKind::Container, true, Compress},
+                    KilledOperation{"BackupUpdate", StorageKind::Backup, true, UpdateBackup}),
+    [](const auto& test) { return test.param.name; });
+
+} // namespace
+} // namespace velkarn

@@ -101,7 +101,14 @@ void ReplacementFile::publish(const xstring& name, bool replace)
     const auto existing = replace ? platform::Existing::Replace : platform::Existing::Keep;
     Check(platform::Rename(temporary_.native(), name.native(), existing), u"xfile::move_file : ", path_);
     committed_ = true;
-    SyncParentDir(name);
+    try {
+        SyncParentDir(name);
+    } catch (...) {
+        // A new file whose name may not last is not there at all: nothing that failed is left to be found.
+        if (!replace)
+            (void)platform::RemoveFile(name.native());
+        throw;
+    }
 }
 
 } // namespace dori

@@ -122,10 +122,14 @@ void StorageFile::Commit(const AgentData* agent_data, ByteView directory)
         writer_.reset();
         if (check_sibling_)
             check_sibling_(sibling_->temporary_path(), read_back ? &*read_back : nullptr);
-        if (replaces_)
+        if (replaces_) {
             sibling_->commit();
-        else
+        } else {
+            // Whoever took the name meanwhile keeps it.
+            if (FindFileStatus(path_, Links::NoFollow))
+                throw velkarn_error("STORAGE.ERR_FILE_REPLACED", path_);
             sibling_->commit_new();
+        }
     }
     committed_ = true;
 }

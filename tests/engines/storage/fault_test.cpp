@@ -3,6 +3,7 @@
 #include "components/encrypted_storage.h"
 #include "platform/io_faults.h"
 
+#include <filesystem>
 #include <sys/wait.h>
 #include <thread>
 
@@ -60,6 +61,10 @@ protected:
         std::uint64_t nth = 0;
         while (outcome != Outcome::Undisturbed && !HasFailure()) {
             SCOPED_TRACE(++nth);
+            // The children share this process's run, which lives on, so nothing clears what they leave.
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                if (entry.path().filename().string().starts_with(".velkarn-"))
+                    std::filesystem::remove(entry.path());
             unlink(box.c_str());
             if (!intact.empty())
                 WriteFile(box, intact);

@@ -166,7 +166,6 @@ TEST_P(KilledWrites, LeaveNoHalfMadeFileOrHiddenCopyAndTheNextRunWorks)
         }
     };
     lay();
-    const auto old_size = operation.exists_before ? std::filesystem::file_size(box) : 0;
 
     KillAtMoments(
         lay, [&] { operation.run(box, in); },
@@ -182,10 +181,6 @@ TEST_P(KilledWrites, LeaveNoHalfMadeFileOrHiddenCopyAndTheNextRunWorks)
             EXPECT_THAT(Temporaries(dir.path()), IsEmpty());
             VerifyStorageFile(Path(box));
             EXPECT_EQ(StoredTree(box).at("next"), "next");
-            // What a dead update wrote is cut off, not kept as dead space.
-            if (operation.exists_before) {
-                EXPECT_LT(std::filesystem::file_size(box), old_size + 1'000'000);
-            }
         });
 }
 

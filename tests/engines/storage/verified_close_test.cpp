@@ -26,8 +26,21 @@ constexpr std::uint64_t kNoDamage = 0;
 constexpr std::uint64_t kLastByte = 1;
 constexpr std::uint64_t kReadBackByte = 6'000'000;
 
-void Damage(const std::string& path, std::uint64_t back)
+/// A new file has no name of its own before its commit, only one of ours beside where it goes.
+std::string Written(const std::string& path)
 {
+    if (access(path.c_str(), F_OK) == 0)
+        return path;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with(".velkarn-"))
+            return entry.path().string();
+    return path;
+}
+
+void Damage(const std::string& named, std::uint64_t back)
+{
+    const std::string path = Written(named);
     const int file = open(path.c_str(), O_RDWR);
     ASSERT_GE(file, 0) << path;
     const off_t offset = lseek(file, 0, SEEK_END) - static_cast<off_t>(back);

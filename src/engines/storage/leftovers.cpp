@@ -19,7 +19,10 @@ try {
     std::vector<Leftover> shredded;
     for (Leftover& leftover : FindLeftovers(folder)) {
         if (leftover.contents == TemporaryContents::Ciphertext || leftover.kind != platform::FileKind::File) {
-            cleared += static_cast<bool>(platform::RemoveFile({folder, leftover.name.native()}));
+            // Only what the listing found: a name can change hands between the look and the removal.
+            const platform::At entry(folder, leftover.name.native());
+            if (const auto status = platform::Stat(entry); status && status->id == leftover.id)
+                cleared += static_cast<bool>(platform::RemoveFile(entry));
         } else {
             to_shred.push_back(JoinPath(path, leftover.name));
             shredded.push_back(std::move(leftover));

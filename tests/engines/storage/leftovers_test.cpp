@@ -1,7 +1,10 @@
 #include "fixture.h"
 
 #include "base/temp_files.h"
+#include "engines/storage/leftovers.h"
+#include "platform/file_io.h"
 #include "platform/io_faults.h"
+#include "platform/run_mark.h"
 #include "support/core/forked.h"
 #include "support/prompts/scripted_prompts.h"
 
@@ -145,6 +148,44 @@ TEST_F(KilledRuns, OnlyTheTemporariesOfRunsThatAreGoneGo)
     ASSERT_EQ(extract(), 0);
     EXPECT_THAT(Temporaries(out), IsEmpty());
     EXPECT_EQ(Snapshot(out), (Tree{{"a", "alpha"}}));
+}
+
+TEST_F(KilledRuns, AFileThatTakesALeftoversNameAfterTheLookStays)
+{
+    MakeDirs(out);
+    const std::string named = dir / "named";
+    ASSERT_EQ(Run([&] {
+                  const std::string name = MakeOwnTemporaryName(TemporaryContents::Ciphertext);
+                  WriteFile(out + "/" + name, "left");
+                  WriteFile(named, name);
+              }),
+              0);
+    const std::string leftover = out + "/" + ReadFile(named);
+    WriteFile(out + "/mine", "mine");
+    const auto folder = platform::OpenFolder(out, Links::Follow);
+    ASSERT_TRUE(folder);
+    // This run's own mark is on record before anything is counted.
+    (void)platform::ThisRunMark();
+
+    std::uint64_t look = 0;
+    {
+        const IoFault never(Io::Any, UINT64_MAX);
+        ASSERT_EQ(FindLeftovers(folder->get()).size(), 1U);
+        look = never.calls();
+    }
+    std::uint64_t calls = 0;
+    {
+        // The first call after the look that found the leftover gives its name to the user's own file.
+        const platform::IoHook swap([&](Io) {
+            if (++calls == look + 1)
+                std::filesystem::rename(out + "/mine", leftover);
+            return 0;
+        });
+        storage::Leftovers leftovers;
+        leftovers.Clear(folder->get(), Path(out));
+    }
+    ASSERT_GT(calls, look);
+    EXPECT_EQ(ReadFile(leftover), "mine");
 }
 
 struct KilledOperation {

@@ -116,7 +116,8 @@ std::uint8_t MatchWithYubikey(const KeyPolicy& policy, KeyRequest& request)
 std::uint8_t Match(const State& state, KeyRequest& request)
 {
     if (state.policy.ask_user)
-        return RequestKeyMaterial(request, {.ask_user = true});
+        return RequestKeyMaterial(request,
+                                  {.ask_user = true, .required_rights = state.policy.required_rights});
     const KeyPreset& preset = state.policy.preset;
     if (preset.yubikey != YubikeyUse::None)
         return MatchWithYubikey(state.policy, request);
@@ -128,7 +129,7 @@ std::uint8_t Match(const State& state, KeyRequest& request)
     if (!preset.key_file.empty())
         request.key_name = preset.key_file;
     try {
-        return RequestKeyMaterial(request);
+        return RequestKeyMaterial(request, {.required_rights = state.policy.required_rights});
     } catch (const nobody_to_ask&) {
         // In an unattended run, what matters is why anybody had to be asked.
         if (!preset.key_file.empty())

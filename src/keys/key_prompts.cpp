@@ -95,6 +95,11 @@ void ShowWrongKeyBox()
                              Severity::Error);
 }
 
+void ShowKeyRightsBox()
+{
+    GetPrompts().ShowMessage(LookupMessage("KM.TITLE"), LookupMessage("ERR.KEY_RIGHTS"), Severity::Error);
+}
+
 void AskToInsertYubikey()
 {
     using yubikey::YubikeyCode;

@@ -92,6 +92,8 @@ xstring KeySourceText(KeySource source);
 
 /// Tells the user that the material was of no use.
 void ShowWrongKeyBox();
+/// For a key that opens the file but may not do what was asked.
+void ShowKeyRightsBox();
 /// Asks the user to plug the YubiKey in. Throws user_abort when they decline.
 void AskToInsertYubikey();
 

@@ -13,11 +13,27 @@ namespace {
 
 using namespace passwords;
 
+/// Takes the server's answer only when it is a key with every right that is needed; otherwise the record is
+/// as it was, so that other material can be tried.
+bool TakeServedKey(KeyRequest& request, key_server::Client& server, std::uint8_t required_rights,
+                   std::uint8_t& answer)
+{
+    KeyBlockRecord served = request.block;
+    answer = server.MatchKey(served);
+    if (answer & key_answer::kFailed)
+        return false;
+    if ((served.rights & required_rights) != required_rights)
+        return false;
+    request.block = std::move(served);
+    return true;
+}
+
 /// The search for the material that opens one stored key block.
 class KeySearch {
 public:
-    KeySearch(KeyRequest& request, key_server::Client& server)
-        : request_(request), server_(server), block_(request.block.parameters)
+    KeySearch(KeyRequest& request, key_server::Client& server, std::uint8_t required_rights)
+        : request_(request), server_(server), required_rights_(required_rights),
+          block_(request.block.parameters)
     {
         block_.LoadKey(request.block.stored_block);
     }
@@ -86,11 +102,13 @@ private:
         while (!block_.root().IsDefined()) {
             if (Misses(key_kind::kPassword) || (user_only_ && Misses(key_kind::kYubikey))) {
                 const KeyMaterial material = manager_->AskKey(DialogFlags(), request_.prompt_text);
+                std::uint8_t answer = 0;
                 if (material.kind != IDENT_CELLARIN_KEY && material.kind != IDENT_RETRY_REQUEST)
                     Offer(material);
-                else if (const std::uint8_t answer = server_.MatchKey(request_.block);
-                         !(answer & key_answer::kFailed))
+                else if (TakeServedKey(request_, server_, required_rights_, answer))
                     return answer;
+                else if (!(answer & key_answer::kFailed))
+                    ShowKeyRightsBox();
             } else if (Misses(key_kind::kBinaryKey)) {
                 const Guid identifier = manager_->ChooseKeyFile(DialogFlags(), request_.prompt_text);
                 if (identifier.is_null())
@@ -145,6 +163,7 @@ private:
 
     KeyRequest& request_;
     key_server::Client& server_;
+    const std::uint8_t required_rights_;
     CKeyBlock block_;
     KeyManager manager_ = CreateKeyManager();
     PromptFlags flags_ = GetKeyPromptFlags(false) | prompt_flag::kKeyBlock | prompt_flag::kCellarinKeys;
@@ -159,13 +178,13 @@ std::uint8_t AskKeyMaterial(KeyRequest& request, const KeyRequestContext& contex
     key_server::Client& server = context.server ? *context.server : key_server::ProgramClient();
     if (context.ask_user) {
         request.block.cached_passwords.clear();
-        return KeySearch(request, server).AskOnly();
+        return KeySearch(request, server, context.required_rights).AskOnly();
     }
     // A key from the server leaves the passwords at hand for the next request.
-    if (const std::uint8_t answer = server.MatchKey(request.block); !(answer & key_answer::kFailed))
+    if (std::uint8_t answer = 0; TakeServedKey(request, server, context.required_rights, answer))
         return answer;
     const std::vector<xstring> cached_passwords = std::exchange(request.block.cached_passwords, {});
-    return KeySearch(request, server).Run(cached_passwords);
+    return KeySearch(request, server, context.required_rights).Run(cached_passwords);
 }
 
 } // namespace velkarn

@@ -18,6 +18,9 @@ struct KeyRequestContext {
     key_server::Client* server = nullptr;
     /// Nothing at hand and no server answers for the user.
     bool ask_user = false;
+    /// key_rights bits. A key from the server that lacks any of them does not end the search: the user's own
+    /// material may be an alternative with more rights.
+    std::uint8_t required_rights = 0;
 };
 
 /// Fills the record, and returns the answer (key_answer, or the kind bits) that it also writes into the

@@ -1,5 +1,6 @@
 #include "base/byte_io.h"
 #include "base/mutex.h"
+#include "keys/key_block.h"
 #include "keys/request_key.h"
 #include "keys/server/client.h"
 #include "keys_test.h"
@@ -161,6 +162,50 @@ TEST_F(KeyServerTest, PromptsGetKeysFromTheServer)
     EXPECT_EQ(session.get().at(0).stored_block, kReply.stored_block);
     EXPECT_EQ(request.block.key, kReply.key);
     EXPECT_THAT(request.block.cached_passwords, testing::ElementsAre(u"typed before"));
+}
+
+TEST_F(KeyServerTest, AServedKeyWithoutTheNeededRightsGivesWayToTheUsersOwn)
+{
+    // A file made with a key that may only create, and a master password.
+    passwords::CKeyBlock block(kParameters);
+    block.AddKey(std::make_unique<passwords::CPassword>(block, "item", key_rights::kCreate));
+    block.AddKey(std::make_unique<passwords::CPassword>(block, "master"));
+    KeyBlockRecord master;
+    block.Answer(master);
+    const KeyServerReply create_only{.key = SecretBytes(32, 0x5A), .kind = 1, .rights = key_rights::kCreate};
+    const xstring rights_box = LookupMessage("ERR.KEY_RIGHTS");
+
+    struct Case {
+        std::uint8_t required;
+        bool typed; ///< The master comes from the dialog, after the user has chosen the server in vain.
+        const SecretBytes& key;
+    };
+    for (const Case& c : {Case{key_rights::kDecrypt, false, master.key},
+                          {key_rights::kDecrypt, true, master.key},
+                          {key_rights::kCreate, false, create_only.key}}) {
+        SCOPED_TRACE(testing::Message() << int(c.required) << c.typed);
+        boxes_.messages.clear();
+        // A key ends a session, so the second request comes with a handshake of its own.
+        std::vector<std::future<std::vector<KeyServerRequest>>> sessions;
+        for (int i = 0; i < (c.typed ? 2 : 1); ++i)
+            sessions.push_back(Serve({Reply(create_only)}));
+        KeyRequest request{.identifier = IndexedKeyIdent(key_request::kMatch),
+                           .block = {.parameters = kParameters, .stored_block = block.StoreKey()}};
+        if (c.typed) {
+            user_.answers.push_back(KeyChoice{.retry = true});
+            user_.AddPassword("master");
+        } else {
+            request.block.cached_passwords = {u"master"};
+        }
+        EXPECT_NE(RequestKeyMaterial(request, {.server = &client_, .required_rights = c.required}) &
+                      key_answer::kFailed,
+                  key_answer::kFailed);
+        EXPECT_EQ(request.block.key, c.key);
+        EXPECT_EQ(request.block.rights & c.required, c.required);
+        for (auto& session : sessions)
+            EXPECT_EQ(session.get().size(), 1u);
+        EXPECT_EQ(boxes_.messages, c.typed ? std::vector{rights_box} : std::vector<xstring>());
+    }
 }
 
 } // namespace

@@ -121,12 +121,13 @@ CDonePage::CDonePage(const WizardState& state)
 void CDonePage::initializePage()
 {
     const ScanProgress progress = state_.scanner->progress();
-    if (progress.found == 0)
-        result_->setText(Text("RECOVERY.NOTHING_FOUND_TEXT"));
-    else if (progress.recovered == progress.found)
-        result_->setText(Text("RECOVERY.DONE_TEXT"));
-    else
-        result_->setText(Text("RECOVERY.NOT_RECOVERED_TEXT"));
+    QString text = progress.disk_full    ? Text("RECOVERY.DISK_FULL_TEXT", state_.scanner->disk_full_file())
+                   : progress.found == 0 ? Text("RECOVERY.NOTHING_FOUND_TEXT")
+                   : progress.recovered == progress.found ? Text("RECOVERY.DONE_TEXT")
+                                                          : Text("RECOVERY.NOT_RECOVERED_TEXT");
+    if (progress.versioned_paths > 0)
+        text += "\n\n" + Text("RECOVERY.VERSIONS_TEXT", progress.versioned_paths);
+    result_->setText(text);
     counters_->Show(progress);
     folder_->setText(ToQt(state_.target_folder));
 }

@@ -135,8 +135,10 @@ TEST_F(Wizard, ReplacedVersionsComeBackUntilTheContainerIsCompressed)
     ASSERT_EQ(update.exit_code, 0) << update.output;
     ChooseFile();
     EXPECT_EQ(Recover(), "10/10");
-    EXPECT_EQ(ReadFile(recovered + "/source/empty"), "");
-    EXPECT_EQ(ReadFile(recovered + "/source/empty (2)"), "no longer");
+    EXPECT_EQ(ReadFile(recovered + "/source/empty"), "no longer");
+    EXPECT_EQ(ReadFile(recovered + "/source/empty (2)"), "");
+    EXPECT_EQ(TextOf(*wizard, "result"),
+              Text("RECOVERY.DONE_TEXT") + "\n\n" + Text("RECOVERY.VERSIONS_TEXT", 5));
 
     DeleteTree(xstring::from_native(recovered));
     OpenStorage(xstring::from_native(file), OpenMode::Update,
@@ -167,6 +169,27 @@ TEST_F(Wizard, RecoversWhatLiesBeyondADestroyedStart)
     Files expected = Snapshot(source);
     expected.erase("a first");
     EXPECT_EQ(Snapshot(recovered + "/source"), expected);
+}
+
+TEST_F(Wizard, AFullDiskEndsTheScanAndTheResultSaysSoAndWhere)
+{
+    Encrypt();
+    ChooseFile();
+    ExpectPassword("secret");
+    ChooseTarget();
+    const platform::IoFault full(platform::Io::Write, 2, platform::FaultEffect::FailFromThenOn, ENOSPC);
+    ExpectMessage(ToQt(win_error(ErrorCode::DiskFull).message()));
+    Click(*wizard, "scan");
+    ASSERT_TRUE(WaitUntil([&] { return wizard->currentId() == kDonePage; }));
+    EXPECT_TRUE(WaitForDialogs());
+
+    const QString found = TextOf(*wizard, "found"), whole = TextOf(*wizard, "recovered");
+    EXPECT_EQ(found.toInt(), whole.toInt() + 1);
+    EXPECT_FALSE(Exists(failed));
+    const QString before_path = Text("RECOVERY.DISK_FULL_TEXT", xstring(u"|")).section('|', 0, 0);
+    EXPECT_TRUE(
+        TextOf(*wizard, "result").startsWith(before_path + QString::fromStdString(recovered + "/source/")))
+        << TextOf(*wizard, "result").toStdString();
 }
 
 TEST_F(Wizard, AWrongPasswordNeverStartsAScan)

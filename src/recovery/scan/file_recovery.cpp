@@ -1,5 +1,6 @@
 #include "recovery/scan/file_recovery.h"
 
+#include "base/check.h"
 #include "base/error.h"
 #include "base/file_system.h"
 #include "base/path.h"
@@ -19,6 +20,8 @@ constexpr std::uint64_t kReadSize = 256 * 1024;
 struct OutputPath {
     xstring folders;
     xstring name;
+
+    xstring relative() const { return folders.empty() ? name : folders + u"/" + name; }
 };
 
 /// Nothing for a path that climbs or has no name. One that starts at the root stays below the output folder.
@@ -32,12 +35,30 @@ std::optional<OutputPath> ParseStoredPath(const xstring& path)
     return OutputPath{Join(folders, u"/"), name};
 }
 
-void Publish(OutputFile& output, const OutputFolder& root, const OutputPath& path)
+xstring FreeName(const OutputFolder& folder, const xstring& name)
+{
+    return folder.Find(name) ? GetFileName(UniqueFileName(folder.PathOf(name))) : name;
+}
+
+/// `newest` is where this run put the newest version so far; a name that was taken before the run is never
+/// touched.
+void Publish(OutputFile& output, const OutputFolder& root, const OutputPath& path,
+             std::optional<xstring>& newest)
 {
     const OutputFolder folder = root.EnterPath(path.folders);
-    const xstring name =
-        folder.Find(path.name) ? GetFileName(UniqueFileName(folder.PathOf(path.name))) : path.name;
+    if (newest == path.name) {
+        const xstring older = FreeName(folder, path.name);
+        const auto renamed =
+            platform::Rename({folder.descriptor(), path.name.native()}, {folder.descriptor(), older.native()},
+                             platform::Existing::Keep);
+        // Whoever removed it has left the name free.
+        if (!renamed && renamed.error() != ENOENT)
+            ThrowErrno(renamed.error(), folder.PathOf(path.name));
+        newest = older;
+    }
+    const xstring name = FreeName(folder, path.name);
     output.Publish(folder, name, platform::Existing::Keep);
+    newest = name;
 }
 
 } // namespace
@@ -53,23 +74,49 @@ FileRecovery::FileRecovery(const DamagedFile& file, const ScanJob& job, std::fun
 
 bool FileRecovery::RecoverFile(const FoundFile& found)
 {
+    if (disk_full())
+        return false;
+    try {
+        return Recover(found);
+    } catch (const win_error& error) {
+        if (error.code() != ErrorCode::DiskFull)
+            throw;
+        NoteDiskFull(error, writing_);
+        return false;
+    }
+}
+
+bool FileRecovery::Recover(const FoundFile& found)
+{
     const auto path = ParseStoredPath(found.header.path);
     if (!path)
         return false;
+    Versions& versions = versions_[path->relative()];
+    if (++versions.count == 2)
+        ++versioned_;
 
     // The file has a name only once it is known which of the two folders it belongs in.
+    writing_ = JoinPath(JoinPath(target_.path(), xstring(kRecoveredFolder)), path->relative());
     const OutputFolder& recovered = Root(recovered_, kRecoveredFolder);
-    OutputFile output(recovered, path->name);
-    if (WriteContents(found, output) && Attempt([&] { Publish(output, recovered, *path); }))
+    OutputFile output(recovered, path->relative());
+    if (WriteContents(found, output) &&
+        Attempt([&] { Publish(output, recovered, *path, versions.recovered); }))
         return true;
-    Attempt([&] { Publish(output, Root(failed_, kFailedFolder), *path); });
+    if (!disk_full())
+        Attempt([&] { Publish(output, Root(failed_, kFailedFolder), *path, versions.failed); });
     return false;
 }
 
 void FileRecovery::RethrowDiskFull() const
 {
-    if (disk_full_)
-        std::rethrow_exception(disk_full_);
+    if (disk_full())
+        throw win_error(ErrorCode::DiskFull, disk_full_);
+}
+
+void FileRecovery::NoteDiskFull(const win_error& error, const xstring& path)
+{
+    if (error.code() == ErrorCode::DiskFull && !disk_full())
+        disk_full_ = path.empty() ? target_.path() : path;
 }
 
 bool FileRecovery::WriteContents(const FoundFile& found, const OutputFile& output)
@@ -109,8 +156,7 @@ bool FileRecovery::Attempt(const std::function<void()>& step)
         step();
         return true;
     } catch (const win_error& error) {
-        if (error.code() == ErrorCode::DiskFull && !disk_full_)
-            disk_full_ = std::current_exception();
+        NoteDiskFull(error, writing_);
         return false;
     } catch (const generic_error&) {
         return false;

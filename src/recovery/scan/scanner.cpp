@@ -73,12 +73,18 @@ void CScanner::run()
             ++found_;
             if (recovery.RecoverFile(found))
                 ++recovered_;
+            versioned_ = recovery.versioned_paths();
+            // What lies after the file that did not fit is not read, and so not counted.
+            if (recovery.disk_full()) {
+                disk_full_file_ = recovery.disk_full_path();
+                disk_full_ = true;
+                recovery.RethrowDiskFull();
+            }
         }
         if (stop_requested())
             return;
         position_ = search.position();
     }
-    recovery.RethrowDiskFull();
 }
 
 } // namespace velkarn::recovery

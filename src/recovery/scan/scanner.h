@@ -21,6 +21,8 @@ struct ScanProgress {
     std::uint64_t total = 0; ///< Twice the file's size.
     std::uint32_t found = 0;
     std::uint32_t recovered = 0;
+    std::uint32_t versioned_paths = 0; ///< Paths found more than once.
+    bool disk_full = false;            ///< The scan stopped there.
 };
 
 /// Recovers files without trusting any directory: it looks for the encrypted header that follows each file's
@@ -32,7 +34,13 @@ public:
     ~CScanner() override { stop(); }
 
     /// From any thread.
-    ScanProgress progress() const { return {position_ + read_, 2 * size_, found_, recovered_}; }
+    ScanProgress progress() const
+    {
+        return {position_ + read_, 2 * size_, found_, recovered_, versioned_, disk_full_};
+    }
+
+    /// The file that did not fit on the target's disk. Only once the scan has ended.
+    const xstring& disk_full_file() const { return disk_full_file_; }
 
 private:
     void run() override;
@@ -43,6 +51,9 @@ private:
     std::atomic<std::uint64_t> read_ = 0;
     std::atomic<std::uint32_t> found_ = 0;
     std::atomic<std::uint32_t> recovered_ = 0;
+    std::atomic<std::uint32_t> versioned_ = 0;
+    std::atomic<bool> disk_full_ = false;
+    xstring disk_full_file_;
 };
 
 } // namespace velkarn::recovery

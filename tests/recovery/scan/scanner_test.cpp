@@ -113,15 +113,21 @@ TEST_F(Scanner, PutsEachRunOfASparseFileInItsPlace)
     EXPECT_EQ(test::ReadFile(Recovered("hole")), std::string(10, '\0'));
 }
 
-TEST_F(Scanner, KeepsEveryVersionAndSetsDamagedFilesApart)
+TEST_F(Scanner, GivesTheNewestVersionTheNameAndSetsDamagedFilesApart)
 {
+    // An updated container: the later a version lies in the file, the newer it is.
     std::string damaged = Stored("sub/b.txt", test::Noise(300'000));
     damaged[200'000] ^= 1;
-    EXPECT_EQ(
-        Scan(Stored("a.txt", "old") + damaged + Stored("a.txt", "new") + damaged + Stored("A.txt", "other")),
-        Counts(5, 3));
+    CScanner scanner(Job(Stored("a.txt", "old") + damaged + Stored("a.txt", "mid") + damaged +
+                         Stored("A.txt", "other") + Stored("a.txt", "new")));
+    scanner.start();
+    scanner.wait();
+    scanner.rethrow_error();
+    EXPECT_EQ(scanner.progress().found, 6u);
+    EXPECT_EQ(scanner.progress().recovered, 4u);
+    EXPECT_EQ(scanner.progress().versioned_paths, 2u);
     EXPECT_EQ(test::Snapshot(Recovered()),
-              (Files{{"A.txt", "other"}, {"a.txt", "old"}, {"a (2).txt", "new"}}));
+              (Files{{"A.txt", "other"}, {"a.txt", "new"}, {"a (2).txt", "old"}, {"a (3).txt", "mid"}}));
     EXPECT_EQ(test::ReadFile(Failed("sub/b.txt")).substr(0, 1000), test::Noise(300'000).substr(0, 1000));
     EXPECT_TRUE(test::Exists(Failed("sub/b (2).txt")));
 
@@ -142,10 +148,13 @@ TEST_F(Scanner, WritesNothingOutsideItsTwoFolders)
     std::string file;
     for (const char* path : {"../x", "a/../../x", "..", "", "folder/", "link/x", "name", "/top/./a\\b:c"})
         file += Stored(path, "data");
-    EXPECT_EQ(Scan(file), Counts(8, 2));
+    // A later version takes no name that was there before the scan.
+    file += Stored("name", "newer");
+    EXPECT_EQ(Scan(file), Counts(9, 3));
     EXPECT_EQ(test::Snapshot(outside.path()), Files());
     EXPECT_FALSE(test::Exists(*target / "x"));
     EXPECT_EQ(test::ReadFile(Recovered("name (2)")), "data");
+    EXPECT_EQ(test::ReadFile(Recovered("name (3)")), "newer");
     EXPECT_EQ(test::ReadFile(Recovered("top/a\\b:c")), "data");
     EXPECT_EQ(test::ReadFile(Failed("link/x")), "data");
 }
@@ -187,14 +196,29 @@ TEST_F(Scanner, ProgressGrowsWhileALargeLastFileIsWritten)
     EXPECT_GT(scanner.progress().done, contents.size() + large.size() / 2);
 }
 
-TEST_F(Scanner, AFullDiskCostsOnlyTheFileThatDoesNotFitAndIsReported)
+TEST_F(Scanner, AFullDiskStopsTheRecoveryAndNamesTheFileThatDidNotFit)
 {
-    CScanner scanner(Job(Stored("large", "does not fit") + Stored("small", "fits")));
-    const platform::IoFault full(platform::Io::Write, 1, platform::FaultEffect::FailOnce, ENOSPC);
+    std::string contents = Stored("first", "fits") + Stored("sub/large", "does not fit");
+    for (int i = 0; i < 13; ++i)
+        contents += Stored(std::to_string(i).c_str(), "sound");
+    CScanner scanner(Job(contents));
+    const platform::IoFault full(platform::Io::Write, 2, platform::FaultEffect::FailFromThenOn, ENOSPC);
     scanner.start();
     scanner.wait();
-    EXPECT_THROW(scanner.rethrow_error(), win_error);
-    EXPECT_EQ(test::Snapshot(Recovered()), (Files{{"small", "fits"}}));
+    const std::string large = Recovered("sub/large");
+    try {
+        scanner.rethrow_error();
+        ADD_FAILURE() << "The full disk went unreported.";
+    } catch (const win_error& error) {
+        EXPECT_EQ(error.code(), ErrorCode::DiskFull);
+        EXPECT_TRUE(error.message().native().starts_with(large)) << error.message().native();
+    }
+    EXPECT_EQ(scanner.disk_full_file().native(), large);
+    const ScanProgress progress = scanner.progress();
+    EXPECT_TRUE(progress.disk_full);
+    EXPECT_EQ(std::pair(progress.found, progress.recovered), Counts(2, 1));
+    EXPECT_EQ(test::Snapshot(Recovered()), (Files{{"first", "fits"}}));
+    EXPECT_FALSE(test::Exists(Failed()));
 }
 
 TEST_F(Scanner, GetsToTheEndOfAFileThatCannotBeRead)

@@ -93,7 +93,21 @@ CCellarinApp::CCellarinApp(const CellarinOptions& options)
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &*window_,
                      Guard([this] { SaveAtSessionEnd(); }));
 
-    server_.emplace(key_server::ServerContext{[this] { return database_.snapshot(); }, ReportForgery});
+    // A key is stored before it is handed out, for a file may depend on it from then on. Saving only then,
+    // and only what is handed out, leaves Discard its meaning for everything else.
+    server_.emplace(key_server::ServerContext{
+        [this] { return database_.snapshot(); }, ReportForgery,
+        [this](const KeyDatabase& current, std::span<const KEY_ELEMENT> items) {
+            try {
+                database_.Keep(current, items);
+            } catch (const generic_error& error) {
+                // The program that asked hears of the refusal at once; the user reads why here.
+                PostToGui(&*window_, [text = Text("CELLARIN.ERR_KEY_NOT_KEPT", error.message())] {
+                    ShowTopmostErrorBox(ProgramTitle(), text);
+                });
+                throw;
+            }
+        }});
     key_server::AnnounceCellarinActivated();
 }
 

@@ -12,6 +12,7 @@
 #include "suite/storage_access.h"
 #include "suite/velkarn_error.h"
 
+#include <algorithm>
 #include <ctime>
 
 namespace velkarn::passwords {
@@ -68,14 +69,16 @@ DatabaseFile::DatabaseFile(DatabaseLocation location, KeyCallback ask_key, KeyCa
       ask_user_(ask_user ? std::move(ask_user) : ask_key_)
 {}
 
-KeyCallback DatabaseFile::Remembering()
+KeyCallback DatabaseFile::Remembering(bool may_ask)
 {
-    return [this](KeyRequest& request) {
+    return [this, may_ask](KeyRequest& request) {
         if (!key_.key.empty() && request.block.stored_block == key_.stored_block) {
             request.block = key_;
             request.identifier = IndexedKeyIdent(key_.kind);
             return;
         }
+        if (!may_ask)
+            throw velkarn_error("ERR.WRONG_PASSWORD_KEY");
         ask_key_(request);
         const std::uint8_t answer = KeyIdentCode(request.identifier);
         if (answer != key_answer::kCancelled && !(answer & key_answer::kFailed)) {
@@ -88,6 +91,7 @@ KeyCallback DatabaseFile::Remembering()
 
 void DatabaseFile::Create()
 {
+    const std::scoped_lock lock(file_mutex_);
     handler_ = CreateComponent(class_id::kFormat8Handler);
     if (!handler_)
         throw app_error(u"Unable to instantiate secure storage handler.");
@@ -110,17 +114,17 @@ void DatabaseFile::Create()
     modified_ = true;
 }
 
-void DatabaseFile::OpenStorage()
+void DatabaseFile::OpenStorage(bool may_ask)
 {
     handler_.reset();
     handler_ = OpenHandler(location_.path, location_.shared ? OpenMode::ReadOnly : OpenMode::ReadWrite,
-                           Remembering());
+                           Remembering(may_ask));
 }
 
-void DatabaseFile::HoldFile()
+void DatabaseFile::HoldFile(bool may_ask)
 {
     try {
-        OpenStorage();
+        OpenStorage(may_ask);
     } catch (const generic_error&) {
         // The next save opens it, or says why it cannot.
     }
@@ -128,14 +132,17 @@ void DatabaseFile::HoldFile()
 
 void DatabaseFile::Open()
 {
+    const std::scoped_lock lock(file_mutex_);
     OpenStorage();
     limited_rights_ = (storage().GetCapabilities() & kFullRights) != kFullRights;
     Publish(LoadKeyDatabase(*storage().GetRootObject()));
+    stored_ = snapshot();
     modified_ = items_deleted_ = false;
 }
 
 void DatabaseFile::Restore(const xstring& source)
 {
+    const std::scoped_lock lock(file_mutex_);
     const KeyBlockRecord old_key = key_;
     KeyDatabase keys;
     try {
@@ -157,6 +164,7 @@ void DatabaseFile::Restore(const xstring& source)
     }
     // Nothing may fail from here on, or the old keys could be saved over the new file.
     Publish(std::move(keys));
+    stored_ = snapshot();
     modified_ = items_deleted_ = false;
     HoldFile();
 }
@@ -190,21 +198,40 @@ void DatabaseFile::Delete(KEY_ELEMENT id)
 
 void DatabaseFile::Save()
 {
+    const std::scoped_lock lock(file_mutex_);
+    const std::shared_ptr<const KeyDatabase> current = snapshot();
+    Write(*current, true);
+    stored_ = current;
+    modified_ = items_deleted_ = false;
+}
+
+void DatabaseFile::Keep(const KeyDatabase& current, std::span<const KEY_ELEMENT> items)
+{
+    const std::scoped_lock lock(file_mutex_);
+    if (std::ranges::all_of(items, [&](KEY_ELEMENT id) { return SameKeyItem(*stored_, current, id); }))
+        return;
+    auto kept = std::make_shared<const KeyDatabase>(WithItems(*stored_, current, items));
+    Write(*kept, false);
+    stored_ = std::move(kept);
+}
+
+void DatabaseFile::Write(const KeyDatabase& database, bool may_ask)
+{
     if (!handler_ || !storage().GetRootObject())
-        OpenStorage();
+        OpenStorage(may_ask);
     try {
-        SaveKeyDatabase(*snapshot(), *storage().GetRootObject());
+        SaveKeyDatabase(database, *storage().GetRootObject());
         storage().Close();
     } catch (const generic_error&) {
         storage().Rollback();
         throw;
     }
-    modified_ = items_deleted_ = false;
-    HoldFile();
+    HoldFile(may_ask);
 }
 
 void DatabaseFile::Backup(const xstring& target) const
 {
+    const std::scoped_lock lock(file_mutex_);
     ReplacementFile copy(target, kPrivateFileMode);
     CopyInto(copy, location_.path);
     copy.commit();
@@ -212,6 +239,7 @@ void DatabaseFile::Backup(const xstring& target) const
 
 void DatabaseFile::Export(const xstring& folder) const
 {
+    const std::scoped_lock lock(file_mutex_);
     OpenHandler(location_.path, OpenMode::ReadOnly, ask_user_);
     ExportKeyDatabase(*snapshot(), folder);
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <mutex>
+#include <span>
 
 namespace velkarn::passwords {
 
@@ -17,7 +18,7 @@ DatabaseLocation GetDatabasePath();
 xstring GetDatabaseBackupPath(const xstring& database, const xstring& folder);
 
 /// The open key database and its unsaved changes. Whatever fails, the file keeps every key that was saved.
-/// Only `snapshot` may be called by several threads at once.
+/// Only `snapshot` and `Keep` may be called by several threads at once.
 class DatabaseFile {
 public:
     /// `ask_user` puts Export's question to the user even where `ask_key` answers from a preset; without it,
@@ -44,6 +45,10 @@ public:
 
     /// May be called again, also after a failure.
     void Save();
+    /// Makes the file hold the items as `current` has them, before a new key made of them protects anything,
+    /// and none of the other changes, which Discard may still drop. Does nothing when it holds them already.
+    /// Never asks the user; throws when they cannot be stored.
+    void Keep(const KeyDatabase& current, std::span<const KEY_ELEMENT> items);
     /// The changes made so far no longer ask to be saved.
     void Discard() { modified_ = items_deleted_ = false; }
     /// Copies the file, which lacks the unsaved changes; replaces the target.
@@ -54,12 +59,13 @@ public:
 private:
     /// Answers from `key_` for the file that it belongs to; every commit closes the storage, and the user
     /// must not be asked at each.
-    KeyCallback Remembering();
+    KeyCallback Remembering(bool may_ask = true);
     IEncryptedStorage& storage() const { return handler_->As<IEncryptedStorage>(); }
-    void OpenStorage();
+    void OpenStorage(bool may_ask = true);
     /// While the file is open, no other program of the suite overwrites or shreds it.
-    void HoldFile();
+    void HoldFile(bool may_ask = true);
     void Publish(KeyDatabase database);
+    void Write(const KeyDatabase& database, bool may_ask);
 
     const DatabaseLocation location_;
     const KeyCallback ask_key_;
@@ -72,6 +78,10 @@ private:
 
     mutable std::mutex snapshot_mutex_;
     std::shared_ptr<const KeyDatabase> snapshot_ = std::make_shared<KeyDatabase>();
+    /// Held by whatever reaches the file, for `Keep` comes from other threads.
+    mutable std::recursive_mutex file_mutex_;
+    /// What the file holds, at the indexes of the items in memory.
+    std::shared_ptr<const KeyDatabase> stored_ = std::make_shared<KeyDatabase>();
 };
 
 } // namespace velkarn::passwords

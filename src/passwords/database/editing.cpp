@@ -3,6 +3,7 @@
 #include "base/format.h"
 
 #include <algorithm>
+#include <set>
 
 namespace velkarn::passwords {
 namespace {
@@ -43,6 +44,27 @@ void DeleteItem(KeyDatabase& database, KEY_ELEMENT id)
 {
     ReleaseElements(database, id);
     database.item(id).flags |= ITEM_DELETED;
+}
+
+KeyDatabase WithItems(KeyDatabase stored, const KeyDatabase& current, std::span<const KEY_ELEMENT> items)
+{
+    std::set<KEY_ELEMENT> pending(items.begin(), items.end()), copied;
+    const auto add_bonds = [&](const KeyItem& item) {
+        pending.insert(item.elements.begin(), item.elements.end());
+        if (item.owner)
+            pending.insert(*item.owner);
+    };
+    while (!pending.empty()) {
+        const KEY_ELEMENT id = pending.extract(pending.begin()).value();
+        if (!copied.insert(id).second)
+            continue;
+        // Each is copied once, so what it has here is still what it had before.
+        if (id.index < stored.count(id.folder))
+            add_bonds(stored.item(id));
+        CopyItem(current, stored, id);
+        add_bonds(current.item(id));
+    }
+    return stored;
 }
 
 bool IsNameTaken(const KeyDatabase& database, FolderType folder, const xstring& name,

@@ -21,6 +21,10 @@ void SetItemProperties(KeyDatabase& database, KEY_ELEMENT id, ItemProperties pro
 /// Its elements become items of their own again.
 void DeleteItem(KeyDatabase& database, KEY_ELEMENT id);
 
+/// `stored` with the items as `current` has them, at the same indexes, and with every item whose bonds they
+/// change, so that owners and elements agree; nothing else of `current`.
+KeyDatabase WithItems(KeyDatabase stored, const KeyDatabase& current, std::span<const KEY_ELEMENT> items);
+
 /// By another live item of the folder; `name` is in its normal form.
 bool IsNameTaken(const KeyDatabase& database, FolderType folder, const xstring& name,
                  std::optional<KEY_ELEMENT> except = {});

@@ -76,6 +76,36 @@ KEY_ELEMENT KeyDatabase::append(FolderType folder)
     return {folder, count(folder) - 1};
 }
 
+bool SameKeyItem(const KeyDatabase& first, const KeyDatabase& second, KEY_ELEMENT id)
+{
+    const auto present = [&](const KeyDatabase& database) {
+        return id.index < database.count(id.folder) && database.item(id).live();
+    };
+    if (!present(first) || !present(second))
+        return false;
+    switch (id.folder) {
+    case FOLDER_PASSWORDS: return first.passwords[id.index].password == second.passwords[id.index].password;
+    case FOLDER_BINARY_KEYS:
+        return SameBytes(first.binary_keys[id.index].material, second.binary_keys[id.index].material);
+    case FOLDER_YUBIKEYS: return SameBytes(first.yubikeys[id.index].secret, second.yubikeys[id.index].secret);
+    default: return first.item(id).elements == second.item(id).elements;
+    }
+}
+
+void CopyItem(const KeyDatabase& from, KeyDatabase& to, KEY_ELEMENT id)
+{
+    while (to.count(id.folder) <= id.index)
+        to.item(to.append(id.folder)).flags = ITEM_DELETED;
+    const std::uint32_t i = id.index;
+    switch (id.folder) {
+    case FOLDER_PASSWORDS: to.passwords[i] = from.passwords.at(i); break;
+    case FOLDER_BINARY_KEYS: to.binary_keys[i] = from.binary_keys.at(i); break;
+    case FOLDER_YUBIKEYS: to.yubikeys[i] = from.yubikeys.at(i); break;
+    case FOLDER_COMPOSITES: to.composites[i] = from.composites.at(i); break;
+    default: to.groups.at(i) = from.groups.at(i); break;
+    }
+}
+
 ItemReference GetItemReference(const KeyDatabase& database, KEY_ELEMENT id)
 {
     return {id.folder, id.index, ContentCrc(database, id)};

@@ -125,6 +125,12 @@ struct KeyDatabase {
     KEY_ELEMENT append(FolderType folder);
 };
 
+/// Whether the item is live in both and has the same secret, or the same elements, in both.
+bool SameKeyItem(const KeyDatabase& first, const KeyDatabase& second, KEY_ELEMENT id);
+/// Makes the item of `to` what it is in `from`. Where `to` lacks the index, the folder is filled up to it
+/// with deleted items, which no file keeps.
+void CopyItem(const KeyDatabase& from, KeyDatabase& to, KEY_ELEMENT id);
+
 /// The token by which another program names the item. It holds for as long as the item's content does.
 ItemReference GetItemReference(const KeyDatabase& database, KEY_ELEMENT id);
 /// The live item that the reference names, if there is one.

@@ -10,8 +10,11 @@ namespace {
 
 using namespace passwords;
 
-KeyPtr CreateItemKey(const KeyDatabase& database, CKeyBlock& block, KEY_ELEMENT id)
+/// Adds to `used` the items that the key is made of.
+KeyPtr CreateItemKey(const KeyDatabase& database, CKeyBlock& block, KEY_ELEMENT id,
+                     std::vector<KEY_ELEMENT>& used)
 {
+    used.push_back(id);
     const KeyItem& item = database.item(id);
     if (id.folder == FOLDER_PASSWORDS)
         return std::make_unique<CPassword>(block, database.passwords[id.index].password, item.rights());
@@ -27,7 +30,7 @@ KeyPtr CreateItemKey(const KeyDatabase& database, CKeyBlock& block, KEY_ELEMENT 
     else
         key = std::make_unique<CCompositeKey>(block, item.rights());
     for (const KEY_ELEMENT& element : item.elements)
-        key->AddSubkey(CreateItemKey(database, block, element));
+        key->AddSubkey(CreateItemKey(database, block, element, used));
     return key;
 }
 
@@ -45,6 +48,9 @@ public:
         case RequestCode::Match: MatchKey(); break;
         case RequestCode::FetchByName: FetchKeyByName(); break;
         }
+        // A new file is about to depend on these.
+        if (!used_.empty() && hooks_.keep)
+            hooks_.keep(used_);
         // Storing a new key also refuses one whose parts have cancelled out.
         KeyBlockRecord record;
         block_.Answer(record);
@@ -59,7 +65,7 @@ private:
         const std::optional<KEY_ELEMENT> id = ValidateItemReference(database_, request_.reference);
         if (!id)
             throw app_error(u"Invalid item requested");
-        block_.AddKey(CreateItemKey(database_, block_, *id));
+        block_.AddKey(CreateItemKey(database_, block_, *id, used_));
         AddMasters();
     }
 
@@ -85,7 +91,7 @@ private:
         for (const FolderType folder : kKeyFolders)
             for (const KEY_ELEMENT& id : database_.items(folder))
                 if (wanted(database_.item(id)))
-                    block_.AddKey(CreateItemKey(database_, block_, id));
+                    block_.AddKey(CreateItemKey(database_, block_, id, used_));
     }
 
     void MatchKey()
@@ -158,6 +164,7 @@ private:
     const KeyServerRequest& request_;
     const RequestHooks& hooks_;
     CKeyBlock block_;
+    std::vector<KEY_ELEMENT> used_;
 };
 
 } // namespace

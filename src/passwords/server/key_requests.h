@@ -11,6 +11,9 @@ struct RequestHooks {
     std::function<void()> report_forgery;
     /// Asked between the slow steps; true ends the request.
     std::function<bool()> stopping;
+    /// Called with the items that a new key is made of, before it is handed out; throws when they cannot be
+    /// kept, and the request is then refused.
+    std::function<void(std::span<const passwords::KEY_ELEMENT> items)> keep;
 };
 
 /// The reply to one message of a client; kRefusal for anything that fails.

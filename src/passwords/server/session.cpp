@@ -32,15 +32,19 @@ void CKeyServerSession::Run()
     const std::optional<platform::PacketSocket> pipe = AcceptClient();
     listener_.reset();
 
-    const RequestHooks hooks{context_.report_forgery,
-                             [this] { return bool(platform::WaitReadable({stop_}, 0)); }};
     SecretBytes buffer(kMaxMessageSize);
     while (pipe && WaitFor(pipe->descriptor(), platform::kForever)) {
         const auto size = pipe->receive(buffer, 0);
         if (!size)
             return;
-        const SecretBytes reply =
-            AnswerRequest(*context_.database(), ByteView(buffer).first(*size), handshake_, hooks);
+        const std::shared_ptr<const passwords::KeyDatabase> database = context_.database();
+        const RequestHooks hooks{context_.report_forgery,
+                                 [this] { return bool(platform::WaitReadable({stop_}, 0)); },
+                                 [&](std::span<const passwords::KEY_ELEMENT> items) {
+                                     if (context_.keep)
+                                         context_.keep(*database, items);
+                                 }};
+        const SecretBytes reply = AnswerRequest(*database, ByteView(buffer).first(*size), handshake_, hooks);
         if (!pipe->send(reply, kConnectTimeoutMs))
             return;
     }

@@ -12,6 +12,10 @@ namespace velkarn::key_server {
 struct ServerContext {
     std::function<std::shared_ptr<const passwords::KeyDatabase>()> database;
     std::function<void()> report_forgery;
+    /// Puts the items, as `database` has them, into the stored file, unless it holds them already. Throws
+    /// when it cannot.
+    std::function<void(const passwords::KeyDatabase& database, std::span<const passwords::KEY_ELEMENT> items)>
+        keep;
 };
 
 /// The private pipe of one authorised client, and the thread that answers on it until the client goes.

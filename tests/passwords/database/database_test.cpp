@@ -111,6 +111,50 @@ TEST_F(DatabaseTest, NoFailureOrCrashLosesASavedKey)
     EXPECT_EQ(Describe(Stored(path)), before);
 }
 
+TEST_F(DatabaseTest, AKeyThatIsHandedOutIsStoredAtOnceWithoutTheOtherChanges)
+{
+    KEY_ELEMENT saved{}, fresh{}, other{}, both{}, late{};
+    file.Change([&](KeyDatabase& keys) { saved = test::AddPassword(keys, u"saved"); });
+    file.Save();
+    file.Change([&](KeyDatabase& keys) {
+        fresh = test::AddPassword(keys, u"fresh");
+        other = test::AddPassword(keys, u"not handed out");
+    });
+    // What the file should hold: all but the item that nobody has been given.
+    const auto without_other = [&] {
+        KeyDatabase expected = *file.snapshot();
+        DeleteItem(expected, other);
+        return Describe(expected);
+    };
+
+    file.Keep(*file.snapshot(), std::vector{fresh});
+    EXPECT_EQ(Describe(Stored(path)), without_other());
+    const std::string stored = test::ReadFile(path);
+    file.Keep(*file.snapshot(), std::vector{fresh, saved});
+    EXPECT_EQ(test::ReadFile(path), stored) << "what the file holds is not stored again";
+
+    // A composite binds its members, which the file must then show bound.
+    file.Change([&](KeyDatabase& keys) {
+        both = test::AddComplexKey(keys, FOLDER_COMPOSITES, {u"both", 7, {saved, fresh}});
+    });
+    file.Keep(*file.snapshot(), std::vector{both, saved, fresh});
+    EXPECT_EQ(Describe(Stored(path)), without_other());
+    EXPECT_TRUE(file.modified()) << "Discard still has something to drop";
+
+    const auto kept = Describe(Stored(path));
+    file.Change([&](KeyDatabase& keys) { late = test::AddPassword(keys, u"late"); });
+    {
+        const platform::IoFault full(platform::Io::Changes, 1, platform::FaultEffect::FailFromThenOn, ENOSPC);
+        EXPECT_THROW(file.Keep(*file.snapshot(), std::vector{late}), win_error);
+    }
+    EXPECT_EQ(Describe(Stored(path)), kept);
+    file.Keep(*file.snapshot(), std::vector{late});
+    EXPECT_EQ(Describe(Stored(path)), without_other());
+    EXPECT_EQ(questions, 1);
+    file.Save();
+    EXPECT_EQ(Describe(Stored(path)), Describe(*file.snapshot()));
+}
+
 TEST_F(DatabaseTest, RestoresOnlyWhatOpensAndKeepsTheOldFile)
 {
     DatabaseFile other({Path(folder / "other.edb")}, test::PasswordKey(u"other"));

@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 namespace velkarn::key_server {
 namespace {
 
@@ -21,7 +23,7 @@ protected:
     {
         request.parameters = parameters;
         const SecretBytes reply =
-            AnswerRequest(keys, *request.Serialize(), handshake, {[this] { ++forgeries; }});
+            AnswerRequest(keys, *request.Serialize(), handshake, {[this] { ++forgeries; }, {}, keep});
         return SameBytes(reply, kRefusal) ? std::nullopt
                                           : std::optional(KeyServerReply::Parse(reply, request, handshake));
     }
@@ -53,6 +55,7 @@ protected:
     const Handshake handshake = Handshake::Start();
     KeyDatabase keys;
     int forgeries = 0;
+    std::function<void(std::span<const KEY_ELEMENT>)> keep;
 };
 
 TEST_F(KeyRequestsTest, EveryKindIsServedAndMatchedAgain)
@@ -132,6 +135,26 @@ TEST_F(KeyRequestsTest, RefusesEveryRequestThatIsCutShortOrUnknown)
     }
     EXPECT_FALSE(Ask({.code = RequestCode::FetchByReference, .reference = {FOLDER_CLIENTS}}));
     EXPECT_FALSE(Ask({.code = RequestCode::FetchByReference, .reference = {FOLDER_PASSWORDS, 1}}));
+}
+
+TEST_F(KeyRequestsTest, ANewKeyIsKeptBeforeItIsHandedOut)
+{
+    const KEY_ELEMENT a = test::AddPassword(keys, u"a"), b = test::AddPassword(keys, u"b");
+    const KEY_ELEMENT both = test::AddComplexKey(keys, FOLDER_COMPOSITES, {u"both", 7, {a, b}});
+    const KEY_ELEMENT master = test::AddPassword(keys, u"boss", kMaster);
+    std::vector<std::set<KEY_ELEMENT>> kept;
+    keep = [&](std::span<const KEY_ELEMENT> items) { kept.emplace_back(items.begin(), items.end()); };
+
+    const KeyServerReply made = Fetch(both).value();
+    ASSERT_TRUE(Fetch(u"both"));
+    ASSERT_TRUE(Match(made)) << "a file that exists needs nothing kept";
+    EXPECT_THAT(kept, testing::Each(std::set{a, b, both, master}));
+    EXPECT_EQ(kept.size(), 2u);
+
+    keep = [](std::span<const KEY_ELEMENT>) { throw app_error(u"No space left on device"); };
+    EXPECT_FALSE(Fetch(both));
+    EXPECT_FALSE(Fetch(u"both"));
+    EXPECT_TRUE(Match(made));
 }
 
 } // namespace

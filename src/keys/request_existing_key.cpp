@@ -4,6 +4,7 @@
 #include "keys/request_key.h"
 #include "keys/server/client.h"
 #include "keys/yubikey/responders.h"
+#include "suite/velkarn_error.h"
 
 #include <set>
 #include <utility>
@@ -181,10 +182,18 @@ std::uint8_t AskKeyMaterial(KeyRequest& request, const KeyRequestContext& contex
         return KeySearch(request, server, context.required_rights).AskOnly();
     }
     // A key from the server leaves the passwords at hand for the next request.
-    if (std::uint8_t answer = 0; TakeServedKey(request, server, context.required_rights, answer))
-        return answer;
+    std::uint8_t served = 0;
+    if (TakeServedKey(request, server, context.required_rights, served))
+        return served;
     const std::vector<xstring> cached_passwords = std::exchange(request.block.cached_passwords, {});
-    return KeySearch(request, server, context.required_rights).Run(cached_passwords);
+    try {
+        return KeySearch(request, server, context.required_rights).Run(cached_passwords);
+    } catch (const nobody_to_ask&) {
+        // With nothing else to try, the key that did open the file says most about what is wrong.
+        if (!(served & key_answer::kFailed) && cached_passwords.empty() && request.key_name.empty())
+            throw velkarn_error("ERR.KEY_RIGHTS");
+        throw;
+    }
 }
 
 } // namespace velkarn

@@ -206,6 +206,16 @@ TEST_F(KeyServerTest, AServedKeyWithoutTheNeededRightsGivesWayToTheUsersOwn)
             EXPECT_EQ(session.get().size(), 1u);
         EXPECT_EQ(boxes_.messages, c.typed ? std::vector{rights_box} : std::vector<xstring>());
     }
+
+    // With nothing else at hand, the served key's lack of rights is what there is to tell.
+    auto session = Serve({Reply(create_only)});
+    KeyRequest request{.identifier = IndexedKeyIdent(key_request::kMatch),
+                       .block = {.parameters = kParameters, .stored_block = block.StoreKey()}};
+    EXPECT_EQ(ErrorOf([&] {
+                  RequestKeyMaterial(request, {.server = &client_, .required_rights = key_rights::kDecrypt});
+              }),
+              LookupMessage("ERR.KEY_RIGHTS"));
+    EXPECT_EQ(session.get().size(), 1u);
 }
 
 } // namespace

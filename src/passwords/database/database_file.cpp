@@ -213,6 +213,8 @@ void DatabaseFile::Keep(const KeyDatabase& current, std::span<const KEY_ELEMENT>
     auto kept = std::make_shared<const KeyDatabase>(WithItems(*stored_, current, items));
     Write(*kept, false);
     stored_ = std::move(kept);
+    // Whatever the window changed meanwhile must still be saved at exit.
+    modified_ = true;
 }
 
 void DatabaseFile::Write(const KeyDatabase& database, bool may_ask)

@@ -5,6 +5,7 @@
 #include "keys/server/database_location.h"
 #include "passwords/database/records.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -73,7 +74,7 @@ private:
     KeyBlockRecord key_;
     ComponentPtr handler_;
     bool limited_rights_ = false;
-    bool modified_ = false;
+    std::atomic<bool> modified_ = false;
     bool items_deleted_ = false;
 
     mutable std::mutex snapshot_mutex_;

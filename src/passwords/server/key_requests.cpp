@@ -48,12 +48,12 @@ public:
         case RequestCode::Match: MatchKey(); break;
         case RequestCode::FetchByName: FetchKeyByName(); break;
         }
-        // A new file is about to depend on these.
-        if (!used_.empty() && hooks_.keep)
-            hooks_.keep(used_);
         // Storing a new key also refuses one whose parts have cancelled out.
         KeyBlockRecord record;
         block_.Answer(record);
+        // A new file is about to depend on these.
+        if (!used_.empty() && hooks_.keep)
+            hooks_.keep(used_);
         return {std::move(record.key), record.kind, record.rights, std::move(record.stored_block)};
     }
 

@@ -40,22 +40,27 @@ xstring FreeName(const OutputFolder& folder, const xstring& name)
     return folder.Find(name) ? GetFileName(UniqueFileName(folder.PathOf(name))) : name;
 }
 
-/// `newest` is where this run put the newest version so far; a name that was taken before the run is never
-/// touched.
+/// `newest` is where this run put the newest version so far in the folder; when that is the real name, the
+/// version moves to the next numbered one. A name that was taken before the run is never touched.
+void StepAside(const OutputFolder& root, const OutputPath& path, std::optional<xstring>& newest)
+{
+    if (newest != path.name)
+        return;
+    const OutputFolder folder = root.EnterPath(path.folders);
+    const xstring older = FreeName(folder, path.name);
+    const auto renamed = platform::Rename({folder.descriptor(), path.name.native()},
+                                          {folder.descriptor(), older.native()}, platform::Existing::Keep);
+    // Whoever removed it has left the name free.
+    if (!renamed && renamed.error() != ENOENT)
+        ThrowErrno(renamed.error(), folder.PathOf(path.name));
+    newest = older;
+}
+
 void Publish(OutputFile& output, const OutputFolder& root, const OutputPath& path,
              std::optional<xstring>& newest)
 {
+    StepAside(root, path, newest);
     const OutputFolder folder = root.EnterPath(path.folders);
-    if (newest == path.name) {
-        const xstring older = FreeName(folder, path.name);
-        const auto renamed =
-            platform::Rename({folder.descriptor(), path.name.native()}, {folder.descriptor(), older.native()},
-                             platform::Existing::Keep);
-        // Whoever removed it has left the name free.
-        if (!renamed && renamed.error() != ENOENT)
-            ThrowErrno(renamed.error(), folder.PathOf(path.name));
-        newest = older;
-    }
     const xstring name = FreeName(folder, path.name);
     output.Publish(folder, name, platform::Existing::Keep);
     newest = name;
@@ -100,10 +105,16 @@ bool FileRecovery::Recover(const FoundFile& found)
     const OutputFolder& recovered = Root(recovered_, kRecoveredFolder);
     OutputFile output(recovered, path->relative());
     if (WriteContents(found, output) &&
-        Attempt([&] { Publish(output, recovered, *path, versions.recovered); }))
+        Attempt([&] { Publish(output, recovered, *path, versions.recovered); })) {
+        // An older version that failed must not pass for the newest one.
+        if (failed_)
+            Attempt([&] { StepAside(*failed_, *path, versions.failed); });
         return true;
-    if (!disk_full())
-        Attempt([&] { Publish(output, Root(failed_, kFailedFolder), *path, versions.failed); });
+    }
+    if (!disk_full() &&
+        Attempt([&] { Publish(output, Root(failed_, kFailedFolder), *path, versions.failed); }))
+        // Nor may an older whole one, when the newest is damaged.
+        Attempt([&] { StepAside(recovered, *path, versions.recovered); });
     return false;
 }
 

@@ -13,8 +13,9 @@ inline constexpr const char* kRecoveredFolder = "Velkarn Recovered Files";
 inline constexpr const char* kFailedFolder = "Velkarn Failed Recovery";
 
 /// Writes out the files whose headers were found, one at a time, in the order of the damaged file. Where a
-/// path comes more than once, each new version takes the name and the one that had it steps aside to a
-/// numbered name, so that the newest lies under the real name. It never replaces anything.
+/// path comes more than once, each new version takes the name and the one that had it, in either folder,
+/// steps aside to a numbered name, so that only the newest lies under the real name. It never replaces
+/// anything.
 class FileRecovery {
 public:
     /// `read` hears of every piece of a file's data that has been read.

@@ -138,6 +138,28 @@ TEST_F(Scanner, GivesTheNewestVersionTheNameAndSetsDamagedFilesApart)
     }
 }
 
+TEST_F(Scanner, OnlyTheNewestVersionHasTheNameWhetherItIsWholeOrDamaged)
+{
+    const auto version = [&](const std::string& contents, bool whole) {
+        std::string stored = Stored("notes.txt", contents);
+        if (!whole)
+            stored[contents.size() / 2] ^= 1;
+        return stored;
+    };
+    const std::string v1 = test::Noise(60), v2 = v1 + "2", v3 = v1 + "3", v4 = v1 + "4";
+    EXPECT_EQ(Scan(version(v1, true) + version(v2, false)), Counts(2, 1));
+    EXPECT_EQ(test::Snapshot(Recovered()), (Files{{"notes (2).txt", v1}}));
+    EXPECT_TRUE(test::Exists(Failed("notes.txt")));
+
+    target.emplace();
+    EXPECT_EQ(Scan(version(v1, true) + version(v2, false) + version(v3, true) + version(v4, false)),
+              Counts(4, 2));
+    EXPECT_EQ(test::Snapshot(Recovered()), (Files{{"notes (2).txt", v1}, {"notes (3).txt", v3}}));
+    EXPECT_TRUE(test::Exists(Failed("notes.txt")));
+    EXPECT_TRUE(test::Exists(Failed("notes (2).txt")));
+    EXPECT_EQ(test::ReadFile(Failed("notes.txt")).size(), v4.size());
+}
+
 TEST_F(Scanner, WritesNothingOutsideItsTwoFolders)
 {
     test::TempDir outside;

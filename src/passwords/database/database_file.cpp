@@ -210,11 +210,15 @@ void DatabaseFile::Keep(const KeyDatabase& current, std::span<const KEY_ELEMENT>
     const std::scoped_lock lock(file_mutex_);
     if (std::ranges::all_of(items, [&](KEY_ELEMENT id) { return SameKeyItem(*stored_, current, id); }))
         return;
-    auto kept = std::make_shared<const KeyDatabase>(WithItems(*stored_, current, items));
+    // The window may have changed or replaced them while the key was made; it is the memory that the file
+    // must follow.
+    const std::shared_ptr<const KeyDatabase> now = snapshot();
+    if (!std::ranges::all_of(items, [&](KEY_ELEMENT id) { return SameKeyItem(current, *now, id); }))
+        throw velkarn_error("CELLARIN.ERR_KEY_CHANGED");
+    auto kept = std::make_shared<const KeyDatabase>(WithItems(*stored_, *now, items));
     Write(*kept, false);
+    // The other changes still ask to be saved, or not, as they did: after Discard, nothing does.
     stored_ = std::move(kept);
-    // Whatever the window changed meanwhile must still be saved at exit.
-    modified_ = true;
 }
 
 void DatabaseFile::Write(const KeyDatabase& database, bool may_ask)

@@ -48,7 +48,8 @@ public:
     void Save();
     /// Makes the file hold the items as `current` has them, before a new key made of them protects anything,
     /// and none of the other changes, which Discard may still drop. Does nothing when it holds them already.
-    /// Never asks the user; throws when they cannot be stored.
+    /// Never asks the user; throws when they cannot be stored, or when memory no longer holds them as
+    /// `current` does.
     void Keep(const KeyDatabase& current, std::span<const KEY_ELEMENT> items);
     /// The changes made so far no longer ask to be saved.
     void Discard() { modified_ = items_deleted_ = false; }

@@ -155,6 +155,43 @@ TEST_F(DatabaseTest, AKeyThatIsHandedOutIsStoredAtOnceWithoutTheOtherChanges)
     EXPECT_EQ(Describe(Stored(path)), Describe(*file.snapshot()));
 }
 
+TEST_F(DatabaseTest, AKeyIsNotStoredOverWhatTheWindowChangedMeanwhileNorUndoesDiscard)
+{
+    DatabaseFile other({Path(folder / "other.edb")}, test::PasswordKey());
+    other.Create();
+    other.Change([](KeyDatabase& keys) {
+        test::AddPassword(keys, u"x");
+        test::AddPassword(keys, u"y");
+    });
+    other.Save();
+
+    KEY_ELEMENT fresh{};
+    file.Change([&](KeyDatabase& keys) {
+        test::AddPassword(keys, u"a");
+        fresh = test::AddPassword(keys, u"fresh");
+    });
+    // A request took the keys as they were, and then the window moved on.
+    const std::shared_ptr<const KeyDatabase> before = file.snapshot();
+    const std::string empty = test::ReadFile(path);
+    file.Change([&](KeyDatabase& keys) { keys.passwords[fresh.index].password = u"edited"; });
+    EXPECT_THROW(file.Keep(*before, std::vector{fresh}), generic_error);
+    EXPECT_EQ(test::ReadFile(path), empty);
+
+    file.Restore(Path(folder / "other.edb"));
+    EXPECT_THROW(file.Keep(*before, std::vector{fresh}), generic_error);
+    EXPECT_EQ(Describe(Stored(path)), Describe(*other.snapshot())) << "the restored y stays";
+
+    // What Discard dropped does not come back with the next key that is handed out.
+    KEY_ELEMENT late{};
+    file.Change([&](KeyDatabase& keys) {
+        test::AddPassword(keys, u"dropped");
+        late = test::AddPassword(keys, u"late");
+    });
+    file.Discard();
+    file.Keep(*file.snapshot(), std::vector{late});
+    EXPECT_FALSE(file.modified());
+}
+
 TEST_F(DatabaseTest, RestoresOnlyWhatOpensAndKeepsTheOldFile)
 {
     DatabaseFile other({Path(folder / "other.edb")}, test::PasswordKey(u"other"));

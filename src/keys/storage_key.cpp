@@ -8,7 +8,7 @@ namespace velkarn {
 namespace {
 
 KeyBlockRecord ObtainKey(const KeyCallback& callback, std::uint8_t code, const KeyParameters& parameters,
-                         ByteView stored_block, const xstring& prompt_text)
+                         ByteView stored_block, const xstring& prompt_text, std::uint8_t required_rights = 0)
 {
     KeyRequest request;
     request.identifier = IndexedKeyIdent(code);
@@ -18,7 +18,7 @@ KeyBlockRecord ObtainKey(const KeyCallback& callback, std::uint8_t code, const K
     if (callback)
         callback(request);
     else
-        RequestKeyMaterial(request);
+        RequestKeyMaterial(request, {.required_rights = required_rights});
     RequireKeyAnswer(KeyIdentCode(request.identifier));
 
     KeyBlockRecord& record = request.block;
@@ -51,9 +51,10 @@ KeyBlockRecord CreateStorageKey(const KeyCallback& callback, const KeyParameters
 }
 
 KeyBlockRecord MatchStorageKey(const KeyCallback& callback, const KeyParameters& parameters,
-                               ByteView stored_block, const xstring& prompt_text)
+                               ByteView stored_block, const xstring& prompt_text,
+                               std::uint8_t required_rights)
 {
-    return ObtainKey(callback, key_request::kMatch, parameters, stored_block, prompt_text);
+    return ObtainKey(callback, key_request::kMatch, parameters, stored_block, prompt_text, required_rights);
 }
 
 } // namespace velkarn

@@ -15,8 +15,10 @@ KeyParameters MakeKeyParameters(const HashSettings& hash, const CipherSettings& 
 KeyBlockRecord CreateStorageKey(const KeyCallback& callback, const KeyParameters& parameters,
                                 const xstring& prompt_text);
 
-/// The answer holds the key, its kind and its rights.
+/// The answer holds the key, its kind and its rights. Without a callback, a key from the key server that
+/// lacks any of `required_rights` (key_rights bits) lets the search go on with the user's own material.
 KeyBlockRecord MatchStorageKey(const KeyCallback& callback, const KeyParameters& parameters,
-                               ByteView stored_block, const xstring& prompt_text);
+                               ByteView stored_block, const xstring& prompt_text,
+                               std::uint8_t required_rights = 0);
 
 } // namespace velkarn

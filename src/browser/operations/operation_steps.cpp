@@ -14,8 +14,8 @@ void OperationResult::Warn(const char* heading_key, const std::vector<xstring>& 
         warnings.push_back(ListPaths(GetMessageText(heading_key), paths));
 }
 
-OperationKeys::OperationKeys(const OperationContext& context)
-    : callback_(MakeKeyCallback({.required_rights = key_rights::kDecrypt,
+OperationKeys::OperationKeys(const OperationContext& context, std::uint8_t required_rights)
+    : callback_(MakeKeyCallback({.required_rights = required_rights,
                                  .caches = {context.key_cache ? context.key_cache : &cache_},
                                  .one_new_key = true,
                                  .raw_binary_keys = true}))

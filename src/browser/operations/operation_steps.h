@@ -9,7 +9,9 @@ namespace velkarn::browser {
 /// The keys of one operation, forgotten with this object.
 class OperationKeys {
 public:
-    explicit OperationKeys(const OperationContext& context);
+    /// `required_rights` are those of an existing file that is opened (key_rights bits).
+    explicit OperationKeys(const OperationContext& context,
+                           std::uint8_t required_rights = key_rights::kDecrypt);
 
     const KeyCallback& callback() const { return callback_; }
 

@@ -153,7 +153,8 @@ OperationResult BackUpPaths(const std::vector<xstring>& sources, const xstring& 
                             const OperationContext& context)
 {
     constexpr StorageKind kKind = StorageKind::Backup;
-    const OperationKeys keys(context);
+    // An update writes, and reads back what it verifies.
+    const OperationKeys keys(context, key_rights::kDecrypt | key_rights::kModify);
     const xstring name =
         sources.size() == 1 ? StorageNameFor(sources.front(), kKind) : AskCombinedName(kKind, context);
     const xstring path = JoinPath(folder, name);

@@ -178,8 +178,8 @@ SecretBytes GetYubikeyKey(const ContainerParameters& parameters, const xstring& 
 SecretBytes GetStorageKey(const ContainerParameters& parameters, const xstring& file_name)
 {
     const auto& [cipher, compressor, hash] = parameters.algorithms;
-    KeyBlockRecord answer =
-        MatchStorageKey({}, MakeKeyParameters(hash, cipher), parameters.storage_key_block, file_name);
+    KeyBlockRecord answer = MatchStorageKey({}, MakeKeyParameters(hash, cipher), parameters.storage_key_block,
+                                            file_name, key_rights::kDecrypt);
     if (!SameBytes(format8::ComputeKeyBlockTag(hash.class_id, answer.key, parameters.storage_key_block),
                    parameters.storage_key_block_tag))
         throw velkarn_error("VR.KEY_FORGED");

@@ -15,7 +15,7 @@ constexpr std::size_t kButtonsInRow = 3;
 
 std::atomic<Prompts*> installed_prompts{nullptr};
 
-const char* ProblemWith(const xstring& name)
+const char* ProblemWith(const xstring& name, const xstring& suffix)
 {
     if (name.empty())
         return "ZAD.ERROR_EMPTY_NAME";
@@ -24,7 +24,7 @@ const char* ProblemWith(const xstring& name)
         return "ZAD.ERROR_INVALID_CHARS";
     if (name == u"." || name == u"..")
         return "ZAD.ERROR_RESERVED_NAME";
-    if (name.native().size() > kLongestNameInBytes)
+    if ((name + suffix).native().size() > kLongestNameInBytes)
         return "ZAD.ERROR_NAME_TOO_LONG";
     return nullptr;
 }
@@ -67,10 +67,10 @@ xstring ButtonText(ReplaceButton button)
     return {};
 }
 
-CheckedName CheckNewName(const xstring& typed)
+CheckedName CheckNewName(const xstring& typed, const xstring& suffix)
 {
     CheckedName checked{xstring(typed).trim(), {}};
-    if (const char* key = ProblemWith(checked.name))
+    if (const char* key = ProblemWith(checked.name, suffix))
         checked.problem = GetMessageText(key);
     return checked;
 }

@@ -118,7 +118,8 @@ struct CheckedName {
     xstring problem; ///< Why the name cannot be used, ready to show; empty when it can.
 };
 
-CheckedName CheckNewName(const xstring& typed);
+/// `suffix` is what the caller puts after the name, such as an extension: the whole must fit the file system.
+CheckedName CheckNewName(const xstring& typed, const xstring& suffix = {});
 
 ErrorAnswer ShowErrorBox(const xstring& object, const generic_error& error);
 /// Throws app_error for a question without buttons or with an empty row above a used one.

@@ -5,6 +5,7 @@
 #include "base/system.h"
 #include "dataset/editor/dialog_parts.h"
 #include "dataset/editor/instance_names.h"
+#include "dataset/lib/dataset_names.h"
 #include "dataset/lib/script.h"
 #include "suite/folders.h"
 #include "suite/velkarn_error.h"
@@ -80,6 +81,8 @@ public:
     void accept() override
     {
         name_->selectAll();
+        if (const xstring problem = dslib::ScriptNameProblem(kind_, FromQt(name_->text())); !problem.empty())
+            return ShowError(ToQt(problem));
         script_ = WriteEmptyScript(kind_, FromQt(name_->text()).trim_and_collapse());
         Dialog::accept();
     }

@@ -2,6 +2,7 @@
 
 #include "base/error.h"
 #include "dataset/editor/dialog_parts.h"
+#include "dataset/lib/dataset_names.h"
 #include "ui/file_chooser.h"
 #include "ui/guard.h"
 #include "ui/icons.h"
@@ -131,11 +132,13 @@ std::optional<xstring> AskScriptToOpen()
 std::optional<xstring> AskWhereToSave(DatasetFile kind, const xstring& name)
 {
     const bool backup = kind == DatasetFile::BackupScript;
-    Dialog dialog("saveAsDialog", Text(backup ? "DASTREL.SAVE_BACKUP_AS_DIALOG_TITLE"
-                                              : "DASTREL.SAVE_FILESET_AS_DIALOG_TITLE"));
+    auto* edit = Named(new QLineEdit(ToQt(name)), "name");
+    CheckedDialog dialog(
+        "saveAsDialog",
+        Text(backup ? "DASTREL.SAVE_BACKUP_AS_DIALOG_TITLE" : "DASTREL.SAVE_FILESET_AS_DIALOG_TITLE"),
+        [kind, edit] { return ToQt(dslib::ScriptNameProblem(kind, FromQt(edit->text()))); });
     auto* form = new QFormLayout(&dialog);
     auto* list = Named(new QListWidget, "scripts");
-    auto* edit = Named(new QLineEdit(ToQt(name)), "name");
     form->addRow(list);
     form->addRow(Text("DASTREL.DATASET_NAME"), edit);
     QDialogButtonBox* buttons = ButtonsWithHelp(&dialog, kDastrelHelpPage);

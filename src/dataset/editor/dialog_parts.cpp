@@ -9,6 +9,13 @@
 
 namespace velkarn::dastrel {
 
+void CheckedDialog::accept()
+{
+    if (const QString problem = problem_(); !problem.isEmpty())
+        return ShowError(problem);
+    Dialog::accept();
+}
+
 QDialogButtonBox* ButtonsWithHelp(QDialog* dialog, const char16_t* page)
 {
     QDialogButtonBox* buttons =

@@ -1,6 +1,7 @@
 #include "dataset/editor/file_mask_dialog.h"
 
 #include "dataset/editor/dialog_parts.h"
+#include "dataset/lib/dataset_names.h"
 #include "ui/file_types.h"
 #include "ui/text.h"
 
@@ -63,9 +64,10 @@ QTreeWidget* NewExtensionList()
 
 std::optional<xstring> AskFileMask(const xstring& mask)
 {
-    Dialog dialog("fileMaskDialog", Text("DASTREL.FILE_MASK_DIALOG"));
-    auto* layout = new QVBoxLayout(&dialog);
     auto* edit = Named(new QLineEdit(ToQt(mask)), "mask");
+    CheckedDialog dialog("fileMaskDialog", Text("DASTREL.FILE_MASK_DIALOG"),
+                         [edit] { return ToQt(dslib::MaskProblem(FromQt(edit->text()))); });
+    auto* layout = new QVBoxLayout(&dialog);
     QTreeWidget* list = NewExtensionList();
     layout->addWidget(WrappedLabel(Text("DASTREL.FILE_MASK_PROMPT")));
     layout->addWidget(edit);

@@ -6,6 +6,7 @@
 #include "base/file_system.h"
 #include "base/path.h"
 #include "base/temp_files.h"
+#include "dataset/lib/dataset_names.h"
 #include "platform/file_io.h"
 #include "platform/runtime_folder.h"
 #include "suite/catalogue.h"
@@ -51,7 +52,11 @@ xstring ExtensionOf(DatasetFile kind)
 
 xstring DatasetPath(DatasetFile kind, const xstring& name)
 {
-    return FolderOf(kind) + name + ExtensionOf(kind);
+    xstring path = FolderOf(kind) + name + ExtensionOf(kind);
+    // A name from a command line is looked for in the folder, and "../x" is no file there.
+    if (!IsBareName(name))
+        throw win_error(ErrorCode::FileNotFound, path.shorten());
+    return path;
 }
 
 std::vector<xstring> ListDatasets(DatasetFile kind)

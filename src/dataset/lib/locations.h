@@ -18,7 +18,8 @@ xstring GetBackupScriptDir();
 
 /// With the dot.
 xstring ExtensionOf(DatasetFile kind);
-/// The file of that name in the kind's own folder.
+/// The file of that name in the kind's own folder. A name with a folder part names no file there, and is
+/// refused as not found.
 xstring DatasetPath(DatasetFile kind, const xstring& name);
 /// The names, without folder and extension, of the files in the kind's own folder.
 std::vector<xstring> ListDatasets(DatasetFile kind);

@@ -65,6 +65,22 @@ TEST_F(Wizard, NeverTakesTheNameOfAScriptOrOfAnEncryptedFileset)
     }
 }
 
+TEST_F(Wizard, TakesNoNameThatTheFolderCannotHold)
+{
+    const QString too_long(255 - 3, u'f');
+    ExpectDialog("newScriptDialog", [&](QWidget& dialog) {
+        for (const QString& name : {QString(".."), too_long}) {
+            test::Type(dialog, "name", name);
+            test::Click(dialog, "ok");
+        }
+        test::Click(dialog, "cancel");
+    });
+    ExpectMessage(Text("ZAD.ERROR_RESERVED_NAME"));
+    ExpectMessage(Text("ZAD.ERROR_NAME_TOO_LONG"));
+    EXPECT_EQ(CreateScript(DatasetFile::FilesetScript), std::nullopt);
+    EXPECT_TRUE(dslib::ListDatasets(DatasetFile::FilesetScript).empty());
+}
+
 TEST_F(Wizard, CutsNoTextOffWhenMadeSmall)
 {
     ExpectDialog("newScriptDialog", [&](QWidget& dialog) {

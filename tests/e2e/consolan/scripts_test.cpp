@@ -1,7 +1,9 @@
 #include "base/file_system.h"
+#include "base/path.h"
 #include "consolan_fixture.h"
 #include "dataset/lib/locations.h"
 
+#include <cstring>
 #include <unistd.h>
 
 namespace test {
@@ -173,6 +175,31 @@ TEST_F(ScriptsTest, AFilesetGoesAndComesBackAsItWas)
     ASSERT_TRUE(Succeeds({"-Fd", "Work", "-P", "pw"}));
     EXPECT_EQ(state(), before);
     EXPECT_FALSE(Exists(fileset));
+}
+
+TEST_F(ScriptsTest, AFilesetNameWithAFolderPartFindsNothingAndTouchesNothing)
+{
+    // A script and an encrypted fileset that lie beside the fileset folder, not in it.
+    Write("in/a", "a");
+    Write("in/b", "b");
+    const std::string filesets = dori::ParentDir(DatasetPath(DatasetFile::FilesetScript, u"x")).native();
+    const std::string outside = dori::ParentDir(dori::xstring::from_native(filesets)).native();
+    WriteScript(filesets + "/Made.fs", "IncludePath=@in/b\n");
+    ASSERT_TRUE(Succeeds({"-Fe", "Made", "-P", "pw"}));
+    ASSERT_TRUE(Eventually([&] { return CountEntries(At("in")) == 1 && CountEntries(filesets) == 1; }));
+    ASSERT_EQ(rename((filesets + "/Made.efs").c_str(), (outside + "/Esc.efs").c_str()), 0);
+    WriteScript(outside + "/Esc.fs", "IncludePath=@in/a\n");
+
+    const auto state = [&] { return std::pair(Snapshot(outside), Files()); };
+    const auto before = state();
+    for (const auto& [command, extension] : {std::pair{"-Fe", ".fs"}, {"-Fd", ".efs"}}) {
+        const Outcome outcome = Consolan({command, "../Esc", "-P", "pw"});
+        EXPECT_EQ(outcome.exit_code, 1) << command;
+        const std::string missing =
+            dori::xstring::from_native(filesets + "/../Esc" + extension).shorten().native();
+        EXPECT_THAT(outcome.output, HasSubstr(missing + '\n' + std::strerror(ENOENT))) << command;
+    }
+    EXPECT_EQ(state(), before);
 }
 
 TEST_F(ScriptsTest, AServiceHasNoFilesets)

@@ -2,6 +2,7 @@
 #include "support/cloud/fake_cloud.h"
 #include "support/core/process.h"
 #include "uploaders/cirrant/cirrant_client.h"
+#include "uploaders/common/http_socket.h"
 #include "uploaders/common/service_settings.h"
 #include "uploaders/common/upload_run.h"
 #include "uploaders/nimbrel/nimbrel_client.h"
@@ -10,6 +11,10 @@
 #include <gmock/gmock.h>
 
 #include <future>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace velkarn::uploader {
@@ -34,6 +39,46 @@ const Uploader kCirrant{"Cirrant", ClientOf<CirrantClient>, StringOption::Cirran
                         46215,     "files/upload",          "Path element not found."};
 const Uploader kStratel{"Stratel", ClientOf<StratelClient>, StringOption::StratelRefreshToken, 46221,
                         "approot", "Upload failed.\nFull."};
+
+/// Sends a byte at a time, and never the end of a request, until the listener answers or closes the
+/// connection, or for 20 seconds.
+class SlowClient {
+public:
+    SlowClient(int port, std::chrono::milliseconds pace)
+    {
+        const sockaddr_in peer{AF_INET, htons(static_cast<std::uint16_t>(port)), {htonl(INADDR_LOOPBACK)}};
+        EXPECT_EQ(connect(socket_, reinterpret_cast<const sockaddr*>(&peer), sizeof peer), 0);
+        thread_ = std::thread([this, pace] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            pollfd answer{socket_, POLLIN, 0};
+            while (!stop_ && std::chrono::steady_clock::now() < end) {
+                if (send(socket_, "G", 1, MSG_NOSIGNAL) != 1 ||
+                    poll(&answer, 1, static_cast<int>(pace.count())) != 0) {
+                    closed_ = true;
+                    break;
+                }
+            }
+            sending_ = false;
+        });
+    }
+    ~SlowClient()
+    {
+        stop_ = true;
+        thread_.join();
+        close(socket_);
+    }
+
+    bool closed_by_listener() const { return closed_; }
+    /// Neither closed nor out of time.
+    bool sending() const { return sending_; }
+
+private:
+    int socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::atomic<bool> stop_ = false;
+    std::atomic<bool> closed_ = false;
+    std::atomic<bool> sending_ = true;
+    std::thread thread_;
+};
 
 /// A user with a browser.
 class UploadTest : public testing::Test, public UploadView {
@@ -162,16 +207,47 @@ TEST_F(UploadTest, StrangersCannotAnswerTheSignIn)
     browse = [&](const std::string& url) {
         EXPECT_FALSE(test::Exchange(kNimbrel.port, "", "127.0.0.2")) << "bound to more than localhost";
         EXPECT_THROW(GetAuthorizationCode({.port = 46217}, {}, {}, *signal), app_error);
-        for (const char* target :
-             {"/?code=forged", "/?code=forged&state=guess", "/?error=x&state=", "/favicon.ico"})
+        const SlowClient slow(kNimbrel.port, std::chrono::milliseconds(50));
+        std::vector<std::string> requests;
+        for (const char* target : {"/?code=forged", "/?code=forged&state=guess",
+                                   "/?error=x&state=", "/favicon.ico", "/", "/?state=guess"})
+            requests.push_back(std::string("GET ") + target + " HTTP/1.1\r\n\r\n");
+        for (int round = 0; round < 50; ++round)
+            requests.insert(requests.end(), {"GET / HTTP/1.1\r\n\r\n", "\x16\x03\x01junk\r\n\r\n"});
+        requests.insert(requests.end(), {"POST / HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK\r\n\r\n"});
+        for (const std::string& request : requests)
             EXPECT_THAT(
-                *test::Exchange(kNimbrel.port, std::string("GET ") + target + " HTTP/1.1\r\n\r\n"),
+                *test::Exchange(kNimbrel.port, request),
                 StartsWith("HTTP/1.1 404 Not Found\r\nConnection: close\r\nContent-Type: text/html\r\n"
-                           "Server: Velkarn Backup Uploader\r\nContent-Length: 148\r\n\r\n"));
+                           "Server: Velkarn Backup Uploader\r\nContent-Length: 148\r\n\r\n"))
+                << request;
         test::Exchange(kNimbrel.port, "GET /?co");
+        EXPECT_TRUE(slow.sending()) << "the others waited for the slow client";
         return cloud.SignIn(url);
     };
     EXPECT_EQ(Run(kNimbrel), "");
+}
+
+TEST_F(UploadTest, EachConnectionHasOneDeadlineForItsWholeRequest)
+{
+    const AbortSignal abort;
+    http_listener listener(kNimbrel.port, abort, std::chrono::milliseconds(300));
+    auto served = std::async(std::launch::async, [&] {
+        try {
+            return listener.next_request().header;
+        } catch (const user_abort&) {
+            return xstring();
+        }
+    });
+    const std::unique_ptr<const AbortSignal, void (*)(const AbortSignal*)> end(
+        &abort, [](const AbortSignal* signal) { signal->raise(); });
+    {
+        const SlowClient slow(kNimbrel.port, std::chrono::milliseconds(20));
+        EXPECT_TRUE(test::Eventually([&] { return slow.closed_by_listener(); }, 10));
+    }
+    // The listener hands the request on without an answer, and its connection closes with it.
+    EXPECT_EQ(test::Exchange(kNimbrel.port, "GET /next HTTP/1.1\r\n\r\n"), "");
+    EXPECT_EQ(served.get(), u"GET /next HTTP/1.1\r\n\r\n");
 }
 
 TEST_F(UploadTest, ASignInThatFailsSaysWhyAndShowsNoToken)
@@ -194,8 +270,16 @@ TEST_F(UploadTest, ASignInThatFailsSaysWhyAndShowsNoToken)
     EXPECT_EQ(Run(kCirrant), "Authorization failed with status \"<denied\"\nNo way");
     EXPECT_THAT(page, AllOf(HasSubstr("<b>&lt;denied</b>"), HasSubstr("<b>&lt;b&gt;.ebk</b>")));
 
-    browse = [&](const std::string&) { return *test::Exchange(kNimbrel.port, "POST / HTTP/1.1\r\n\r\n"); };
-    EXPECT_EQ(Run(kNimbrel), "Can't identify response from Nimbrel Auth server.");
+    // The service itself came back, with this run's state, but not as it should.
+    for (const auto& [request, error] :
+         {std::pair{"POST /?state=", "Can't identify response from Nimbrel Auth server."},
+          {"GET /?state=", "Unrecognized response from Nimbrel Auth server."}}) {
+        browse = [&](const std::string& url) {
+            const std::string state = url.substr(url.rfind("&state=") + 7);
+            return *test::Exchange(kNimbrel.port, request + state + " HTTP/1.1\r\n\r\n");
+        };
+        EXPECT_EQ(Run(kNimbrel), error);
+    }
     browse = [&](const std::string&) { return signal->raise(), ""; };
     EXPECT_EQ(Run(kNimbrel), "Operation aborted.");
 

@@ -60,14 +60,16 @@ xstring AuthorizeUrl(const SignIn& sign_in, const xstring& state)
                   sign_in.redirect_uri(), state);
 }
 
-/// Empty when the client fails or goes away before it has asked anything.
-xstring ReadRequest(http_socket& client)
+/// Nothing for what is no request at all.
+std::optional<http_header> ParseRequest(const xstring& text)
 {
     try {
-        return read_http_header(client);
+        http_header header = parse_http_header(text);
+        if (header.kind == http_header::Kind::Request)
+            return header;
     } catch (const app_error&) {
-        return {};
     }
+    return std::nullopt;
 }
 
 void Reply(http_socket& client, const xstring& status_code, const xstring& reason, const xstring& page)
@@ -114,20 +116,23 @@ xstring GetAuthorizationCode(const SignIn& sign_in, const xstring& file, const O
     open_browser(AuthorizeUrl(sign_in, state));
 
     for (;;) {
-        http_socket client = listener.accept();
-        const xstring text = ReadRequest(client);
-        if (text.empty())
+        const http_request_text text = listener.next_request();
+        http_socket& client = *text.client;
+        const std::optional<http_header> request = ParseRequest(text.header);
+        UrlQuery query = request ? ParseUrlQuery(request->target) : UrlQuery{};
+        // Any program of this machine, and any web page through the browser, can reach the port. What does
+        // not carry this run's state comes from neither the service nor this run's sign-in, and decides
+        // nothing.
+        if (!request || !SameBytes(query.parameters[u"state"].utf16le(), state.utf16le())) {
+            Reply(client, u"404", u"Not Found", kNotFoundPage);
             continue;
-        const http_header request = parse_http_header(text);
-        if (request.kind != http_header::Kind::Request || request.method != u"GET")
+        }
+        if (request->method != u"GET")
             throw app_error(u"Can't identify response from %s Auth server.", sign_in.service);
-
-        UrlQuery query = ParseUrlQuery(request.target);
         const bool has_code = query.parameters.contains(u"code");
-        const bool is_answer = has_code || query.parameters.contains(u"error");
-        if (!is_answer && query.path == u"/")
-            throw app_error(u"Unrecognized response from %s Auth server.", sign_in.service);
-        if (!is_answer || !SameBytes(query.parameters[u"state"].utf16le(), state.utf16le())) {
+        if (!has_code && !query.parameters.contains(u"error")) {
+            if (query.path == u"/")
+                throw app_error(u"Unrecognized response from %s Auth server.", sign_in.service);
             Reply(client, u"404", u"Not Found", kNotFoundPage);
             continue;
         }

@@ -69,18 +69,25 @@ void AppendHttpLine(const xstring& line, ByteWriter& output)
 
 } // namespace
 
-xstring read_http_header(http_socket& socket)
+std::optional<xstring> take_http_header(http_socket& socket)
 {
     constexpr std::string_view kEnd = "\r\n\r\n";
+    const std::string_view pending = AsChars(socket.pending().flatten());
+    if (const std::size_t end = pending.find(kEnd); end != pending.npos) {
+        SecretBytes header(end + kEnd.size());
+        socket.pending().read(header);
+        return xstring::ConvertToUtf16(AsChars(header));
+    }
+    if (pending.size() > kLargestHeader)
+        throw app_error(u"read_http_header: header too large.");
+    return std::nullopt;
+}
+
+xstring read_http_header(http_socket& socket)
+{
     do {
-        const std::string_view pending = AsChars(socket.pending().flatten());
-        if (const std::size_t end = pending.find(kEnd); end != pending.npos) {
-            SecretBytes header(end + kEnd.size());
-            socket.pending().read(header);
-            return xstring::ConvertToUtf16(AsChars(header));
-        }
-        if (pending.size() > kLargestHeader)
-            throw app_error(u"read_http_header: header too large.");
+        if (auto header = take_http_header(socket))
+            return *std::move(header);
     } while (socket.receive() != 0);
     return {};
 }

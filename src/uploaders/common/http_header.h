@@ -3,6 +3,7 @@
 #include "uploaders/common/http_socket.h"
 
 #include <map>
+#include <optional>
 
 namespace velkarn::uploader {
 
@@ -21,6 +22,8 @@ struct http_header {
 /// The text up to and including the empty line; empty when the peer closes the connection before that. What
 /// follows it stays pending.
 xstring read_http_header(http_socket& socket);
+/// The same from what is pending, without waiting: nothing while the header is not whole.
+std::optional<xstring> take_http_header(http_socket& socket);
 http_header parse_http_header(const xstring& text);
 /// Sends the header, with the body's true length, and the body.
 void http_send(const http_header& header, http_socket& socket, ByteView body);

@@ -1,7 +1,11 @@
 #include "uploaders/common/http_socket.h"
 
+#include "uploaders/common/http_header.h"
+
 #include "base/error.h"
 #include "platform/loopback_socket.h"
+
+#include <algorithm>
 
 namespace velkarn::uploader {
 namespace {
@@ -9,9 +13,10 @@ namespace {
 using platform::IpVersion;
 using platform::SocketEvent;
 
-constexpr int kReceiveTimeoutMs = 10'000;
 constexpr int kSendTimeoutMs = 30'000;
 constexpr std::size_t kReceiveBufferSize = 65536;
+/// Each may hold a header's worth of pending bytes.
+constexpr std::size_t kMostConnections = 64;
 
 /// The numbers that the messages quote are Winsock's, which users can look up.
 unsigned WinsockNumber(int error)
@@ -37,6 +42,15 @@ T CheckSocket(platform::Result<T> result, const char16_t* pattern)
     return *std::move(result);
 }
 
+constexpr const char16_t* kAcceptFailed = u"Accept failed, Winsock error %u.";
+
+/// Rounded up, and 0 once it has passed.
+int MillisecondsUntil(Clock::time_point deadline)
+{
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return static_cast<int>(std::max<decltype(left)>(left, 0));
+}
+
 bool HasIpVersionSix()
 {
     const auto probe = platform::CreateTcpSocket(IpVersion::Six);
@@ -57,8 +71,8 @@ platform::Descriptor OpenListener(IpVersion version, std::uint16_t port)
 std::size_t http_socket::receive()
 {
     constexpr const char16_t* kFailed = u"receive failed, Winsock error %u.";
-    const auto ready =
-        WaitForSockets({socket_.get()}, SocketEvent::Readable, abort_.descriptor(), kReceiveTimeoutMs);
+    const auto ready = WaitForSockets({socket_.get()}, SocketEvent::Readable, abort_->descriptor(),
+                                      MillisecondsUntil(deadline_));
     if (ready.error() == ETIMEDOUT)
         throw app_error(u"Timeout receiving data.");
     SecretBytes buffer(kReceiveBufferSize);
@@ -72,33 +86,81 @@ std::size_t http_socket::send(ByteView bytes)
 {
     constexpr const char16_t* kFailed = u"send failed, Winsock error %u.";
     const auto ready =
-        WaitForSockets({socket_.get()}, SocketEvent::Writable, abort_.descriptor(), kSendTimeoutMs);
+        WaitForSockets({socket_.get()}, SocketEvent::Writable, abort_->descriptor(), kSendTimeoutMs);
     if (ready.error() == ETIMEDOUT)
         throw app_error(u"Timeout sending data.");
     return CheckSocket(platform::SendSome(CheckSocket(ready, kFailed), bytes), kFailed);
 }
 
-http_listener::http_listener(std::uint16_t port, const AbortSignal& abort) : abort_(abort)
+http_listener::http_listener(std::uint16_t port, const AbortSignal& abort,
+                             std::chrono::milliseconds request_time)
+    : abort_(abort), request_time_(request_time)
 {
     sockets_.push_back(OpenListener(IpVersion::Four, port));
     if (HasIpVersionSix())
         sockets_.push_back(OpenListener(IpVersion::Six, port));
 }
 
-http_socket http_listener::accept()
+http_request_text http_listener::next_request()
 {
-    constexpr const char16_t* kFailed = u"Accept failed, Winsock error %u.";
-    std::vector<int> listeners;
-    for (const auto& socket : sockets_)
-        listeners.push_back(socket.get());
     for (;;) {
-        const auto ready =
-            WaitForSockets(listeners, SocketEvent::Readable, abort_.descriptor(), platform::kForever);
-        auto client = platform::Accept(CheckSocket(ready, kFailed));
-        const bool gave_up_meanwhile = client.error() == EAGAIN || client.error() == ECONNABORTED;
-        if (!gave_up_meanwhile)
-            return {CheckSocket(std::move(client), kFailed), abort_};
+        DropExpired();
+        std::vector<int> watched;
+        for (const auto& client : waiting_)
+            watched.push_back(client->descriptor());
+        for (const auto& socket : sockets_)
+            watched.push_back(socket.get());
+        const auto ready = WaitForSockets(watched, SocketEvent::Readable, abort_.descriptor(), TimeToWait());
+        if (ready.error() == ETIMEDOUT)
+            continue;
+        const int socket = CheckSocket(ready, kAcceptFailed);
+        const auto client = std::ranges::find_if(
+            waiting_, [socket](const auto& waiting) { return waiting->descriptor() == socket; });
+        if (client == waiting_.end()) {
+            Accept(socket);
+            continue;
+        }
+        // To the end of the line, so that each connection that has something to say gets its turn.
+        waiting_.splice(waiting_.end(), waiting_, client);
+        try {
+            if ((*client)->receive() == 0) {
+                waiting_.erase(client);
+            } else if (auto header = take_http_header(**client)) {
+                http_request_text request{std::move(*client), *std::move(header)};
+                waiting_.erase(client);
+                return request;
+            }
+        } catch (const app_error&) {
+            waiting_.erase(client);
+        }
     }
+}
+
+int http_listener::TimeToWait() const
+{
+    if (waiting_.empty())
+        return platform::kForever;
+    Clock::time_point first = Clock::time_point::max();
+    for (const auto& client : waiting_)
+        first = std::min(first, client->deadline());
+    return MillisecondsUntil(first);
+}
+
+void http_listener::Accept(int listener)
+{
+    auto client = platform::Accept(listener);
+    if (client.error() == EAGAIN || client.error() == ECONNABORTED)
+        return; // The client gave up meanwhile.
+    waiting_.push_back(std::make_unique<http_socket>(CheckSocket(std::move(client), kAcceptFailed), abort_,
+                                                     Clock::now() + request_time_));
+    if (waiting_.size() > kMostConnections)
+        waiting_.pop_front();
+}
+
+void http_listener::DropExpired()
+{
+    const Clock::time_point now = Clock::now();
+    waiting_.remove_if([now](const auto& client) { return client->deadline() <= now; });
 }
 
 } // namespace velkarn::uploader

@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -18,6 +21,18 @@ bool IsPlain(char letter)
 {
     return (letter >= '0' && letter <= '9') || (letter >= 'A' && letter <= 'Z') ||
            (letter >= 'a' && letter <= 'z');
+}
+
+/// A server that the client reaches through its local socket: no host, "unix", or this machine's own name.
+/// "localhost" is not among them: that is TCP, which is how a remote login forwards another server.
+bool IsThisMachinesServer(std::string_view host)
+{
+    if (host.starts_with("unix/"))
+        return true;
+    if (host.empty() || host == "unix")
+        return true;
+    char name[HOST_NAME_MAX + 1] = {};
+    return gethostname(name, sizeof name - 1) == 0 && strcasecmp(name, std::string(host).c_str()) == 0;
 }
 
 } // namespace
@@ -56,13 +71,18 @@ std::string SessionDisplay()
 {
     if (std::string wayland = Environment("WAYLAND_DISPLAY"); !wayland.empty())
         return "wayland:" + wayland;
-    std::string display = Environment("DISPLAY");
-    // ":1" and ":1.0" are the same server.
+    const std::string display = Environment("DISPLAY");
     const std::size_t colon = display.rfind(':');
-    if (const std::size_t dot = display.find('.', colon == std::string::npos ? 0 : colon);
-        colon != std::string::npos && dot != std::string::npos)
-        display.resize(dot);
-    return display;
+    if (colon == std::string::npos)
+        return display;
+    // The screen is no part of the server.
+    std::string number = display.substr(colon + 1);
+    number.resize(std::min(number.find('.'), number.size()));
+    if (!number.empty() &&
+        std::ranges::all_of(number, [](char letter) { return letter >= '0' && letter <= '9'; }))
+        number.erase(0, std::min(number.find_first_not_of('0'), number.size() - 1));
+    const std::string host = display.substr(0, colon);
+    return (IsThisMachinesServer(host) ? std::string() : host) + ':' + number;
 }
 
 std::string NameDigest(std::string_view name)

@@ -16,8 +16,9 @@ Result<std::string> RuntimeFolder();
 /// `kind` is a plain word that keeps equal names of different things apart.
 Result<std::string> RuntimePath(std::string_view kind, std::string_view name);
 
-/// The display of the graphical session that this process belongs to: $WAYLAND_DISPLAY, else $DISPLAY
-/// without its screen number. Empty without either. One user may be logged in on several displays at once.
+/// The display of the graphical session that this process belongs to: "wayland:" and $WAYLAND_DISPLAY, else
+/// $DISPLAY without its screen, in one spelling for each server: ":1", ":01.0", "unix:1" and this machine's
+/// name with ":1" are all ":1". Empty without either. One user may be logged in on several displays at once.
 std::string SessionDisplay();
 
 /// Sixteen hexadecimal digits that stand for a name. Not cryptographic.

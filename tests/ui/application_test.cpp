@@ -162,7 +162,7 @@ TEST_F(Instances, EachDisplayHasACopyOfItsOwnUnlessTheProgramServesTheUserEveryw
     std::vector<xstring> second_received;
     first.OnHandOver([&](const xstring& argument) { first_received.push_back(argument); });
     second.OnHandOver([&](const xstring& argument) { second_received.push_back(argument); });
-    on(":2");
+    on("unix:2");
     RunLong([] {
         EXPECT_FALSE(SingleInstance("lock", "activate").ClaimOrHandOver(u"/on/two"));
         EXPECT_FALSE(SingleInstance("user lock", "user activate", InstanceScope::User).Claim());

@@ -79,6 +79,17 @@ bool IsOwnCall(const QString& name)
     return !name.contains(' ') && name.contains(QLatin1String("::"));
 }
 
+/// A line that the call's name began starts with a small letter: "failed to connect to host:1". As the first
+/// words of a box it is a sentence. A first word that is not plainly a word, such as a path, a file name or
+/// an identifier, stays as it is.
+QString AsSentence(QString text)
+{
+    static const QRegularExpression small_word(R"(^\p{Ll}+[.,:;!?]?(?: |$))");
+    if (small_word.match(text).hasMatch())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
 /// Nothing when the line said no more than where.
 std::optional<QString> LineInPlainWords(const QString& line)
 {
@@ -92,6 +103,8 @@ std::optional<QString> LineInPlainWords(const QString& line)
         rest = rest.isEmpty() ? Text(call->key) : Text(call->key) + '\n' + rest;
     else if (!call && !IsOwnCall(name))
         return line;
+    else
+        rest = AsSentence(rest);
     return rest.isEmpty() ? std::nullopt : std::optional(rest);
 }
 

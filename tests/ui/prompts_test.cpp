@@ -135,6 +135,13 @@ TEST_F(WindowPrompts, BoxesSayWhatFailedInWordsAndNotByTheCallsName)
         {"GetAccessToken: Nimbrel returned error: invalid_grant\ninvalid_grant: The code has expired.",
          "Nimbrel returned error: invalid_grant\ninvalid_grant: The code has expired."},
         {"CScanner::GetKey : Got no key.", "Got no key."},
+        // With the name taken off, what is left begins a sentence, but a name or a path keeps its letters.
+        {"GetAccessToken: failed to connect to localhost:1.\nrefused",
+         "Failed to connect to localhost:1.\nrefused"},
+        {"parse_http_header: invalid header.", "Invalid header."},
+        {"CheckFolder: /a/b\nx", "/a/b\nx"},
+        {"CheckFolder: eÿ.txt is gone", "eÿ.txt is gone"},
+        {"CheckFolder: invalid_grant", "invalid_grant"},
     };
     for (const auto& [text, plain] : cases) {
         ExpectMessage(plain);

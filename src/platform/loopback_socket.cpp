@@ -65,7 +65,8 @@ Result<std::size_t> SendSome(int socket, std::span<const std::uint8_t> bytes)
     return ResultOf<std::size_t>(TEMP_FAILURE_RETRY(send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL)));
 }
 
-Result<int> WaitForSockets(const std::vector<int>& sockets, SocketEvent event, int stop, int timeout_ms)
+Result<std::vector<int>> WaitForReadySockets(const std::vector<int>& sockets, SocketEvent event, int stop,
+                                             int timeout_ms)
 {
     std::vector<pollfd> watched = {{stop, POLLIN}};
     for (const int socket : sockets)
@@ -74,10 +75,21 @@ Result<int> WaitForSockets(const std::vector<int>& sockets, SocketEvent event, i
         return LastFailure();
     if (watched[0].revents)
         return Failure{ECANCELED};
-    for (const pollfd& entry : watched)
+    std::vector<int> ready;
+    for (const pollfd& entry : std::span(watched).subspan(1))
         if (entry.revents)
-            return entry.fd;
-    return Failure{ETIMEDOUT};
+            ready.push_back(entry.fd);
+    if (ready.empty())
+        return Failure{ETIMEDOUT};
+    return ready;
+}
+
+Result<int> WaitForSockets(const std::vector<int>& sockets, SocketEvent event, int stop, int timeout_ms)
+{
+    auto ready = WaitForReadySockets(sockets, event, stop, timeout_ms);
+    if (!ready)
+        return Failure{ready.error()};
+    return ready->front();
 }
 
 } // namespace platform

@@ -24,5 +24,8 @@ Result<std::size_t> SendSome(int socket, std::span<const std::uint8_t> bytes);
 
 /// The first socket that is ready; ECANCELED once `stop` is readable, ETIMEDOUT when the time is up.
 Result<int> WaitForSockets(const std::vector<int>& sockets, SocketEvent event, int stop, int timeout_ms);
+/// The same with every socket that is ready, in the order given.
+Result<std::vector<int>> WaitForReadySockets(const std::vector<int>& sockets, SocketEvent event, int stop,
+                                             int timeout_ms);
 
 } // namespace platform

@@ -44,16 +44,16 @@ const Uploader kStratel{"Stratel", ClientOf<StratelClient>, StringOption::Strate
 /// connection, or for 20 seconds.
 class SlowClient {
 public:
-    SlowClient(int port, std::chrono::milliseconds pace)
+    SlowClient(int port, std::chrono::microseconds pace)
     {
         const sockaddr_in peer{AF_INET, htons(static_cast<std::uint16_t>(port)), {htonl(INADDR_LOOPBACK)}};
         EXPECT_EQ(connect(socket_, reinterpret_cast<const sockaddr*>(&peer), sizeof peer), 0);
         thread_ = std::thread([this, pace] {
             const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
             pollfd answer{socket_, POLLIN, 0};
+            const timespec wait{0, static_cast<long>(std::chrono::nanoseconds(pace).count())};
             while (!stop_ && std::chrono::steady_clock::now() < end) {
-                if (send(socket_, "G", 1, MSG_NOSIGNAL) != 1 ||
-                    poll(&answer, 1, static_cast<int>(pace.count())) != 0) {
+                if (send(socket_, "G", 1, MSG_NOSIGNAL) != 1 || ppoll(&answer, 1, &wait, nullptr) != 0) {
                     closed_ = true;
                     break;
                 }
@@ -248,6 +248,34 @@ TEST_F(UploadTest, EachConnectionHasOneDeadlineForItsWholeRequest)
     // The listener hands the request on without an answer, and its connection closes with it.
     EXPECT_EQ(test::Exchange(kNimbrel.port, "GET /next HTTP/1.1\r\n\r\n"), "");
     EXPECT_EQ(served.get(), u"GET /next HTTP/1.1\r\n\r\n");
+}
+
+TEST_F(UploadTest, ConnectionsThatNeverStopTalkingKeepNoNewOneWaiting)
+{
+    const AbortSignal abort;
+    const auto request_time = std::chrono::seconds(4);
+    http_listener listener(kNimbrel.port, abort, request_time);
+    auto served = std::async(std::launch::async, [&] {
+        try {
+            return listener.next_request().header;
+        } catch (const user_abort&) {
+            return xstring();
+        }
+    });
+    const std::unique_ptr<const AbortSignal, void (*)(const AbortSignal*)> end(
+        &abort, [](const AbortSignal* signal) { signal->raise(); });
+    // Together they keep some connection readable at nearly every moment, each well within a header's size.
+    std::vector<std::unique_ptr<SlowClient>> talkers;
+    for (int i = 0; i < 64; ++i)
+        talkers.push_back(std::make_unique<SlowClient>(kNimbrel.port, std::chrono::microseconds(100)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+    std::thread redirect([] { test::Exchange(kNimbrel.port, "GET /?code=real HTTP/1.1\r\n\r\n"); });
+    EXPECT_EQ(served.wait_for(request_time / 2), std::future_status::ready)
+        << "the redirect waited for the others' time to run out";
+    talkers.clear();
+    EXPECT_EQ(served.get(), u"GET /?code=real HTTP/1.1\r\n\r\n");
+    redirect.join();
 }
 
 TEST_F(UploadTest, ASignInThatFailsSaysWhyAndShowsNoToken)

@@ -104,36 +104,47 @@ http_listener::http_listener(std::uint16_t port, const AbortSignal& abort,
 http_request_text http_listener::next_request()
 {
     for (;;) {
+        if (!whole_.empty()) {
+            http_request_text request = std::move(whole_.front());
+            whole_.pop_front();
+            return request;
+        }
         DropExpired();
         std::vector<int> watched;
         for (const auto& client : waiting_)
             watched.push_back(client->descriptor());
         for (const auto& socket : sockets_)
             watched.push_back(socket.get());
-        const auto ready = WaitForSockets(watched, SocketEvent::Readable, abort_.descriptor(), TimeToWait());
+        const auto ready =
+            platform::WaitForReadySockets(watched, SocketEvent::Readable, abort_.descriptor(), TimeToWait());
         if (ready.error() == ETIMEDOUT)
             continue;
-        const int socket = CheckSocket(ready, kAcceptFailed);
-        const auto client = std::ranges::find_if(
-            waiting_, [socket](const auto& waiting) { return waiting->descriptor() == socket; });
-        if (client == waiting_.end()) {
-            Accept(socket);
-            continue;
-        }
-        // To the end of the line, so that each connection that has something to say gets its turn.
-        waiting_.splice(waiting_.end(), waiting_, client);
-        try {
-            if ((*client)->receive() == 0) {
-                waiting_.erase(client);
-            } else if (auto header = take_http_header(**client)) {
-                http_request_text request{std::move(*client), *std::move(header)};
-                waiting_.erase(client);
-                return request;
-            }
-        } catch (const app_error&) {
-            waiting_.erase(client);
-        }
+        // One turn for each connection that has something to say and for each listener with a caller, so
+        // that those that never stop talking keep neither a new connection nor a quiet one waiting.
+        const std::vector<int> turns = CheckSocket(ready, kAcceptFailed);
+        const auto has_turn = [&turns](int socket) {
+            return std::ranges::find(turns, socket) != turns.end();
+        };
+        for (auto client = waiting_.begin(); client != waiting_.end();)
+            client = has_turn((*client)->descriptor()) ? Receive(client) : std::next(client);
+        for (const auto& socket : sockets_)
+            if (has_turn(socket.get()))
+                Accept(socket.get());
     }
+}
+
+http_listener::Clients::iterator http_listener::Receive(Clients::iterator client)
+{
+    try {
+        if ((*client)->receive() != 0) {
+            std::optional<xstring> header = take_http_header(**client);
+            if (!header)
+                return std::next(client);
+            whole_.push_back({std::move(*client), *std::move(header)});
+        }
+    } catch (const app_error&) {
+    }
+    return waiting_.erase(client);
 }
 
 int http_listener::TimeToWait() const

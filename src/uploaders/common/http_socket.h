@@ -58,6 +58,11 @@ public:
     http_request_text next_request();
 
 private:
+    using Clients = std::list<std::unique_ptr<http_socket>>;
+
+    /// Takes in what `client` has sent. Returns the next connection, past `client` when it has been taken
+    /// out, because its header is whole or it has closed or failed.
+    Clients::iterator Receive(Clients::iterator client);
     void Accept(int listener);
     int TimeToWait() const;
     void DropExpired();
@@ -65,7 +70,8 @@ private:
     std::vector<platform::Descriptor> sockets_;
     const AbortSignal& abort_;
     std::chrono::milliseconds request_time_;
-    std::list<std::unique_ptr<http_socket>> waiting_; ///< The oldest first.
+    Clients waiting_;                    ///< The oldest first.
+    std::list<http_request_text> whole_; ///< Headers received and not yet handed on.
 };
 
 } // namespace velkarn::uploader

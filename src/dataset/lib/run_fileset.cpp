@@ -75,8 +75,9 @@ void RunEncryptFileset(const xstring& name, const FileList& files, const RunOpti
 
 void RunDecryptFileset(const xstring& name, const RunOptions& options)
 {
-    const xstring script = DatasetPath(DatasetFile::FilesetScript, name);
+    // The encrypted fileset first: a name that finds nothing is missed as that file.
     const xstring fileset = DatasetPath(DatasetFile::EncryptedFileset, name);
+    const xstring script = DatasetPath(DatasetFile::FilesetScript, name);
     RequireExisting(fileset);
     if (!IsBackupFile(fileset))
         throw velkarn_error("DATASET.ERR_NOT_BACKUP", xstring(fileset).shorten());

@@ -257,6 +257,18 @@ TEST_F(RunsTest, AFilesetMayTakeInItsOwnFolder)
     EXPECT_EQ(test::Snapshot(GetMyDocuments().native()), before);
 }
 
+TEST_F(RunsTest, ANameWithAFolderPartIsMissedAsTheFileThatTheRunLooksFor)
+{
+    // A short folder, so that the message shows the whole name.
+    SetStringOption(StringOption::FilesetDirectory, Path(target.path()));
+    const auto missing = [&](const char* extension) {
+        const xstring path = Path(target / ("../Set" + std::string(extension)));
+        return testing::ThrowsMessage<generic_error>(HasSubstr(xstring(path).shorten().native() + '\n'));
+    };
+    EXPECT_THAT([&] { RunEncryptFileset(u"../Set", files, keyed); }, missing(".fs"));
+    EXPECT_THAT([&] { RunDecryptFileset(u"../Set", keyed); }, missing(".efs"));
+}
+
 TEST_F(RunsTest, OnlyAFilesetIsDecrypted)
 {
     test::Store(fileset, {source / "d"});

@@ -31,6 +31,9 @@ bool IsThisMachinesServer(std::string_view host)
         return true;
     if (host.empty() || host == "unix")
         return true;
+    // Also on a machine that is itself named so.
+    if (strcasecmp(std::string(host).c_str(), "localhost") == 0)
+        return false;
     char name[HOST_NAME_MAX + 1] = {};
     return gethostname(name, sizeof name - 1) == 0 && strcasecmp(name, std::string(host).c_str()) == 0;
 }

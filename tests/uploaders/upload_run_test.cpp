@@ -253,7 +253,7 @@ TEST_F(UploadTest, EachConnectionHasOneDeadlineForItsWholeRequest)
 TEST_F(UploadTest, ConnectionsThatNeverStopTalkingKeepNoNewOneWaiting)
 {
     const AbortSignal abort;
-    const auto request_time = std::chrono::seconds(4);
+    const auto request_time = std::chrono::seconds(8);
     http_listener listener(kNimbrel.port, abort, request_time);
     auto served = std::async(std::launch::async, [&] {
         try {

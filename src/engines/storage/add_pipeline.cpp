@@ -16,7 +16,9 @@ struct Batch {
 };
 
 struct LargeFile {
-    LargeFile(AddJob& owner, std::size_t block_size) : job(owner), source(owner, block_size) {}
+    LargeFile(AddJob& owner, SourceFolders& folders, std::size_t block_size)
+        : job(owner), source(owner, folders, block_size)
+    {}
 
     AddJob& job;
     const SourceFile source;
@@ -74,12 +76,13 @@ private:
 
     void EncodeBatch(Batch& batch, Codec& codec) const
     {
+        SourceFolders folders;
         for (AddJob* job : batch.jobs) {
             if (!job->has_content())
                 continue;
             Node& node = *job->node;
             try {
-                const SourceFile source(*job, block_size_);
+                const SourceFile source(*job, folders, block_size_);
                 if (node.content.size > kFrameSize)
                     continue;
                 source.ReadFrame(0, codec.plain);
@@ -116,7 +119,8 @@ private:
     {
         std::shared_ptr<LargeFile> file;
         try {
-            file = std::make_shared<LargeFile>(job, block_size_);
+            SourceFolders folders;
+            file = std::make_shared<LargeFile>(job, folders, block_size_);
         } catch (const generic_error&) {
             job.failure = std::current_exception();
             work_.Submit(

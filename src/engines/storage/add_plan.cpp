@@ -1,5 +1,7 @@
 #include "engines/storage/add_plan.h"
 
+#include "engines/storage/source_file.h"
+
 #include "base/check.h"
 #include "base/file_system.h"
 #include "base/path.h"
@@ -85,11 +87,13 @@ public:
             const FileStatus status = Check(platform::Stat(path.native()), path);
             if (IsPassedOver(path, status))
                 return;
+            const std::shared_ptr<const WalkedFolder> in =
+                status.kind == FileKind::File ? ParentOfSource(path) : nullptr;
             if (archive_.IsAllTargets(folder))
-                AddUnderTarget(path, status);
+                AddUnderTarget(path, status, in);
             else
                 AddObject(folder, IsRootDir(path) ? xstring(u"File System") : GetFileName(path), path,
-                          status);
+                          status, in);
         });
     }
 
@@ -129,14 +133,27 @@ private:
         return true;
     }
 
-    void AddUnderTarget(const xstring& path, const FileStatus& status)
+    /// A file that was given is opened again in the folder that holds it, which is where the user named it.
+    std::shared_ptr<const WalkedFolder> ParentOfSource(const xstring& path)
+    {
+        const std::string parent = ParentDir(path).native();
+        if (!source_parent_ || source_parent_->top != parent) {
+            const platform::FileId id =
+                Check(platform::Stat(parent), xstring::from_native(parent)).id;
+            source_parent_ = std::make_shared<const WalkedFolder>(WalkedFolder{parent, id, {}, id});
+        }
+        return source_parent_;
+    }
+
+    void AddUnderTarget(const xstring& path, const FileStatus& status,
+                        const std::shared_ptr<const WalkedFolder>& in)
     {
         const TargetPath split = ChooseTarget(path, status.kind == FileKind::Folder);
         const auto target = static_cast<TargetNumber>(split.target);
         Node* folder = &archive_.Root(target);
         std::vector<xstring> names = split.rest.split(u"/");
         if (names.empty())
-            return MergeFolder(*folder, path, status);
+            return MergeFolder(*folder, path, status, nullptr);
 
         names.pop_back();
         xstring on_disk = FolderOfTarget(target);
@@ -144,7 +161,7 @@ private:
             on_disk = JoinPath(on_disk, name);
             folder = &ImpliedFolder(*folder, name, on_disk);
         }
-        AddObject(*folder, GetFileName(path), path, status);
+        AddObject(*folder, GetFileName(path), path, status, in);
     }
 
     /// A path that the backup already holds stays with that target, even if an inner one has come to fit.
@@ -175,7 +192,7 @@ private:
                 throw velkarn_error("STORAGE.ERR_NAME_TAKEN", existing->Path());
             return *existing;
         }
-        Node& folder = Plan(parent, name, {}, GetFileStatus(on_disk, Links::Follow));
+        Node& folder = *Plan(parent, name, {}, GetFileStatus(on_disk, Links::Follow)).node;
         folder.implied = true;
         return folder;
     }
@@ -185,8 +202,10 @@ private:
     /// there.
     using FreshNames = std::vector<PlannedName>;
 
+    /// `in` is the folder that the walk found the object in; null for a source.
     void AddObject(Node& parent, xstring wanted, const xstring& path, const FileStatus& status,
-                   FreshNames* fresh = nullptr)
+                   const std::shared_ptr<const WalkedFolder>& in, FreshNames* fresh = nullptr,
+                   const std::string* link_target = nullptr)
     {
         Node* existing = nullptr;
         if (!fresh) {
@@ -208,15 +227,16 @@ private:
             existing = nullptr; // A settled name is free, or what has it is replaced.
         }
         if (status.kind == FileKind::Link) {
-            xstring target = xstring::from_native(Check(platform::ReadLink(path.native()), path));
-            Plan(parent, std::move(wanted), path, status, fresh).link_target = std::move(target);
+            xstring target = xstring::from_native(
+                link_target ? *link_target : Check(platform::ReadLink(path.native()), path));
+            Plan(parent, std::move(wanted), path, status, fresh).node->link_target = std::move(target);
         } else if (!is_folder) {
-            Plan(parent, std::move(wanted), path, status, fresh);
+            Plan(parent, std::move(wanted), path, status, fresh).walked_in = in;
         } else if (existing && existing->is_folder()) {
-            MergeFolder(*existing, path, status);
+            MergeFolder(*existing, path, status, in.get());
         } else {
-            const Listing listing = List(path);
-            AddEntries(Plan(parent, std::move(wanted), path, status, fresh), path, listing, true);
+            const Listing listing = List(path, status, in.get());
+            AddEntries(*Plan(parent, std::move(wanted), path, status, fresh).node, path, listing, true);
         }
     }
 
@@ -239,27 +259,66 @@ private:
             });
     }
 
-    /// The names with what each one is. The folder is not kept open, so that depth costs no descriptors.
-    using Listing = std::vector<std::pair<std::string, platform::Result<FileStatus>>>;
+    struct ListedEntry {
+        std::string name;
+        platform::Result<FileStatus> status = platform::Failure{ENOENT};
+        std::string link_target; ///< Read while the folder was open.
+    };
 
-    Listing List(const xstring& path)
+    /// The names with what each one is. The folder is not kept open, so that depth costs no descriptors.
+    struct Listing {
+        std::shared_ptr<const WalkedFolder> walked;
+        std::vector<ListedEntry> entries;
+    };
+
+    /// Opens the folder where the walk saw it: a source by its path, and what lies below one from the
+    /// source through no link.
+    platform::Descriptor OpenListed(const xstring& path, const FileStatus& status, const WalkedFolder* in,
+                                    WalkedFolder& walked)
+    {
+        if (!in) {
+            auto opened = platform::OpenFolder(path.native());
+            if (!opened)
+                ThrowIfReplaced(opened.error(), path);
+            top_ = Check(std::move(opened), path);
+            if (Check(platform::Stat(top_.get()), path).id != status.id)
+                throw velkarn_error("STORAGE.ERR_SOURCE_CHANGED", path);
+            walked = {path.native(), status.id, {}, status.id};
+            return Check(platform::OpenFolder({top_.get(), "."}), path);
+        }
+        const std::string name = GetFileName(path).native();
+        walked = {in->top, in->top_id, in->relative.empty() ? name : in->relative + '/' + name, status.id};
+        return OpenSeenFolder(top_.get(), walked.relative, walked.id, path);
+    }
+
+    Listing List(const xstring& path, const FileStatus& status, const WalkedFolder* in)
     {
         if (folders_ == Folders::Bare)
             return {};
         dialogue_.ShowText(path);
-        const platform::Descriptor folder = Check(platform::OpenFolder(path.native()), path);
+        WalkedFolder walked;
+        const platform::Descriptor folder = OpenListed(path, status, in, walked);
         std::vector<platform::FolderEntry> entries = Check(platform::ListFolder(folder.get()), path);
-        Listing listing;
-        listing.reserve(entries.size());
+        Listing listing{std::make_shared<const WalkedFolder>(std::move(walked)), {}};
+        listing.entries.reserve(entries.size());
         for (platform::FolderEntry& entry : entries)
-            listing.emplace_back(std::move(entry.name), platform::Failure{ENOENT});
+            listing.entries.push_back({std::move(entry.name)});
         // Each look waits on the file system, so a large folder is looked through by several threads.
+        std::vector<ListedEntry>& listed = listing.entries;
         const std::size_t lookers =
-            std::clamp<std::size_t>(listing.size() / kEntriesPerLooker, 1, kMaxLookers);
+            std::clamp<std::size_t>(listed.size() / kEntriesPerLooker, 1, kMaxLookers);
         const auto look = [&](std::size_t part) {
-            const std::size_t end = listing.size() * (part + 1) / lookers;
-            for (std::size_t index = listing.size() * part / lookers; index < end; ++index)
-                listing[index].second = platform::Stat({folder.get(), listing[index].first});
+            const std::size_t end = listed.size() * (part + 1) / lookers;
+            for (std::size_t index = listed.size() * part / lookers; index < end; ++index) {
+                ListedEntry& entry = listed[index];
+                entry.status = platform::Stat({folder.get(), entry.name});
+                if (entry.status && entry.status->kind == FileKind::Link) {
+                    if (auto target = platform::ReadLink({folder.get(), entry.name}))
+                        entry.link_target = *std::move(target);
+                    else
+                        entry.status = target.failure();
+                }
+            }
         };
         std::vector<std::jthread> threads;
         for (std::size_t part = 1; part < lookers; ++part) {
@@ -274,9 +333,9 @@ private:
         return listing;
     }
 
-    void MergeFolder(Node& folder, const xstring& path, const FileStatus& status)
+    void MergeFolder(Node& folder, const xstring& path, const FileStatus& status, const WalkedFolder* in)
     {
-        const Listing listing = List(path);
+        const Listing listing = List(path, status, in);
         AddJob& job = NewJob(path, status);
         job.folder = &folder;
         job.folder_mode = static_cast<std::uint16_t>(status.mode);
@@ -288,19 +347,19 @@ private:
         FreshNames* fresh = nullptr;
         if (is_new) {
             fresh = &fresh_names_[&folder];
-            fresh->reserve(listing.size());
-        } else if (const std::size_t wanted = planned_.size() + listing.size();
+            fresh->reserve(listing.entries.size());
+        } else if (const std::size_t wanted = planned_.size() + listing.entries.size();
                    wanted > planned_.max_load_factor() * static_cast<float>(planned_.bucket_count())) {
             // Growing by the size of each folder would rehash everything for each one.
             planned_.reserve(std::max(wanted, 2 * planned_.size()));
         }
-        for (const auto& entry : listing) {
-            xstring name = xstring::from_native(entry.first);
+        for (const ListedEntry& entry : listing.entries) {
+            xstring name = xstring::from_native(entry.name);
             const xstring path = JoinPath(folder_path, name);
             Guard(path, [&] {
-                const FileStatus status = Check(entry.second, path);
+                const FileStatus status = Check(entry.status, path);
                 if (!IsPassedOver(path, status))
-                    AddObject(folder, std::move(name), path, status, fresh);
+                    AddObject(folder, std::move(name), path, status, listing.walked, fresh, &entry.link_target);
             });
         }
     }
@@ -315,7 +374,8 @@ private:
         return job;
     }
 
-    Node& Plan(Node& parent, xstring name, const xstring& path, const FileStatus& status,
+    /// The job may be changed until the next one is planned.
+    AddJob& Plan(Node& parent, xstring name, const xstring& path, const FileStatus& status,
                FreshNames* fresh = nullptr)
     {
         RequireValidName(name);
@@ -338,7 +398,7 @@ private:
             planned_.erase(place); // the answer was to replace it
             planned_.insert(planned);
         }
-        return node;
+        return job;
     }
 
     const PlannedName* FindPlanned(const Node& parent, const xstring& name)
@@ -369,6 +429,8 @@ private:
     std::unordered_set<PlannedName, HashPlanned, SamePlanned> planned_;
     std::unordered_map<const Node*, FreshNames> fresh_names_;
     std::map<std::uint64_t, bool> pseudo_devices_;
+    platform::Descriptor top_; ///< The folder of the source at hand.
+    std::shared_ptr<const WalkedFolder> source_parent_;
 };
 
 } // namespace

@@ -8,6 +8,15 @@
 
 namespace velkarn::storage {
 
+/// A folder that the walk listed, as it is reached again: its top by the path that was given, and the rest
+/// below that top through no link. Each of the two is compared with what the walk saw there.
+struct WalkedFolder {
+    std::string top; ///< As the system writes it, with no link above its last component.
+    platform::FileId top_id;
+    std::string relative; ///< Below `top`; empty for the top itself.
+    platform::FileId id;
+};
+
 /// One object that an add is to store. The tree stays as it is until the data is safely written.
 struct AddJob {
     /// Without a path for a folder that only leads to the sources.
@@ -16,6 +25,9 @@ struct AddJob {
     std::unique_ptr<Node> node;
     Node* folder = nullptr;
     std::uint16_t folder_mode = 0;
+    /// Of a file: the folder that holds it, shared by the jobs of that folder. No descriptor is held for
+    /// it, so that queued jobs cost none.
+    std::shared_ptr<const WalkedFolder> walked_in;
 
     std::exception_ptr failure;
     bool stored = false;

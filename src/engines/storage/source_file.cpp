@@ -2,20 +2,68 @@
 
 #include "base/check.h"
 #include "base/path.h"
+#include "platform/beneath.h"
 #include "suite/dont_compress.h"
 #include "suite/options.h"
 #include "suite/velkarn_error.h"
 
 namespace velkarn::storage {
 
-SourceFile::SourceFile(AddJob& job, std::size_t block_size) : source_(job.source), content_(job.node->content)
+void ThrowIfReplaced(int error, const xstring& path)
+{
+    // A link, a folder, a device or a FIFO where the walk found something else, or a path that now leads
+    // outside the top.
+    if (error == ELOOP || error == ENOTDIR || error == EXDEV || error == EISDIR || error == ENXIO)
+        throw velkarn_error("STORAGE.ERR_SOURCE_CHANGED", path);
+}
+
+platform::Descriptor OpenSeenFolder(int top, const std::string& relative, const platform::FileId& seen,
+                                    const xstring& path)
+{
+    auto opened = platform::OpenFolderBeneath(top, relative);
+    if (!opened)
+        ThrowIfReplaced(opened.error(), path);
+    platform::Descriptor folder = Check(std::move(opened), path);
+    if (Check(platform::Stat(folder.get()), path).id != seen)
+        throw velkarn_error("STORAGE.ERR_SOURCE_CHANGED", path);
+    return folder;
+}
+
+int SourceFolders::Open(const AddJob& job)
+{
+    if (job.walked_in == walked_)
+        return folder_.get();
+    folder_ = {};
+    walked_ = {};
+    const WalkedFolder& walked = *job.walked_in;
+    const xstring top_path = xstring::from_native(walked.top);
+    auto top = platform::OpenFolder(walked.top, platform::Links::NoFollow);
+    if (!top)
+        ThrowIfReplaced(top.error(), top_path);
+    platform::Descriptor top_folder = Check(std::move(top), top_path);
+    if (Check(platform::Stat(top_folder.get()), top_path).id != walked.top_id)
+        throw velkarn_error("STORAGE.ERR_SOURCE_CHANGED", top_path);
+    folder_ = walked.relative.empty()
+                  ? std::move(top_folder)
+                  : OpenSeenFolder(top_folder.get(), walked.relative, walked.id, ParentDir(job.source.path));
+    walked_ = job.walked_in;
+    return folder_.get();
+}
+
+SourceFile::SourceFile(AddJob& job, SourceFolders& folders, std::size_t block_size)
+    : source_(job.source), content_(job.node->content)
 {
     const xstring& path = source_.path;
+    const int folder = folders.Open(job);
     platform::FileStatus status;
-    // The walk that planned the job found a regular file there.
-    file_ = Check(
-        platform::OpenFile(path.native(), {.links = platform::Links::NoFollow, .seen_regular = true}, status),
-        path);
+    // Lest a device or a FIFO that has taken the name since the walk be opened, opening looks first.
+    auto opened = platform::OpenFile({folder, GetFileName(path).native()},
+                                     {.links = platform::Links::NoFollow}, status);
+    if (!opened)
+        ThrowIfReplaced(opened.error(), path);
+    file_ = Check(std::move(opened), path);
+    if (status.id != source_.id)
+        throw velkarn_error("STORAGE.ERR_SOURCE_CHANGED", path);
     if (status.size >= kMaxFileSize)
         throw win_error(ErrorCode::FileTooLarge, path);
     NoteStatus(status, job.source);

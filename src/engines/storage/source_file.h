@@ -6,11 +6,32 @@
 
 namespace velkarn::storage {
 
+/// Opens the folders that hold the files of jobs, through what the walk saw. The last one stays open, since
+/// jobs come folder by folder.
+class SourceFolders {
+public:
+    /// Throws STORAGE.ERR_SOURCE_CHANGED when another folder, or a link, has taken its place.
+    int Open(const AddJob& job);
+
+private:
+    std::shared_ptr<const WalkedFolder> walked_;
+    platform::Descriptor folder_;
+};
+
+/// Opens a folder below an open top through no link, and requires it to be the one that was seen there. An
+/// empty path is the top itself.
+platform::Descriptor OpenSeenFolder(int top, const std::string& relative, const platform::FileId& seen,
+                                    const xstring& path);
+
+/// Throws STORAGE.ERR_SOURCE_CHANGED for a failure that says that something else has taken a name.
+void ThrowIfReplaced(int error, const xstring& path);
+
 /// The file of one job, open for reading. Any number of threads may read its frames.
 class SourceFile {
 public:
-    /// Brings the job and its node up to date with the file as it is now, holes included.
-    SourceFile(AddJob& job, std::size_t block_size);
+    /// Opens the file in the folder that the walk found it in, and brings the job and its node up to date
+    /// with it, holes included. Throws STORAGE.ERR_SOURCE_CHANGED when it is not the file that was found.
+    SourceFile(AddJob& job, SourceFolders& folders, std::size_t block_size);
 
     /// Replaces what `plain` holds. Throws when the file has become too short.
     void ReadFrame(std::size_t index, Block& plain) const;

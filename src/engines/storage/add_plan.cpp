@@ -92,8 +92,8 @@ public:
             if (archive_.IsAllTargets(folder))
                 AddUnderTarget(path, status, in);
             else
-                AddObject(folder, IsRootDir(path) ? xstring(u"File System") : GetFileName(path), path,
-                          status, in);
+                AddObject(folder, IsRootDir(path) ? xstring(u"File System") : GetFileName(path), path, status,
+                          in);
         });
     }
 
@@ -138,8 +138,7 @@ private:
     {
         const std::string parent = ParentDir(path).native();
         if (!source_parent_ || source_parent_->top != parent) {
-            const platform::FileId id =
-                Check(platform::Stat(parent), xstring::from_native(parent)).id;
+            const platform::FileId id = Check(platform::Stat(parent), xstring::from_native(parent)).id;
             source_parent_ = std::make_shared<const WalkedFolder>(WalkedFolder{parent, id, {}, id});
         }
         return source_parent_;
@@ -359,7 +358,8 @@ private:
             Guard(path, [&] {
                 const FileStatus status = Check(entry.status, path);
                 if (!IsPassedOver(path, status))
-                    AddObject(folder, std::move(name), path, status, listing.walked, fresh, &entry.link_target);
+                    AddObject(folder, std::move(name), path, status, listing.walked, fresh,
+                              &entry.link_target);
             });
         }
     }
@@ -376,7 +376,7 @@ private:
 
     /// The job may be changed until the next one is planned.
     AddJob& Plan(Node& parent, xstring name, const xstring& path, const FileStatus& status,
-               FreshNames* fresh = nullptr)
+                 FreshNames* fresh = nullptr)
     {
         RequireValidName(name);
         RequireDepth(parent.Depth() + 1, name);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <linux/capability.h>
 #include <set>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <thread>
@@ -251,6 +252,88 @@ TEST_F(Transfer, AnAddEndedWhileALaterSourceIsWalkedKeepsExactlyWhatWasStored)
                 expected.emplace(name, contents);
         EXPECT_EQ(StoredTree(folder / "x"), expected);
     }
+}
+
+TEST_F(Transfer, ASourceReplacedAfterTheWalkIsNeitherStoredFromElsewhereNorOpened)
+{
+    WriteFile(dir / "other/f1", "not the source");
+    WriteFile(dir / "other/null", "not the source");
+    const auto swap_folder_for_link = [&](const char* target) {
+        return [&, target] {
+            std::filesystem::rename(in + "/tree/dir", dir / "moved");
+            std::filesystem::create_directory_symlink(target, in + "/tree/dir");
+        };
+    };
+    const struct {
+        const char* name;
+        const char* file; ///< In tree/dir.
+        std::function<void()> change;
+    } cases[] = {
+        {"a folder above it becomes a link out of the tree", "f1", swap_folder_for_link("../../other")},
+        {"a folder above it becomes a link to the devices", "null", swap_folder_for_link("/dev")},
+        {"a folder above it is replaced by another folder", "f1",
+         [&] {
+             std::filesystem::rename(in + "/tree/dir", dir / "moved");
+             std::filesystem::rename(dir / "other", in + "/tree/dir");
+         }},
+        {"the file is replaced by another file", "f1",
+         [&] { std::filesystem::rename(dir / "other/f1", in + "/tree/dir/f1"); }},
+        {"the file becomes a link", "f1",
+         [&] {
+             std::filesystem::remove(in + "/tree/dir/f1");
+             std::filesystem::create_symlink(dir / "other/f1", in + "/tree/dir/f1");
+         }},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const TempDir folder;
+        std::filesystem::remove_all(in);
+        std::filesystem::remove_all(dir / "moved");
+        WriteFile(dir / "other/f1", "not the source");
+        const std::string source = Source(std::string("tree/dir/") + test.file, "the source");
+        Source("tree/zz/g", "g");
+        const auto storage = NewStorage(folder / "x");
+        // The walk lists tree/zz after it has planned tree/dir's file, which waits in a batch unread.
+        const auto meanwhile = [&](const xstring& text, int, int) {
+            if (text == Path(in + "/tree/zz"))
+                test.change();
+            return true;
+        };
+        std::vector<std::string> errors;
+        const auto note = [&](const xstring&, const generic_error& error) {
+            errors.push_back(error.what());
+            return ErrorAction::Continue;
+        };
+        const AddReport report = storage->GetRoot().RunAdd({Path(in + "/tree")}, {{}, note, meanwhile});
+        storage->Close();
+
+        EXPECT_THAT(report.failed, ElementsAre(Path(source)));
+        ASSERT_EQ(errors.size(), 1U);
+        EXPECT_THAT(errors[0], testing::HasSubstr(velkarn_error("STORAGE.ERR_SOURCE_CHANGED").what()));
+        for (const StoredSource& stored : report.stored)
+            EXPECT_NE(stored.path, Path(source));
+        EXPECT_EQ(StoredTree(folder / "x"), (Tree{{"tree", "<folder>"},
+                                                  {"tree/dir", "<folder>"},
+                                                  {"tree/zz", "<folder>"},
+                                                  {"tree/zz/g", "g"}}));
+    }
+}
+
+TEST_F(Transfer, ADeepTreeIsStoredWithFewDescriptors)
+{
+    std::string path = "deep";
+    for (int level = 0; level < 400; ++level) {
+        Source(path + "/f", std::to_string(level));
+        path += "/d";
+    }
+    const Tree whole = Snapshot(in);
+    rlimit usual{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &usual), 0);
+    const rlimit few{64, usual.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    Store(box, {in + "/deep"});
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &usual), 0);
+    EXPECT_EQ(StoredTree(box), whole);
 }
 
 TEST_F(Transfer, ChosenItemsLandAtTheirPathBelowTheFolder)

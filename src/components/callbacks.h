@@ -18,6 +18,11 @@ struct ConflictingFile {
     xstring path; ///< On disk, or below the root of the storage.
     platform::Timestamp modified;
     std::uint64_t size = 0;
+    /// Held by a container or backup that is being added to.
+    bool stored = false;
+    /// Stored by a run that began within its file system's time step of this time, so that a later write
+    /// may have kept the time: the time alone does not show that the file on disk is unchanged.
+    bool time_unsettled = false;
 };
 
 struct NameConflict {
@@ -42,10 +47,14 @@ inline ReplaceAnswer ReplaceAlways(NameConflict&)
     return ReplaceAnswer::Replace;
 }
 
-/// How a backup is updated and a fileset decrypted.
+/// How a backup is updated and a fileset decrypted. A stored copy is also brought up to date when the file
+/// on disk has another size, or when its time cannot tell.
 inline ReplaceAnswer ReplaceIfNewer(NameConflict& conflict)
 {
-    const bool newer = conflict.incoming.modified > conflict.existing.modified;
+    const ConflictingFile& incoming = conflict.incoming;
+    const ConflictingFile& existing = conflict.existing;
+    const bool newer = incoming.modified > existing.modified ||
+                       (existing.stored && (incoming.size != existing.size || existing.time_unsettled));
     return newer ? ReplaceAnswer::Replace : ReplaceAnswer::Skip;
 }
 

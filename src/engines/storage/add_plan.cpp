@@ -4,6 +4,7 @@
 
 #include "base/check.h"
 #include "base/file_system.h"
+#include "base/file_time.h"
 #include "base/path.h"
 #include "base/targets.h"
 #include "platform/mounts.h"
@@ -20,6 +21,29 @@ namespace {
 
 constexpr std::size_t kEntriesPerLooker = 2048;
 constexpr std::size_t kMaxLookers = 4;
+
+// The step of the times that a file system keeps. Where the type does not tell, that of FAT, the coarsest
+// in common use; where it keeps nanoseconds, the kernel still takes the time from a clock that moves in
+// ticks.
+constexpr std::int64_t kCoarsestTimeStepMs = 2000;
+constexpr std::int64_t kTickTimeStepMs = 20;
+
+std::int64_t TimeStepMsOf(const std::string& type)
+{
+    static constexpr std::string_view kFine[] = {"ext2",     "ext3",  "ext4",  "xfs", "btrfs",
+                                                 "f2fs",     "tmpfs", "ramfs", "zfs", "overlay",
+                                                 "bcachefs", "jfs",   "nilfs2"};
+    return std::ranges::find(kFine, type) != std::end(kFine) ? kTickTimeStepMs : kCoarsestTimeStepMs;
+}
+
+platform::Timestamp Before(const platform::Timestamp& time, std::int64_t milliseconds)
+{
+    const std::int64_t nanoseconds =
+        static_cast<std::int64_t>(time.nanoseconds) - milliseconds % 1000 * 1'000'000;
+    const std::int64_t borrow = nanoseconds < 0 ? 1 : 0;
+    return {time.seconds - milliseconds / 1000 - borrow,
+            static_cast<std::uint32_t>(nanoseconds + borrow * 1'000'000'000)};
+}
 
 struct PlannedKey {
     const Node* parent;
@@ -117,6 +141,17 @@ private:
         } catch (const generic_error&) {
             dialogue_.ReportFailure(path, std::current_exception(), report_.failed);
         }
+    }
+
+    /// What the file system of a file keeps of times tells which of them may stay through a change.
+    platform::Timestamp SettledBefore(const xstring& path, const FileStatus& status)
+    {
+        const auto [device, is_new] = time_steps_.try_emplace(status.id.device);
+        if (is_new) {
+            const auto mount = platform::MountOf(ParentDir(path).native());
+            device->second = mount ? TimeStepMsOf(mount->type) : kCoarsestTimeStepMs;
+        }
+        return Before(started_, device->second);
     }
 
     bool IsPassedOver(const xstring& path, const FileStatus& status)
@@ -230,7 +265,9 @@ private:
                 link_target ? *link_target : Check(platform::ReadLink(path.native()), path));
             Plan(parent, std::move(wanted), path, status, fresh).node->link_target = std::move(target);
         } else if (!is_folder) {
-            Plan(parent, std::move(wanted), path, status, fresh).walked_in = in;
+            AddJob& job = Plan(parent, std::move(wanted), path, status, fresh);
+            job.walked_in = in;
+            job.settled_before = SettledBefore(path, status);
         } else if (existing && existing->is_folder()) {
             MergeFolder(*existing, path, status, in.get());
         } else {
@@ -254,7 +291,8 @@ private:
                 if (!holder || (is_folder && holder->is_folder() && candidate == wanted))
                     return std::nullopt;
                 return planned ? ConflictingFile{holder->Path(), planned->modified, planned->size}
-                               : ConflictingFile{holder->Path(), holder->modified, holder->content.size};
+                               : ConflictingFile{holder->Path(), holder->modified, holder->content.size, true,
+                                                 holder->time_unsettled};
             });
     }
 
@@ -429,6 +467,8 @@ private:
     std::unordered_set<PlannedName, HashPlanned, SamePlanned> planned_;
     std::unordered_map<const Node*, FreshNames> fresh_names_;
     std::map<std::uint64_t, bool> pseudo_devices_;
+    std::map<std::uint64_t, std::int64_t> time_steps_;
+    const platform::Timestamp started_ = CurrentTime();
     platform::Descriptor top_; ///< The folder of the source at hand.
     std::shared_ptr<const WalkedFolder> source_parent_;
 };

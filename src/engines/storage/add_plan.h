@@ -29,6 +29,9 @@ struct AddJob {
     /// it, so that queued jobs cost none.
     std::shared_ptr<const WalkedFolder> walked_in;
 
+    /// A file whose time is not older than this is stored as having an unsettled time.
+    platform::Timestamp settled_before;
+
     std::exception_ptr failure;
     bool stored = false;
     bool changed = false; ///< While it was read.

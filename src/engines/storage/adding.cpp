@@ -21,6 +21,8 @@ Node& MergeInto(const AddJob& job, Catalog& catalog)
 void Apply(std::deque<AddJob>& jobs, Catalog& catalog, AddReport& report)
 {
     for (AddJob& job : jobs) {
+        if (job.stored && job.node && job.node->kind == NodeKind::File)
+            job.node->time_unsettled = job.node->modified >= job.settled_before;
         if (job.stored)
             job.source.item_number =
                 (job.node ? catalog.Attach(std::move(job.node)) : MergeInto(job, catalog)).number;

@@ -22,6 +22,9 @@ struct Node {
     /// A folder of a backup that only leads to sources, and was not backed up itself.
     bool implied = false;
     bool dirty = false; ///< Belongs into the next directory.
+    /// A file stored within its file system's time step of the run's start: a later write may have kept its
+    /// time, so the next add reads it again.
+    bool time_unsettled = false;
     std::uint16_t mode = platform::kPrivateFolderMode;
     std::uint32_t number = 0;
     TargetNumber target = 0; ///< Of a root.

@@ -11,6 +11,7 @@ constexpr std::uint32_t kNoParent = 0xFFFFFFFF;
 constexpr std::uint8_t kDeletedFlag = 0x1;
 constexpr std::uint8_t kImpliedFlag = 0x2;
 constexpr std::uint8_t kThumbnailsFlag = 0x4;
+constexpr std::uint8_t kTimeUnsettledFlag = 0x8;
 constexpr std::uint32_t kMaxStoredFrame = 2 * kFrameSize;
 
 [[noreturn]] void ThrowCorrupted()
@@ -111,7 +112,7 @@ void WriteNode(Out& out, const Node& node)
         out.u32(node.target);
     out.u8(static_cast<std::uint8_t>(node.kind));
     out.u8((node.deleted ? kDeletedFlag : 0) | (node.implied ? kImpliedFlag : 0) |
-           (node.thumbnails ? kThumbnailsFlag : 0));
+           (node.thumbnails ? kThumbnailsFlag : 0) | (node.time_unsettled ? kTimeUnsettledFlag : 0));
     out.u16(node.mode).i64(node.modified.seconds).u32(node.modified.nanoseconds);
     for (const xstring* text : {&node.name, &node.description, &node.keywords})
         WriteText(out, *text);
@@ -130,6 +131,7 @@ void ReadNode(ByteReader& in, std::size_t block_size, Node& node)
     const std::uint8_t flags = in.u8();
     node.deleted = (flags & kDeletedFlag) != 0;
     node.implied = (flags & kImpliedFlag) != 0;
+    node.time_unsettled = (flags & kTimeUnsettledFlag) != 0;
     node.mode = in.u16();
     node.modified = {in.i64(), in.u32()};
     Require(node.kind <= NodeKind::Link && node.mode <= item_attribute::kPermissions &&

@@ -100,16 +100,18 @@ TEST_F(RunsTest, AnEmptyFolderKeepsItsModeAndNoneOfItsContents)
 
 TEST_F(RunsTest, WhatAnUpdateSkipsIsNotShredded)
 {
+    // Stored long after its time, and then of the same size but older: nothing tells that it changed.
+    const timespec stored_time[] = {{2, 0}, {2, 0}}, older[] = {{1, 0}, {1, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (source / "d/a").c_str(), stored_time, 0), 0);
     Backup();
-    test::WriteFile(source / "d/a", "other, but older");
-    const timespec old[] = {{1, 0}, {1, 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, (source / "d/a").c_str(), old, 0), 0);
+    test::WriteFile(source / "d/a", "other");
+    ASSERT_EQ(utimensat(AT_FDCWD, (source / "d/a").c_str(), older, 0), 0);
     test::WriteFile(source / "d/new", "new");
     job.name_conflict = name_conflict::update;
     job.shred_after = true;
     Backup();
     EXPECT_TRUE(test::Eventually([&] { return ListDir(Path(source / "d")).size() == 1; }));
-    EXPECT_EQ(test::ReadFile(source / "d/a"), "other, but older");
+    EXPECT_EQ(test::ReadFile(source / "d/a"), "other");
     EXPECT_THAT(prompts.messages,
                 ElementsAre(LookupMessage("DATASET.NOT_SHREDDED") + u'\n' + Path(source / "d/a")));
 

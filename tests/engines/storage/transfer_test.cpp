@@ -1,9 +1,11 @@
 #include "fixture.h"
 
 #include "base/file_system.h"
+#include "base/file_time.h"
 #include "base/targets.h"
 #include "suite/catalogue.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <linux/capability.h>
 #include <set>
@@ -334,6 +336,53 @@ TEST_F(Transfer, ADeepTreeIsStoredWithFewDescriptors)
     Store(box, {in + "/deep"});
     ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &usual), 0);
     EXPECT_EQ(StoredTree(box), whole);
+}
+
+TEST_F(Transfer, AnUpdateBringsInAChangeThatTheTimeDoesNotShow)
+{
+    const auto set_time = [](const std::string& path, std::int64_t seconds) {
+        const timespec times[] = {{seconds, 0}, {seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    // Not older than the start of the run that stores it: a file system that keeps coarse times gives a
+    // second write within its step the same time.
+    const std::int64_t unsettled = CurrentTime().seconds + 1;
+    const struct {
+        const char* name;
+        std::int64_t first_time;
+        const char* second;
+        std::int64_t second_time;
+        bool read_again;
+    } cases[] = {
+        {"written again within the step", unsettled, "two", unsettled, true},
+        {"of another size, with an older time", 1000, "second", 900, true},
+        {"of the same size, with an older time", 1000, "two", 900, false},
+        {"unchanged", 1000, "one", 1000, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const TempDir folder;
+        const std::string file = Source("file", "one");
+        set_time(file, test.first_time);
+        Store(folder / "x", {file});
+
+        Source("file", test.second);
+        set_time(file, test.second_time);
+        const auto storage = Reopen(folder / "x", OpenMode::Update);
+        const AddReport report = storage->GetRoot().RunAdd({Path(file)}, {ReplaceIfNewer, {}, {}});
+        storage->Close();
+        EXPECT_EQ(StoredTree(folder / "x"), (Tree{{"file", test.read_again ? test.second : "one"}}));
+        EXPECT_EQ(report.skipped.size(), test.read_again ? 0U : 1U);
+    }
+
+    // A file on disk is never replaced by an older stored one, whatever their sizes.
+    const std::string file = Source("file", "one");
+    set_time(file, 1000);
+    Store(box, {file});
+    Source("file", "other, longer");
+    set_time(file, 1000);
+    Reopen(box)->GetRoot().ExtractAll(Path(in + "/.."), {ReplaceIfNewer, {}, {}});
+    EXPECT_EQ(ReadFile(file), "other, longer");
 }
 
 TEST_F(Transfer, ChosenItemsLandAtTheirPathBelowTheFolder)

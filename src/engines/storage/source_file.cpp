@@ -56,9 +56,10 @@ SourceFile::SourceFile(AddJob& job, SourceFolders& folders, std::size_t block_si
     const xstring& path = source_.path;
     const int folder = folders.Open(job);
     platform::FileStatus status;
-    // Lest a device or a FIFO that has taken the name since the walk be opened, opening looks first.
+    // The walk found a regular file under this name in this very folder. A device can take its place only
+    // by the hand of whoever may make one, and a FIFO is opened without waiting and refused.
     auto opened = platform::OpenFile({folder, GetFileName(path).native()},
-                                     {.links = platform::Links::NoFollow}, status);
+                                     {.links = platform::Links::NoFollow, .seen_regular = true}, status);
     if (!opened)
         ThrowIfReplaced(opened.error(), path);
     file_ = Check(std::move(opened), path);

@@ -23,6 +23,8 @@ inline constexpr std::uint64_t kLink = 1ULL << 33;
 inline constexpr std::uint64_t kHasDescription = 1ULL << 45;
 inline constexpr std::uint64_t kHasKeywords = 1ULL << 46;
 inline constexpr std::uint64_t kHasThumbnails = 1ULL << 47;
+/// A file stored so soon after its time that a later write may have kept that time.
+inline constexpr std::uint64_t kTimeUnsettled = 1ULL << 48;
 inline constexpr std::uint64_t kDeleted = 1ULL << 63;
 } // namespace item_attribute
 

@@ -31,7 +31,10 @@ void FindChangedFiles(const CEncryptedFolder& folder, const xstring& on_disk, co
             continue;
         if (!child->IsFile()) {
             FindChangedFiles(*child->AsFolder(), path, current, changed);
-        } else if (status->modified > child->engine_item().GetTime()) {
+        } else if (const IEncryptedItem& stored = child->engine_item();
+                   status->modified > stored.GetTime() ||
+                   (stored.GetAttributes() & item_attribute::kTimeUnsettled) != 0 ||
+                   status->size != child->AsFile()->engine_file().GetSize()) {
             changed.paths.push_back(std::move(path));
             if (&folder == current)
                 changed.names_in_current_folder.insert(child->name());

@@ -46,7 +46,8 @@ public:
         using namespace item_attribute;
         return node.mode | (node.is_folder() ? kFolder : 0) | (node.kind == NodeKind::Link ? kLink : 0) |
                (node.description.empty() ? 0 : kHasDescription) | (node.keywords.empty() ? 0 : kHasKeywords) |
-               (node.thumbnails ? kHasThumbnails : 0) | (node.deleted ? kDeleted : 0);
+               (node.thumbnails ? kHasThumbnails : 0) | (node.time_unsettled ? kTimeUnsettled : 0) |
+               (node.deleted ? kDeleted : 0);
     }
 
 protected:

@@ -1,5 +1,9 @@
 #include "base/file_system.h"
+#include "base/file_time.h"
+
 #include "support/browser/document_test.h"
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace test {
 namespace {
@@ -20,7 +24,9 @@ TEST_F(Backup, FilesOfSeveralFoldersAreRefreshedAndRestoredToTheirPlaces)
 {
     WriteTree(documents_, {{"letter", "1"}, {"sub/note", "2"}});
     WriteTree(dir_ / "elsewhere", {{"one/a", "3"}, {"two/b", "4"}, {"two/never added", "5"}});
-    for (const std::string& old : {documents_ + "letter", dir_ / "elsewhere/two/b"})
+    // Stored long after their times, so that only a later time tells a change.
+    for (const std::string& old :
+         {documents_ + "letter", documents_ + "sub/note", dir_ / "elsewhere/one/a", dir_ / "elsewhere/two/b"})
         MakeOld(old);
     ASSERT_TRUE(Open());
     EXPECT_FALSE(doc_->current_folder() || backup().CanBackupHere());
@@ -81,6 +87,35 @@ TEST_F(Backup, AFilesetOpensReadOnly)
     ASSERT_TRUE(Open());
     EXPECT_TRUE(WasTold("BROWSER.WARN_FILESET"));
     EXPECT_FALSE(backup().CanRefresh() || doc_->CanEncrypt());
+}
+
+TEST_F(Backup, RefreshTakesAChangeThatKeptItsTime)
+{
+    WriteTree(documents_, {{"resized", "1"}, {"rewritten", "a"}, {"unchanged", "u"}});
+    MakeOld(documents_ + "resized");
+    MakeOld(documents_ + "unchanged");
+    // Not older than the start of the run that stores it, as a write within a coarse clock's step leaves it.
+    const timespec soon[] = {{CurrentTime().seconds + 1, 0}, {CurrentTime().seconds + 1, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (documents_ + "rewritten").c_str(), soon, 0), 0);
+    ASSERT_TRUE(Open());
+    doc_->AddItems(
+        {Path(documents_ + "resized"), Path(documents_ + "rewritten"), Path(documents_ + "unchanged")},
+        Sources::Keep);
+    doc_->OnCloseDocument();
+
+    WriteFile(documents_ + "resized", "1 and more");
+    MakeOld(documents_ + "resized");
+    WriteFile(documents_ + "rewritten", "b");
+    ASSERT_EQ(utimensat(AT_FDCWD, (documents_ + "rewritten").c_str(), soon, 0), 0);
+    ASSERT_TRUE(Open());
+    backup().OnEditRefresh();
+    doc_->OnCloseDocument();
+    DeleteTree(Path(documents_));
+    ASSERT_TRUE(Open());
+    for (const auto& target : doc_->targets())
+        backup().RestoreItems(target->Children());
+    EXPECT_EQ(Snapshot(documents_),
+              (Tree{{"resized", "1 and more"}, {"rewritten", "b"}, {"unchanged", "u"}}));
 }
 
 } // namespace

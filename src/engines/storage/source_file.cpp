@@ -2,7 +2,6 @@
 
 #include "base/check.h"
 #include "base/path.h"
-#include "platform/beneath.h"
 #include "suite/dont_compress.h"
 #include "suite/options.h"
 #include "suite/velkarn_error.h"
@@ -18,9 +17,9 @@ void ThrowIfReplaced(int error, const xstring& path)
 }
 
 platform::Descriptor OpenSeenFolder(int top, const std::string& relative, const platform::FileId& seen,
-                                    const xstring& path)
+                                    const xstring& path, platform::FolderUse use)
 {
-    auto opened = platform::OpenFolderBeneath(top, relative);
+    auto opened = platform::OpenFolderBeneath(top, relative, use);
     if (!opened)
         ThrowIfReplaced(opened.error(), path);
     platform::Descriptor folder = Check(std::move(opened), path);
@@ -37,7 +36,9 @@ int SourceFolders::Open(const AddJob& job)
     walked_ = {};
     const WalkedFolder& walked = *job.walked_in;
     const xstring top_path = xstring::from_native(walked.top);
-    auto top = platform::OpenFolder(walked.top, platform::Links::NoFollow);
+    // The folder only leads to its files, so one that may be passed through but not listed serves too, as
+    // it did when the file was named by its path.
+    auto top = platform::EnterFolder(walked.top, platform::Links::NoFollow);
     if (!top)
         ThrowIfReplaced(top.error(), top_path);
     platform::Descriptor top_folder = Check(std::move(top), top_path);
@@ -45,7 +46,8 @@ int SourceFolders::Open(const AddJob& job)
         throw velkarn_error("STORAGE.ERR_SOURCE_CHANGED", top_path);
     folder_ = walked.relative.empty()
                   ? std::move(top_folder)
-                  : OpenSeenFolder(top_folder.get(), walked.relative, walked.id, ParentDir(job.source.path));
+                  : OpenSeenFolder(top_folder.get(), walked.relative, walked.id, ParentDir(job.source.path),
+                                   platform::FolderUse::Enter);
     walked_ = job.walked_in;
     return folder_.get();
 }

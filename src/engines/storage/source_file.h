@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engines/storage/add_plan.h"
+#include "platform/beneath.h"
 
 #include <unordered_set>
 
@@ -21,7 +22,7 @@ private:
 /// Opens a folder below an open top through no link, and requires it to be the one that was seen there. An
 /// empty path is the top itself.
 platform::Descriptor OpenSeenFolder(int top, const std::string& relative, const platform::FileId& seen,
-                                    const xstring& path);
+                                    const xstring& path, platform::FolderUse use = platform::FolderUse::List);
 
 /// Throws STORAGE.ERR_SOURCE_CHANGED for a failure that says that something else has taken a name.
 void ThrowIfReplaced(int error, const xstring& path);

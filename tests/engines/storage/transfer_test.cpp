@@ -321,6 +321,25 @@ TEST_F(Transfer, ASourceReplacedAfterTheWalkIsNeitherStoredFromElsewhereNorOpene
     }
 }
 
+TEST_F(Transfer, AFileIsStoredFromAFolderThatCanBePassedThroughButNotListed)
+{
+    const std::string file = Source("closed/file", "x");
+    // Root may list anything, so it gives up that privilege for the moment.
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capabilities[2]{};
+    ASSERT_EQ(syscall(SYS_capget, &header, capabilities), 0);
+    const auto effective = std::exchange(capabilities[0].effective, 0);
+    ASSERT_EQ(syscall(SYS_capset, &header, capabilities), 0);
+    chmod((in + "/closed").c_str(), 0100);
+    std::optional<AddReport> report;
+    EXPECT_NO_THROW(report = Store(box, {file}));
+    chmod((in + "/closed").c_str(), 0700);
+    capabilities[0].effective = effective;
+    syscall(SYS_capset, &header, capabilities);
+    EXPECT_TRUE(report && report->failed.empty());
+    EXPECT_EQ(StoredTree(box), (Tree{{"file", "x"}}));
+}
+
 TEST_F(Transfer, ADeepTreeIsStoredWithFewDescriptors)
 {
     std::string path = "deep";

@@ -27,6 +27,7 @@ private:
     {
         copy.kind = node.kind;
         copy.implied = node.implied;
+        copy.time_unsettled = node.time_unsettled;
         copy.mode = node.mode;
         copy.modified = node.modified;
         copy.name = node.name;

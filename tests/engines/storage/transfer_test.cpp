@@ -372,8 +372,10 @@ TEST_F(Transfer, AnUpdateBringsInAChangeThatTheTimeDoesNotShow)
         const char* second;
         std::int64_t second_time;
         bool read_again;
+        bool compressed = false;
     } cases[] = {
         {"written again within the step", unsettled, "two", unsettled, true},
+        {"written again within the step, and compressed since", unsettled, "two", unsettled, true, true},
         {"of another size, with an older time", 1000, "second", 900, true},
         {"of the same size, with an older time", 1000, "two", 900, false},
         {"unchanged", 1000, "one", 1000, false},
@@ -384,6 +386,8 @@ TEST_F(Transfer, AnUpdateBringsInAChangeThatTheTimeDoesNotShow)
         const std::string file = Source("file", "one");
         set_time(file, test.first_time);
         Store(folder / "x", {file});
+        if (test.compressed)
+            Reopen(folder / "x", OpenMode::Update)->Compress();
 
         Source("file", test.second);
         set_time(file, test.second_time);

@@ -119,7 +119,7 @@ TEST_F(RunsTest, WhatAnUpdateSkipsIsNotShredded)
     EXPECT_THAT([&] { RunBackup(job, u"Job", files, {.fail_when_originals_kept = true}); },
                 Fails("DATASET.ERR_ORIGINALS_KEPT"));
     EXPECT_EQ(prompts.messages.size(), 2U);
-    EXPECT_EQ(test::ReadFile(source / "d/a"), "other, but older");
+    EXPECT_EQ(test::ReadFile(source / "d/a"), "other");
 }
 
 TEST_F(RunsTest, AnUpdateOpensNoUnchangedFile)

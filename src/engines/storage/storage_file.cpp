@@ -115,13 +115,12 @@ void StorageFile::Commit(const AgentData* agent_data, ByteView directory)
         throw velkarn_error("STORAGE.ERR_FILE_REPLACED", path_);
     writer().Commit(*keys_, agent_data, directory);
     if (sibling_) {
-        // The sibling may have its new name even when this throws, so it must stay whole.
-        std::optional<ReadBackArea> read_back;
-        if (check_sibling_)
-            read_back = writer_->TakeReadBack(id_);
+        // The sibling may have its new name even when this throws, so it must stay whole. What was read back
+        // serves the check before replacing, or else the verification after the close.
+        read_back_ = writer_->TakeReadBack(id_);
         writer_.reset();
         if (check_sibling_)
-            check_sibling_(sibling_->temporary_path(), read_back ? &*read_back : nullptr);
+            check_sibling_(sibling_->temporary_path(), read_back_ ? &*read_back_ : nullptr);
         if (replaces_) {
             sibling_->commit();
         } else {
@@ -136,7 +135,9 @@ void StorageFile::Commit(const AgentData* agent_data, ByteView directory)
 
 std::optional<ReadBackArea> StorageFile::TakeReadBack()
 {
-    return committed_ && writer_ ? writer_->TakeReadBack(id_) : std::nullopt;
+    if (!committed_)
+        return std::nullopt;
+    return writer_ ? writer_->TakeReadBack(id_) : std::exchange(read_back_, std::nullopt);
 }
 
 void StorageFile::Release() noexcept

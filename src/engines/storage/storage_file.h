@@ -72,8 +72,9 @@ private:
     Layout layout_;
     std::optional<Keyring> keys_;
     std::optional<SegmentWriter> writer_;
-    bool replaces_ = false;  ///< The sibling takes the place of a file that has this name.
-    bool reads_back_ = true; ///< Not in a copy that compaction makes, which nothing verifies.
+    std::optional<ReadBackArea> read_back_; ///< Of a new file, whose writer is gone once it has its name.
+    bool replaces_ = false;                 ///< The sibling takes the place of a file that has this name.
+    bool reads_back_ = true;                ///< Not in a copy that compaction makes, which nothing verifies.
     bool writable_ = true;
     bool committed_ = false;
     bool released_ = false;

@@ -237,5 +237,24 @@ TEST_F(VerifiedClose, WithVerificationTurnedOffNothingIsReadBackAndAVerifiedClos
     EXPECT_GT(reading_back, not_reading_back);
 }
 
+TEST_F(VerifiedClose, ANewFileIsComparedWithWhatWasReadBackRatherThanHashedAgain)
+{
+    const StorageAgentPtr storage = NewStorage(box);
+    storage->GetRoot().RunAdd({Path(Source("large", large))}, {});
+    const auto reads_of = [](const std::function<void()>& work) {
+        std::atomic<int> reads = 0;
+        const platform::IoHook hook([&](Io call) {
+            reads += call == Io::Read;
+            return 0;
+        });
+        work();
+        return reads.load();
+    };
+    // Hashing again reads the area in smaller blocks than comparing it does.
+    const int closing = reads_of([&] { storage->CloseVerified({}); });
+    const int hashing = reads_of([&] { VerifyStorageFile(Path(box)); });
+    EXPECT_LT(closing * 3, hashing * 2);
+}
+
 } // namespace
 } // namespace velkarn

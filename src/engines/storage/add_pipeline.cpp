@@ -4,6 +4,9 @@
 #include "engines/storage/ordered_work.h"
 #include "engines/storage/source_file.h"
 
+#include <map>
+#include <mutex>
+
 namespace velkarn::storage {
 namespace {
 
@@ -15,14 +18,50 @@ struct Batch {
     BlockPtr output;
 };
 
-struct LargeFile {
+/// Its digest takes its frames in order, on whichever thread has the next one due; so the digests of the
+/// large files in flight are computed side by side, and no thread waits for another's frame.
+class LargeFile {
+public:
     LargeFile(AddJob& owner, SourceFolders& folders, std::size_t block_size)
         : job(owner), source(owner, folders, block_size)
     {}
 
+    /// Called once for each frame, from any thread. When the last frame's task has ended, all frames whose
+    /// tasks got this far are in the digest.
+    void Digest(std::size_t index, BlockPtr plain)
+    {
+        std::unique_lock lock(mutex_);
+        waiting_.emplace(index, std::move(plain));
+        if (digesting_)
+            return;
+        digesting_ = true;
+        while (!waiting_.empty() && waiting_.begin()->first == digested_) {
+            const BlockPtr frame = std::move(waiting_.begin()->second);
+            waiting_.erase(waiting_.begin());
+            lock.unlock();
+            MD5Update(digest_, frame->view());
+            lock.lock();
+            ++digested_;
+        }
+        digesting_ = false;
+    }
+
+    /// Once every frame's task has ended.
+    format8::Digest FinishDigest()
+    {
+        const std::lock_guard lock(mutex_);
+        return MD5Final(digest_);
+    }
+
     AddJob& job;
     const SourceFile source;
-    md5_context digest;
+
+private:
+    std::mutex mutex_;
+    std::map<std::size_t, BlockPtr> waiting_; ///< Frames that came before those due.
+    std::size_t digested_ = 0;
+    bool digesting_ = false;
+    md5_context digest_;
 };
 
 } // namespace
@@ -135,6 +174,7 @@ private:
                 [=](Codec& codec) {
                     file->source.ReadFrame(index, *plain);
                     codec.CompressFrame(plain->view(), level, *frame);
+                    file->Digest(index, plain);
                 },
                 [=, this](std::exception_ptr failure) {
                     if (file->job.failure)
@@ -165,7 +205,6 @@ private:
             codec_.StartEncrypting(content, ciphertext_sink_);
         }
         content.frames.push_back(static_cast<std::uint32_t>(frame.size()));
-        digest_lane_.Post([file, plain] { MD5Update(file->digest, plain->view()); });
 
         ciphertext_ = blocks_.Take();
         codec_.cipher().Write(frame.view());
@@ -184,9 +223,8 @@ private:
     void FinishLarge(LargeFile& file)
     {
         Node& node = *file.job.node;
-        digest_lane_.Wait();
         tag_lane_.Wait();
-        node.content.digest = MD5Final(file.digest);
+        node.content.digest = file.FinishDigest();
         node.content.tag = codec_.FinishTag();
 
         const BlockPtr header = blocks_.Take();
@@ -213,8 +251,7 @@ private:
     FunctionSink ciphertext_sink_{[this](ByteView bytes) { ciphertext_->Write(bytes); }};
 
     // Last, so that their threads end before anything that they use.
-    Lane digest_lane_{u"compute the digest of a file being stored"},
-        tag_lane_{u"authenticate a file being stored"};
+    Lane tag_lane_{u"authenticate a file being stored"};
     OrderedWork work_;
 };
 

@@ -9,7 +9,10 @@ namespace {
 
 // Each thread costs a few frames of memory, and the steps that run in order cannot keep more of them busy.
 constexpr unsigned kMaxThreads = 12;
-constexpr std::size_t kTasksPerThread = 3;
+// The digest of a large file takes its frames in order and more slowly than they are compressed; the frames
+// of the files behind it keep the other threads busy meanwhile, and the more of them may wait, the less the
+// run waits for that digest.
+constexpr std::size_t kTasksPerThread = 8;
 
 } // namespace
 

@@ -78,9 +78,11 @@ TEST_F(Transfer, AnAddAccountsForEverySource)
 {
     for (const char* name : {"fine", "grows", "vanishes"})
         Source(name, name);
+    // Larger than the frames that are ever in flight, so that the change falls while the file is read.
+    constexpr std::size_t kLarge = 120'000'000;
     const std::string shrinks = dir / "large/shrinks", written = dir / "large/written";
-    WriteFile(shrinks, Noise(60'000'000));
-    WriteFile(written, Noise(60'000'000));
+    WriteFile(shrinks, Noise(kLarge));
+    WriteFile(written, Noise(kLarge));
     ASSERT_EQ(mkfifo((in + "/fifo").c_str(), 0600), 0);
     const auto storage = NewStorage(in + "/self.edc");
 
@@ -94,7 +96,7 @@ TEST_F(Transfer, AnAddAccountsForEverySource)
     };
     const auto meanwhile = [&](const xstring& text, int, int) {
         if (text == Path(shrinks) || text == Path(written)) {
-            EXPECT_EQ(truncate(text.native().c_str(), text == Path(shrinks) ? 5 : 70'000'000), 0);
+            EXPECT_EQ(truncate(text.native().c_str(), text == Path(shrinks) ? 5 : kLarge + 10'000'000), 0);
         }
         return true;
     };
@@ -224,7 +226,7 @@ TEST_F(Transfer, AnAddEndedWhileALaterSourceIsWalkedKeepsExactlyWhatWasStored)
 {
     // More batches than are ever in flight, so that some are written before the walk reaches the second
     // source.
-    for (int file = 0; file < 3000; ++file)
+    for (int file = 0; file < 8000; ++file)
         Source("first/" + std::to_string(file), std::to_string(file));
     Source("second/file", "x");
     const Tree whole = Snapshot(in);

@@ -130,6 +130,20 @@ void OutputFolder::SetModeAndTime(unsigned mode, Timestamp modified) const
     SetAttributes(descriptor(), mode, modified, path_);
 }
 
+void OutputFolder::PutInPlace(const std::string& temporary, const xstring& name) const
+{
+    const At from(descriptor(), temporary);
+    if (const auto renamed = platform::Rename(from, Entry(*this, name), Existing::Replace); !renamed) {
+        (void)platform::RemoveFile(from);
+        Check(renamed, PathOf(name));
+    }
+}
+
+void OutputFolder::RemoveTemporary(const std::string& temporary) const noexcept
+{
+    (void)platform::RemoveFile({descriptor(), temporary});
+}
+
 OutputFile::OutputFile(const OutputFolder& folder, const xstring& name)
     : folder_(folder), path_(folder.PathOf(name))
 {
@@ -199,6 +213,17 @@ void OutputFile::Publish(const OutputFolder& folder, const xstring& name, Existi
     }
     Check(platform::Rename({folder_.descriptor(), temporary_}, entry, existing), path_);
     temporary_.clear();
+}
+
+std::string OutputFile::Park()
+{
+    if (temporary_.empty()) {
+        const std::string temporary = TemporaryName();
+        Check(platform::NameFile(file_.get(), {folder_.descriptor(), temporary}), path_);
+        temporary_ = temporary;
+    }
+    Check(file_.close(), path_);
+    return std::exchange(temporary_, {});
 }
 
 /// A name that is taken cannot be replaced by a link, so such a file is given a temporary one first.

@@ -49,6 +49,10 @@ public:
     void CreateLink(const xstring& name, const xstring& target, platform::Timestamp modified,
                     platform::Existing existing) const;
     void SetModeAndTime(unsigned mode, platform::Timestamp modified) const;
+    /// Gives a file that lies here under a temporary name of ours its own name, in place of the file that has
+    /// it, which is never a folder. The temporary is gone either way.
+    void PutInPlace(const std::string& temporary, const xstring& name) const;
+    void RemoveTemporary(const std::string& temporary) const noexcept;
 
 private:
     friend class OutputFile;
@@ -92,6 +96,10 @@ public:
     /// Gives it its name, in any folder of the same file system. What it replaces is never a folder, and goes
     /// only once the new contents are on disk.
     void Publish(const OutputFolder& folder, const xstring& name, platform::Existing existing);
+    /// For a file that is to replace another once the file system has been synced: leaves it in its folder
+    /// under a temporary name of ours, unsynced, and returns that name, which is then the caller's to put in
+    /// place or remove.
+    std::string Park();
 
 private:
     void PublishUnnamed(const platform::At& entry, platform::Existing existing);

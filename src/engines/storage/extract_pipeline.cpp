@@ -1,7 +1,12 @@
 #include "engines/storage/extract_pipeline.h"
 
+#include "base/check.h"
 #include "base/error.h"
 #include "engines/storage/content_reader.h"
+
+#include <atomic>
+#include <map>
+#include <thread>
 
 namespace velkarn::storage {
 namespace {
@@ -11,6 +16,11 @@ constexpr std::size_t kMaxBatchFiles = 64;
 constexpr std::size_t kMaxBatchFolders = 8;
 // What a batch may read beside its files in order to read them all with one call.
 constexpr std::uint64_t kMostUnneededBytes = 64 << 10;
+// A file that replaces another waits under a name of ours until its file system has been synced, so that the
+// file that it replaces stays until the new contents are on disk; one sync serves this many.
+constexpr std::size_t kReplacementsPerSync = 4096;
+// Names that go into one folder take turns for its lock in the kernel, and a few threads keep it busy.
+constexpr unsigned kPuttingThreads = 3;
 
 /// Marks a failure to write a file's bytes, which ends the run whatever its cause.
 struct WriteFailure {
@@ -32,14 +42,17 @@ void WriteFrame(const OutputFile& file, const Content& content, std::size_t inde
     }
 }
 
-void Publish(OutputFile& file, const OutputFolder& folder, const Output& output)
+/// Returns the temporary name under which a file that replaces another waits.
+std::string Publish(OutputFile& file, const OutputFolder& folder, const Output& output)
 {
     const Node& node = *output.node;
     if (node.content.sparse())
         file.SetSize(node.content.size);
     file.SetModeAndTime(node.mode, node.modified);
-    file.Publish(folder, output.name,
-                 output.replaces ? platform::Existing::Replace : platform::Existing::Keep);
+    if (output.replaces)
+        return file.Park();
+    file.Publish(folder, output.name, platform::Existing::Keep);
+    return {};
 }
 
 } // namespace
@@ -54,6 +67,14 @@ struct ExtractPipeline::LargeFile {
 ExtractPipeline::ExtractPipeline(const StorageFile& file, Dialogue& dialogue, ExtractReport& report)
     : file_(file), dialogue_(dialogue), report_(report), codec_(file.keys()), work_(file.keys())
 {}
+
+ExtractPipeline::~ExtractPipeline()
+{
+    work_.Stop();
+    for (const Outcome& outcome : held_)
+        if (!outcome.parked.empty())
+            outcome.folder->RemoveTemporary(outcome.parked);
+}
 
 void ExtractPipeline::Submit(const FolderPtr& folder, const Output& output)
 {
@@ -74,6 +95,7 @@ void ExtractPipeline::Drain()
 {
     SubmitBatch();
     work_.Drain();
+    PutInPlace();
 }
 
 void ExtractPipeline::ReportFailure(const xstring& path, std::exception_ptr failure)
@@ -145,7 +167,7 @@ void ExtractPipeline::WriteBatch(std::vector<SmallFile>& batch, Codec& codec)
             OutputFile file(*small.folder, small.output->name);
             WriteFrame(file, small.output->node->content, 0,
                        plain->view().subspan(start, ends[index] - start));
-            Publish(file, *small.folder, *small.output);
+            small.parked = Publish(file, *small.folder, *small.output);
         } catch (...) {
             small.failure = std::current_exception();
         }
@@ -178,17 +200,13 @@ std::uint64_t ExtractPipeline::ReadTogether(const std::vector<SmallFile>& batch,
 void ExtractPipeline::FinishBatch(const std::vector<SmallFile>& batch)
 {
     std::uint64_t bytes = 0;
-    xstring path;
-    for (const SmallFile& small : batch) {
-        path = small.folder->PathOf(small.output->name);
+    for (const SmallFile& small : batch)
         bytes += small.output->node->content.plain_size();
-        if (small.failure)
-            ReportFailure(path, small.failure);
-        else
-            report_.extracted.push_back(path);
-    }
-    dialogue_.ShowText(path);
+    const SmallFile& last = batch.back();
+    dialogue_.ShowText(last.folder->PathOf(last.output->name));
     dialogue_.Advance(bytes, batch.size());
+    for (const SmallFile& small : batch)
+        Enter({small.folder, small.output, small.failure, small.parked});
 }
 
 /// This thread decrypts, since cipher and tag run in order; the others expand and write.
@@ -232,18 +250,84 @@ void ExtractPipeline::SubmitFrame(const std::shared_ptr<LargeFile>& large, std::
 
 void ExtractPipeline::FinishLarge(LargeFile& large)
 {
+    std::string parked;
     try {
         if (!large.failure)
-            Publish(*large.file, *large.folder, *large.output);
+            parked = Publish(*large.file, *large.folder, *large.output);
     } catch (const generic_error&) {
         large.failure = std::current_exception();
     }
     large.file.reset();
-    const xstring path = large.folder->PathOf(large.output->name);
-    if (large.failure)
-        ReportFailure(path, large.failure);
-    else
-        report_.extracted.push_back(path);
+    Enter({large.folder, large.output, large.failure, std::move(parked)});
+}
+
+void ExtractPipeline::Enter(Outcome outcome)
+{
+    if (!outcome.parked.empty())
+        ++parked_;
+    if (parked_ == 0) {
+        const xstring path = outcome.folder->PathOf(outcome.output->name);
+        if (outcome.failure)
+            ReportFailure(path, outcome.failure);
+        else
+            report_.extracted.push_back(path);
+        return;
+    }
+    held_.push_back(std::move(outcome));
+    if (parked_ >= kReplacementsPerSync)
+        PutInPlace();
+}
+
+void ExtractPipeline::PutInPlace()
+{
+    std::map<std::uint64_t, const OutputFolder*> file_systems;
+    for (const Outcome& outcome : held_) {
+        if (!outcome.parked.empty())
+            file_systems.try_emplace(
+                Check(platform::Stat(outcome.folder->descriptor()), outcome.folder->path()).id.device,
+                outcome.folder.get());
+    }
+    for (const auto& [device, folder] : file_systems)
+        Check(platform::SyncFileSystem(folder->descriptor()), folder->path());
+
+    std::vector<Outcome> held = std::exchange(held_, {});
+    parked_ = 0;
+    std::atomic<std::size_t> next = 0;
+    const auto put_in_place = [&] {
+        for (std::size_t index; (index = next++) < held.size();) {
+            Outcome& outcome = held[index];
+            try {
+                if (!outcome.parked.empty())
+                    outcome.folder->PutInPlace(std::exchange(outcome.parked, {}), outcome.output->name);
+            } catch (...) {
+                outcome.failure = std::current_exception();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (unsigned count = 1; count < kPuttingThreads; ++count) {
+            try {
+                helpers.emplace_back(put_in_place);
+            } catch (const std::system_error&) {
+                break; // this thread does the rest
+            }
+        }
+        put_in_place();
+    }
+    for (auto outcome = held.begin(); outcome != held.end(); ++outcome) {
+        const xstring path = outcome->folder->PathOf(outcome->output->name);
+        try {
+            if (outcome->failure)
+                ReportFailure(path, outcome->failure);
+            else
+                report_.extracted.push_back(path);
+        } catch (...) {
+            // The rest are removed with the pipeline.
+            held_.assign(std::make_move_iterator(outcome + 1), std::make_move_iterator(held.end()));
+            throw;
+        }
+    }
 }
 
 } // namespace velkarn::storage

@@ -14,6 +14,10 @@ using FolderPtr = std::shared_ptr<const OutputFolder>;
 class ExtractPipeline {
 public:
     ExtractPipeline(const StorageFile& file, Dialogue& dialogue, ExtractReport& report);
+    /// Removes the files that still wait to replace others.
+    ~ExtractPipeline();
+    ExtractPipeline(const ExtractPipeline&) = delete;
+    ExtractPipeline& operator=(const ExtractPipeline&) = delete;
 
     void Submit(const FolderPtr& folder, const Output& output);
     /// Returns when all that was submitted is on disk or has failed.
@@ -26,8 +30,16 @@ private:
         FolderPtr folder;
         const Output* output;
         std::exception_ptr failure;
+        std::string parked; ///< The name of ours under which it waits to replace a file.
     };
     struct LargeFile;
+    /// What the report is to say of a file, once the files that replace others have their names.
+    struct Outcome {
+        FolderPtr folder;
+        const Output* output;
+        std::exception_ptr failure;
+        std::string parked;
+    };
 
     void SubmitBatch();
     void WriteBatch(std::vector<SmallFile>& batch, Codec& codec);
@@ -36,6 +48,9 @@ private:
     void SubmitLarge(const FolderPtr& folder, const Output& output);
     void SubmitFrame(const std::shared_ptr<LargeFile>& large, std::size_t index, const BlockPtr& frame);
     void FinishLarge(LargeFile& large);
+    void Enter(Outcome outcome);
+    /// Syncs the file systems of the files that wait to replace others, and then gives them their names.
+    void PutInPlace();
 
     const StorageFile& file_;
     Dialogue& dialogue_;
@@ -43,6 +58,8 @@ private:
     std::vector<SmallFile> batch_;
     std::uint64_t batch_bytes_ = 0;
     std::size_t batch_folders_ = 0;
+    std::vector<Outcome> held_; ///< From the first file that waits to replace another on, in order.
+    std::size_t parked_ = 0;
     BlockPool blocks_;
     Codec codec_;
     OrderedWork work_; ///< Last, so that its threads end before anything that they use.

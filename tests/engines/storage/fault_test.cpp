@@ -281,5 +281,50 @@ TEST_F(WriteErrors, TheMarkerAndTheAreasAreOnDiskBeforeTheRecordCounts)
     EXPECT_EQ(states, "marker areas record");
 }
 
+TEST_F(WriteErrors, FilesThatReplaceOthersTakeTheirNamesAfterOneSyncAndNotBefore)
+{
+    Tree old_tree;
+    for (int file = 0; file < 300; ++file) {
+        Source("f/" + std::to_string(file), "new " + std::to_string(file));
+        old_tree["f/" + std::to_string(file)] = "old";
+    }
+    Source("f/large", Noise(2'500'000));
+    old_tree["f/large"] = "old";
+    Store(box, {in + "/f"});
+    const auto place_old_copies = [&] {
+        std::filesystem::remove_all(out);
+        for (const auto& [name, contents] : old_tree)
+            WriteFile(out + "/" + name, contents);
+    };
+
+    place_old_copies();
+    int syncs = 0;
+    Tree at_first_sync;
+    {
+        const platform::IoHook hook([&](Io call) {
+            if (call == Io::Sync && syncs++ == 0)
+                at_first_sync = Snapshot(out);
+            return 0;
+        });
+        const ExtractReport report = Reopen(box)->GetRoot().ExtractAll(Path(out), {ReplaceAlways});
+        EXPECT_EQ(report.extracted.size(), old_tree.size());
+        EXPECT_TRUE(std::ranges::is_sorted(report.extracted));
+    }
+    EXPECT_EQ(Snapshot(out + "/f"), Snapshot(in + "/f"));
+    EXPECT_LE(syncs, 2) << "one for the replacements, and perhaps one at the end";
+    // The new contents wait under names of ours, which the snapshot also lists.
+    for (const auto& [name, contents] : old_tree)
+        EXPECT_EQ(at_first_sync[name], contents) << name;
+
+    // A sync that fails leaves every old copy, and nothing beside them.
+    place_old_copies();
+    {
+        const IoFault fault(Io::Sync, 1);
+        EXPECT_THROW(Reopen(box)->GetRoot().ExtractAll(Path(out), {ReplaceAlways}), win_error);
+    }
+    old_tree["f"] = "<folder>";
+    EXPECT_EQ(Snapshot(out), old_tree);
+}
+
 } // namespace
 } // namespace velkarn

@@ -1,6 +1,7 @@
 // Consolan against md5sum, tar | zstd | age, restic, borg and 7-Zip, all in one run and with default
-// settings. Usage: bench_storage [FOLDER [large|tree|folder|many]]. The folder needs 4 GiB; the default is
-// /dev/shm.
+// settings. Usage: bench_storage [FOLDER [large|tree|system|folder|replace|many]]. The folder needs room for
+// /usr/lib twice over and a container of it; the default is /dev/shm. Replacing files is measured beside the
+// program, on the disk that holds it.
 
 #include "base/error.h"
 #include "base/file_system.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -158,10 +160,36 @@ void RealTree()
     Shell("rm -rf tree peer x.edc");
 }
 
+/// The largest real tree that every machine has, where a few files of a hundred MiB and more lie among many
+/// small ones. Only the pipe keeps pace with it.
+void SystemTree()
+{
+    Shell("mkdir tree; cp -a /usr/lib tree");
+    MakeKeysForThePipe();
+    Shell("echo -n $(find tree | wc -l) entries, $(du -sm --apparent-size tree | cut -f1) MiB");
+    const std::string title = "/usr/lib: " + std::string(AsChars(FileLoad(u"log")));
+    const Cost pipe_store = Measure("rm -f peer", "tar c tree | zstd -T0 | age -R recipient >peer");
+    const Cost pipe_restore =
+        Measure("rm -rf out; mkdir out", "age -d -i identity peer | zstd -d | tar x -C out");
+    Shell("rm -rf out peer");
+    const Cost store = Encrypt("tree"), restore = Decrypt("tree");
+    Heading(title + " (Consolan also verifies)");
+    Row("tar, zstd -T0, age: encrypt", pipe_store, pipe_store);
+    Row("Consolan: encrypt", store, pipe_store, "1.0, processor 2");
+    Row("tar, zstd -T0, age: decrypt", pipe_restore, pipe_restore);
+    Row("Consolan: decrypt", restore, pipe_restore, "1.0, processor 2");
+    Shell("rm -rf tree x.edc");
+}
+
+void MakeSmallFilesInOneFolder()
+{
+    Shell("mkdir folder; head -c 7500000 /dev/urandom | base64 -w0 | split -b 200 -a 5 -d - folder/message-");
+}
+
 /// Mail, photos and caches: many small files that share one folder.
 void SmallFilesInOneFolder()
 {
-    Shell("mkdir folder; head -c 7500000 /dev/urandom | base64 -w0 | split -b 200 -a 5 -d - folder/message-");
+    MakeSmallFilesInOneFolder();
     MakeKeysForThePipe();
     const Cost pipe_store = Measure("rm -f peer", "tar c folder | zstd -T0 | age -R recipient >peer");
     const Cost pipe_restore =
@@ -173,6 +201,38 @@ void SmallFilesInOneFolder()
     Row("tar, zstd -T0, age: decrypt", pipe_restore, pipe_restore);
     Row("Consolan: decrypt", restore, pipe_restore, "1.0, processor 2");
     Shell("rm -rf folder peer x.edc");
+}
+
+/// A decryption over an existing copy replaces every file, and the old copies must outlast a power cut until
+/// the new ones are on disk; that costs a sync, which a decryption into an empty folder does not need.
+void ReplacingFiles()
+{
+    const xstring here = xstring::from_native(std::filesystem::current_path().string());
+    const xstring disk =
+        CreateTempDir(GetFileDir(xstring::from_native(test::ProgramPath("Consolan"))), u"bench-");
+    try {
+        if (chdir(disk.native().c_str()) != 0)
+            throw win_error::from_errno(errno, disk);
+        MakeSmallFilesInOneFolder();
+        Shell("\"$CONSOLAN\" -E -I folder -O x.edc -P pw");
+        Shell("echo -n $(findmnt -n -o FSTYPE -T .)");
+        const std::string file_system(AsChars(FileLoad(u"log")));
+        const std::string decrypt = "\"$CONSOLAN\" -D x.edc -T out -P pw";
+        const Cost empty = Measure("rm -rf out; sync -f .", decrypt);
+        const Cost synced = Measure("rm -rf out; sync -f .", decrypt + "; sync -f out");
+        const Cost replacing = Measure(":", decrypt + " -Y");
+        Shell("diff -rq folder out/folder");
+        Heading("50,000 files of 200 bytes in one folder, decrypted on " + file_system);
+        Row("into an empty folder", empty, empty);
+        Row("the same, and then a sync of the file system", synced, empty);
+        Row("with -Y over an existing copy", replacing, empty, "2");
+    } catch (...) {
+        (void)chdir(here.native().c_str());
+        DeleteTree(disk);
+        throw;
+    }
+    (void)chdir(here.native().c_str());
+    DeleteTree(disk);
 }
 
 void ManyFiles()
@@ -216,7 +276,9 @@ int main(int argc, char** argv)
         EnterSandbox(folder);
         for (const auto& [name, run] : {std::pair{"large", &LargeFile},
                                         {"tree", &RealTree},
+                                        {"system", &SystemTree},
                                         {"folder", &SmallFilesInOneFolder},
+                                        {"replace", &ReplacingFiles},
                                         {"many", &ManyFiles}}) {
             if (only.empty() || only == name)
                 run();

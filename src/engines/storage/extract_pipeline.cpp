@@ -281,11 +281,14 @@ void ExtractPipeline::Enter(Outcome outcome)
 void ExtractPipeline::PutInPlace()
 {
     std::map<std::uint64_t, const OutputFolder*> file_systems;
+    const OutputFolder* last = nullptr;
     for (const Outcome& outcome : held_) {
-        if (!outcome.parked.empty())
-            file_systems.try_emplace(
-                Check(platform::Stat(outcome.folder->descriptor()), outcome.folder->path()).id.device,
-                outcome.folder.get());
+        const OutputFolder* folder = outcome.folder.get();
+        if (outcome.parked.empty() || folder == last)
+            continue;
+        last = folder;
+        file_systems.try_emplace(Check(platform::Stat(folder->descriptor()), folder->path()).id.device,
+                                 folder);
     }
     for (const auto& [device, folder] : file_systems)
         Check(platform::SyncFileSystem(folder->descriptor()), folder->path());

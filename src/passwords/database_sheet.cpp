@@ -12,6 +12,7 @@
 #include "ui/icons.h"
 #include "ui/settings_adapter.h"
 #include "ui/text.h"
+#include "ui/window_state.h"
 #include "ui/windows.h"
 
 #include <QApplication>
@@ -166,9 +167,10 @@ void CDatabaseSheet::RestorePosition()
     const QPoint stored(Profile().GetInt(kSection, u"Window X", -1),
                         Profile().GetInt(kSection, u"Window Y", -1));
     if (stored.x() != -1 && desktop.contains(stored) && desktop.contains(QRect(stored, size())))
-        move(stored);
+        PlaceWindow(*this, stored);
     else
-        move(screen()->availableGeometry().topRight() + QPoint(-width() - kScreenMargin, kScreenMargin));
+        PlaceWindow(*this, screen()->availableGeometry().topRight() +
+                               QPoint(-width() - kScreenMargin, kScreenMargin));
 }
 
 CKeyList& CDatabaseSheet::Page() const

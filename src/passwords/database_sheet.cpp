@@ -23,6 +23,7 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QWindow>
 
 namespace velkarn::passwords {
 namespace {
@@ -42,8 +43,6 @@ CDatabaseSheet::CDatabaseSheet(DatabaseFile& database, bool quiet) : database_(d
 {
     setObjectName("databaseSheet");
     setWindowTitle(ProgramTitle());
-    // Keys are dragged from here into the dialogs of other programs.
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     setContextMenuPolicy(Qt::NoContextMenu);
     CreateFileMenu();
     CreateEditMenu();
@@ -222,10 +221,23 @@ void CDatabaseSheet::Activate(key_server::CellarinActivation activation)
 {
     if (activation.sticky)
         sticky_ = activation.show;
+    // Keys are dragged from here into another program's key prompt, which must not cover the sheet; above
+    // every window at other times, the sheet would hide that program's other dialogs.
+    if (!activation.sticky)
+        KeepOnTop(activation.show);
     if (activation.show)
         ShowWindow();
     else if (!sticky_)
         HideWindow();
+}
+
+void CDatabaseSheet::KeepOnTop(bool on_top)
+{
+    // Through the native window, so that a shown sheet is neither hidden nor placed anew.
+    if (QWindow* handle = windowHandle())
+        handle->setFlag(Qt::WindowStaysOnTopHint, on_top);
+    else
+        setWindowFlag(Qt::WindowStaysOnTopHint, on_top);
 }
 
 void CDatabaseSheet::ShowWindow()

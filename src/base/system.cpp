@@ -18,7 +18,15 @@ std::vector<std::string> ToNative(const std::vector<xstring>& arguments)
     return native;
 }
 
-/// Nothing, or why the desktop could not be asked.
+/// The opener hands the subject to a program and ends, or, on a desktop that it does not know, runs the
+/// program until that ends. Either way it has found one when it has not failed by this time.
+constexpr int kOpenerVerdictMs = 3000;
+
+/// The opener's own exit codes.
+constexpr int kOpenerFileMissing = 2;
+constexpr int kOpenerFoundNoProgram = 3;
+
+/// Nothing, or why the desktop could not open the subject.
 std::optional<win_error> OpenOnDesktop(const xstring& subject)
 {
     // The opener would take a leading dash for an option.
@@ -27,9 +35,15 @@ std::optional<win_error> OpenOnDesktop(const xstring& subject)
     const auto opener = platform::FindProgram("xdg-open");
     if (!opener)
         return win_error(ErrorCode::NoAssociation);
-    if (const auto started = platform::SpawnDetached(*opener, {subject.native()}, {.quiet = true}); !started)
+    auto started = platform::Child::spawn(*opener, {subject.native()}, {.quiet = true, .own_session = true});
+    if (!started)
         return win_error::from_errno(started.error());
-    return std::nullopt;
+    const std::optional<int> status = started->wait(kOpenerVerdictMs);
+    if (!status || *status == 0)
+        return std::nullopt;
+    if (*status == kOpenerFileMissing)
+        return win_error(ErrorCode::FileNotFound);
+    return win_error(*status == kOpenerFoundNoProgram ? ErrorCode::NoProgramForType : ErrorCode::OpenFailed);
 }
 
 } // namespace

@@ -14,12 +14,12 @@ int RunProgramAndWait(const xstring& program, const std::vector<xstring>& argume
 
 /// Percent-escapes "%", the blank and <>[\]^`{|}" in place.
 void EscapeUrl(xstring& url);
-/// Escapes the address and hands it to the desktop. False when the desktop has no opener.
+/// Escapes the address and hands it to the desktop. False when the desktop could not open it.
 bool OpenUrl(xstring url);
-/// Opens a file or a folder in the program that the desktop has for it. False when the desktop has no opener.
+/// Opens a file or a folder in the program that the desktop has for it. False when the desktop has no opener
+/// or no program for it, or that program failed at once. Waits a few seconds at most for that verdict.
 bool OpenDocument(const xstring& path);
-/// The same, throwing the system's reason after `prefix`. What the program itself then meets is not known
-/// here.
+/// The same, throwing the reason after `prefix`. What the program meets later is not known here.
 void OpenDocumentOrThrow(const xstring& path, const xstring& prefix);
 
 /// The running program's own file.

@@ -11,6 +11,7 @@ struct SpawnOptions {
     std::string folder; ///< The child's current folder; ours when empty.
     /// Discard its output in place of sharing ours. A detached program always does.
     bool quiet = false;
+    bool own_session = false; ///< In a session of its own, so that it outlives us and our terminal.
 };
 
 /// A program that we started. Dropping the object lets it run on, and leaves no zombie.

@@ -1,9 +1,11 @@
 #include "browser/core/plaintext_folder.h"
 
+#include "base/check.h"
 #include "base/file_system.h"
 #include "base/path.h"
 #include "base/temp_files.h"
 #include "browser/core/messages.h"
+#include "platform/file_io.h"
 #include "shred/shredder.h"
 
 #include <map>
@@ -11,8 +13,28 @@
 #include <utility>
 
 namespace velkarn::browser {
+namespace {
 
-PlaintextFolder::PlaintextFolder() : path_(CreateTempDir(FetchTempDir())) {}
+/// 72 random bits: nobody can guess the name and take it first.
+constexpr int kFolderNameLength = 12;
+
+PlaintextRecord RecordNewFolder()
+{
+    const xstring parent = FetchTempDir();
+    const xstring name = MakeTempName(parent, kFolderNameLength);
+    if (name.empty())
+        throw win_error(ErrorCode::CannotMake, parent + u" : ");
+    PlaintextRecord record = PlaintextRecord::Create(NormalPath(JoinPath(parent, name)));
+    if (const auto made = platform::MakeFolder(record.folder().native(), kPrivateFolderMode); !made) {
+        record.Remove();
+        Check(made, u"DirCreate : ", record.folder());
+    }
+    return record;
+}
+
+} // namespace
+
+PlaintextFolder::PlaintextFolder() : record_(RecordNewFolder()) {}
 
 PlaintextFolder::~PlaintextFolder()
 {
@@ -25,13 +47,23 @@ PlaintextFolder::~PlaintextFolder()
 
 void PlaintextFolder::Shred()
 {
-    if (std::exchange(settled_, true) || !PathExists(path_))
+    if (std::exchange(settled_, true))
         return;
     try {
-        AsyncShredder().Shred(path_);
+        ShredRecordedFolder(record_);
     } catch (generic_error& error) {
-        error.add_prefix(Format(u"%s \"%s\"", GetMessageText("BROWSER.ERR_SHREDDING_FAILURE"), path_));
+        error.add_prefix(Format(u"%s \"%s\"", GetMessageText("BROWSER.ERR_SHREDDING_FAILURE"), path()));
         throw;
+    }
+}
+
+void PlaintextFolder::Keep()
+{
+    settled_ = true;
+    try {
+        record_.MarkEdits();
+    } catch (const std::exception& error) {
+        TellError(error);
     }
 }
 
@@ -44,8 +76,8 @@ std::vector<xstring> PlaintextFolder::Receive(IStorageAgent& storage,
     std::map<std::pair<IEncryptedDirectory*, xstring>, std::vector<const IEncryptedItem*>> runs;
     for (const IEncryptedItem* item : items) {
         const xstring name = item->GetName();
-        const bool free = names.insert(name).second && !PathExists(JoinPath(path_, name));
-        const xstring folder = free ? path_ : CreateTempDir(path_);
+        const bool free = names.insert(name).second && !PathExists(JoinPath(path(), name));
+        const xstring folder = free ? path() : CreateTempDir(path());
         paths.push_back(JoinPath(folder, name));
         runs[{item->GetDirectory(), folder}].push_back(item);
     }
@@ -53,6 +85,31 @@ std::vector<xstring> PlaintextFolder::Receive(IStorageAgent& storage,
     for (const auto& [route, run] : runs)
         route.first->RunExtract(run, route.second, {{}, {}, progress});
     return paths;
+}
+
+void ShredRecordedFolder(PlaintextRecord& record)
+{
+    // A record may outlive its folder by a moment: the shredder renames what it queues.
+    if (GetFileKind(record.folder()) != FileKind::Missing)
+        AsyncShredder().Shred(record.folder());
+    record.Remove();
+}
+
+std::vector<PlaintextRecord> ShredFoldersOfEndedRuns()
+{
+    std::vector<PlaintextRecord> kept;
+    for (PlaintextRecord& record : ClaimRecordsOfEndedRuns()) {
+        try {
+            if (record.holds_edits() && GetFileKind(record.folder()) == FileKind::Folder)
+                kept.push_back(std::move(record));
+            else
+                ShredRecordedFolder(record);
+        } catch (const std::exception& error) {
+            // It stays on record, for the start after this run.
+            TellError(error);
+        }
+    }
+    return kept;
 }
 
 } // namespace velkarn::browser

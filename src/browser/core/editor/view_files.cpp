@@ -45,6 +45,11 @@ void RequireStored(const AddReport& report)
 
 } // namespace
 
+void EditorDialogs::ShowKeptCopies(const xstring& text, Severity severity)
+{
+    Tell(text, severity);
+}
+
 /// One run of the cycle.
 class CEditView {
 public:
@@ -171,7 +176,8 @@ private:
             watch_ = Watch::Off;
     }
 
-    /// Without a program, the desktop's opener is tried; that leaves no process to watch.
+    /// Without a program, the desktop's opener is tried; that leaves no process to watch. It opened the file
+    /// only when it says so.
     bool Start(const FileRecord& record, const DesktopEntry* program)
     {
         xstring problem = GetMessageText("BROWSER.ERR_ASSOCIATED_PROGRAM") + u'\n' + record.file->name();
@@ -181,10 +187,9 @@ private:
                 watch_ = watch_ == Watch::Nothing ? Watch::Exits : watch_;
                 return true;
             }
-            if (OpenDocument(record.path)) {
-                watch_ = Watch::Off;
-                return true;
-            }
+            OpenDocumentOrThrow(record.path, {});
+            watch_ = Watch::Off;
+            return true;
         } catch (const generic_error& error) {
             problem += u"\n\n" + error.message();
         }
@@ -279,7 +284,7 @@ private:
             if (!Confirm(GetMessageText("BROWSER.WARN_CANT_REENCRYPT"), Severity::Warning)) {
                 folder_.Keep();
                 if (!OpenDocument(folder_.path()))
-                    Tell(WhereTheCopiesAre(), Severity::Information);
+                    dialogs_.ShowKeptCopies(WhereTheCopiesAre(), Severity::Information);
             }
             return;
         }
@@ -299,7 +304,7 @@ private:
         } catch (const std::exception& error) {
             folder_.Keep();
             document_.errors_seen_ |= !IsUserAbort(error);
-            Tell(ErrorText(error) + u"\n\n" + WhereTheCopiesAre(), Severity::Error);
+            dialogs_.ShowKeptCopies(ErrorText(error) + u"\n\n" + WhereTheCopiesAre(), Severity::Error);
         }
     }
 

@@ -168,6 +168,8 @@ void CBrowserApp::EndWithoutDisplay()
         if (calls_ended || !document->IsBusy())
             document->OnCloseDocument(CloseMode::Quiet);
     ForgetKeys();
+    // Qt ends the process once the last words are said, without the destructor.
+    recent_.Save();
 }
 
 void CBrowserApp::OnStateChanged()

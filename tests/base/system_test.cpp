@@ -28,6 +28,31 @@ TEST_F(System, OpenUrlHandsTheEscapedAddressToTheDesktopAsOneArgument)
     EXPECT_EQ(tree()["xdg-open.seen"], "[https://example.org/a%20b%2520?q=%22%60é%60%22&%7Bx%7D;$(y)]");
 }
 
+TEST_F(System, OnlyAnOpenerThatDidNotFailHasOpenedTheDocument)
+{
+    // An opener that is still busy after a while is running the program that it found.
+    const std::pair<const char*, std::optional<ErrorCode>> cases[] = {
+        {"exit 0", std::nullopt},
+        {"exec sleep 10", std::nullopt},
+        {"exit 2", ErrorCode::FileNotFound},
+        {"exit 3", ErrorCode::NoProgramForType},
+        {"exit 4", ErrorCode::OpenFailed},
+        {"kill -9 $$", ErrorCode::OpenFailed},
+    };
+    const test::ScopedVariable search("PATH", dir.path() + ":/usr/bin:/bin");
+    for (const auto& [script, failure] : cases) {
+        test::WriteFile(dir / "xdg-open", std::string("#!/bin/sh\n") + script + "\n");
+        ASSERT_TRUE(platform::SetMode(dir / "xdg-open", 0700));
+        try {
+            OpenDocumentOrThrow(u"/x", u"Opening : ");
+            EXPECT_FALSE(failure) << script;
+        } catch (const win_error& error) {
+            EXPECT_EQ(error.code(), failure) << script;
+            EXPECT_TRUE(error.message().starts_with(u"Opening : \n")) << script;
+        }
+    }
+}
+
 TEST_F(System, DriveKindsFollowTheMountButTheSystemsOwnDisksAreAlwaysFixed)
 {
     const std::pair<platform::Mount, int> cases[] = {

@@ -35,15 +35,14 @@ xstring RecordFolder()
 std::string MarkOf(const std::string& name)
 {
     return name.size() > kMarkLength && name[kMarkLength] == kMarkEnd ? name.substr(0, kMarkLength)
-                                                                       : std::string();
+                                                                      : std::string();
 }
 
 } // namespace
 
 PlaintextRecord::PlaintextRecord(xstring file, xstring folder, bool edits)
     : file_(std::move(file)), folder_(std::move(folder)), edits_(edits)
-{
-}
+{}
 
 PlaintextRecord PlaintextRecord::Create(const xstring& folder)
 {
@@ -67,7 +66,8 @@ void PlaintextRecord::MarkEdits()
 
 void PlaintextRecord::Remove()
 {
-    xfile::delete_file(file_);
+    if (FileExists(file_))
+        xfile::delete_file(file_);
 }
 
 std::vector<PlaintextRecord> ClaimRecordsOfEndedRuns()
@@ -79,7 +79,8 @@ std::vector<PlaintextRecord> ClaimRecordsOfEndedRuns()
         if (entry.kind != FileKind::File || !platform::IsRunGone(MarkOf(name)))
             continue;
         // Whoever renames it first has it.
-        const xstring file = JoinPath(records, xstring::from_native(platform::ThisRunMark() + name.substr(kMarkLength)));
+        const xstring file =
+            JoinPath(records, xstring::from_native(platform::ThisRunMark() + name.substr(kMarkLength)));
         if (!platform::Rename(JoinPath(records, entry.name).native(), file.native()))
             continue;
         const SecretBytes contents = FileLoad(file);

@@ -1,8 +1,10 @@
 // Decrypted copies: for editors, the clipboard and drags.
 
 #include "base/file_system.h"
+#include "base/path.h"
 #include "browser/core/editor/view_files.h"
 #include "browser/core/file_data_source.h"
+#include "browser/core/plaintext_folder.h"
 #include "support/browser/document_test.h"
 #include "support/core/environment.h"
 #include "support/core/process.h"
@@ -169,6 +171,37 @@ TEST_F(Copies, AnEditOfAReadOnlyDocumentIsShreddedOnlyWithConsent)
     const ScopedVariable path("PATH", dir_ / "bin:/usr/bin:/bin");
     ViewFiles(*this, {File("a.txt")}, ViewMode::Chosen);
     EXPECT_TRUE(CopiesHold("a edited 600"));
+    // On record as holding changes, for the start after this run.
+    ASSERT_EQ(EndRecordedRun(), 1);
+    std::vector<PlaintextRecord> kept = ShredFoldersOfEndedRuns();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].holds_edits());
+    EXPECT_TRUE(CopiesHold("a edited 600"));
+}
+
+TEST_F(Copies, TheFoldersOfARunThatEndedAreShreddedAtTheNextStartSaveThoseHoldingChanges)
+{
+    OpenWith({{"a.txt", "a"}, {"b.txt", "b"}});
+    doc_->DecryptForTransfer({&File("a.txt")->engine_item()}, false);
+    PlaintextFolder kept;
+    EXPECT_EQ(PlaintextRecords().size(), 2u) << "on record before its first byte";
+    kept.Receive(doc_->storage(), {&File("b.txt")->engine_item()}, {});
+    kept.Keep();
+
+    ASSERT_EQ(EndRecordedRun(), 2);
+    std::vector<PlaintextRecord> left = ShredFoldersOfEndedRuns();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].holds_edits());
+    EXPECT_EQ(left[0].folder(), kept.path());
+    const std::string name(GetFileName(kept.path()).native());
+    EXPECT_TRUE(Eventually([&] {
+        return Snapshot(temporary_.path()) == Tree{{name, "<folder>"}, {name + "/b.txt", "b"}};
+    }));
+    EXPECT_TRUE(ShredFoldersOfEndedRuns().empty()) << "now on record as this run's";
+    EXPECT_EQ(PlaintextRecords().size(), 1u);
+    ShredRecordedFolder(left[0]);
+    EXPECT_TRUE(CopiesGo());
+    EXPECT_EQ(PlaintextRecords(), Names{});
 }
 
 TEST_F(Copies, AStoredLinkNeverLeadsAnEditorOutside)

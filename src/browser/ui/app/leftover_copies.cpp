@@ -32,8 +32,8 @@ void ShowKeptFolder(QWidget* window, PlaintextRecord kept)
     auto* buttons = new QDialogButtonBox;
     QPushButton* open =
         Named(buttons->addButton(Text("BROWSER.OPEN_KEPT_FOLDER"), QDialogButtonBox::AcceptRole), "open");
-    QPushButton* shred =
-        Named(buttons->addButton(Text("BROWSER.SHRED_KEPT_FOLDER"), QDialogButtonBox::DestructiveRole), "shred");
+    QPushButton* shred = Named(
+        buttons->addButton(Text("BROWSER.SHRED_KEPT_FOLDER"), QDialogButtonBox::DestructiveRole), "shred");
     QPushButton* close = Named(buttons->addButton(QDialogButtonBox::Close), "close");
     close->setText(Text("COMMON.CLOSE"));
     open->setDefault(true);

@@ -7,10 +7,15 @@
 #include "browser/core/messages.h"
 #include "platform/file_io.h"
 #include "shred/shredder.h"
+#include "suite/velkarn_error.h"
 
 #include <map>
 #include <set>
 #include <utility>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace velkarn::browser {
 namespace {
@@ -30,6 +35,33 @@ PlaintextRecord RecordNewFolder()
         Check(made, u"DirCreate : ", record.folder());
     }
     return record;
+}
+
+/// Whether a record that outlived its run names a folder that a run made for copies, or the place of one
+/// that was never made: a name of that form right in this user's temporary folder, where nobody else can
+/// swap it, and there a folder of the user's own, not a link. A record that was planted or has come from
+/// elsewhere must not make us destroy what it names.
+bool IsPlaceOfCopies(const xstring& folder)
+{
+    constexpr std::string_view kNameLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    const xstring parent = FetchTempDir();
+    const std::string name = GetFileName(folder).native();
+    if (folder != NormalPath(JoinPath(parent, xstring::from_native(name))) ||
+        name.size() != kFolderNameLength || name.find_first_not_of(kNameLetters) != std::string::npos)
+        return false;
+    const auto top = platform::OpenFolder(parent.native(), platform::Links::Follow);
+    if (!top)
+        return false;
+    const auto above = platform::Stat(top->get());
+    const unsigned me = geteuid();
+    if (!above || (above->owner != me && above->owner != 0) ||
+        ((above->mode & (S_IWGRP | S_IWOTH)) != 0 && (above->mode & S_ISVTX) == 0))
+        return false;
+    const auto status = platform::Stat({top->get(), name});
+    if (!status)
+        return status.error() == ENOENT;
+    return status->kind == FileKind::Folder && status->owner == me && !status->mount_root;
 }
 
 } // namespace
@@ -100,6 +132,8 @@ std::vector<PlaintextRecord> ShredFoldersOfEndedRuns()
     std::vector<PlaintextRecord> kept;
     for (PlaintextRecord& record : ClaimRecordsOfEndedRuns()) {
         try {
+            if (!IsPlaceOfCopies(record.folder()))
+                throw velkarn_error("BROWSER.ERR_NOT_A_COPIES_FOLDER", record.folder());
             if (record.holds_edits() && GetFileKind(record.folder()) == FileKind::Folder)
                 kept.push_back(std::move(record));
             else

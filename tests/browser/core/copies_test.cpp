@@ -5,6 +5,7 @@
 #include "browser/core/editor/view_files.h"
 #include "browser/core/file_data_source.h"
 #include "browser/core/plaintext_folder.h"
+#include "suite/folders.h"
 #include "support/browser/document_test.h"
 #include "support/core/environment.h"
 #include "support/core/process.h"
@@ -202,6 +203,39 @@ TEST_F(Copies, TheFoldersOfARunThatEndedAreShreddedAtTheNextStartSaveThoseHoldin
     ShredRecordedFolder(left[0]);
     EXPECT_TRUE(CopiesGo());
     EXPECT_EQ(PlaintextRecords(), Names{});
+}
+
+TEST_F(Copies, ARecordOfARunThatEndedShredsNothingButAFolderOfCopiesOfOurs)
+{
+    // Planted or edited records, with the state that each may claim.
+    const std::string mine = dir_ / "mine";
+    WriteTree(mine, {{"keep.txt", "mine"}});
+    const std::string temporary = temporary_.path();
+    WriteTree(temporary + "/BBBBBBBBBBBB", {{"x", "theirs"}});
+    ASSERT_EQ(chown((temporary + "/BBBBBBBBBBBB").c_str(), 12345, 12345), 0);
+    WriteTree(temporary + "/short", {{"x", "short"}});
+    ASSERT_EQ(symlink(mine.c_str(), (temporary + "/AAAAAAAAAAAA").c_str()), 0);
+    const std::pair<std::string, const char*> planted[] = {
+        {mine, "open \n"},
+        {mine, "edits\n"},
+        {temporary, "open \n"},
+        {temporary + "/AAAAAAAAAAAA", "open \n"},
+        {temporary + "/BBBBBBBBBBBB", "open \n"},
+        {temporary + "/short", "open \n"},
+        {temporary + "/CCCCCCCCCCCC/../../mine", "open \n"},
+    };
+    const std::string records = GetSettingsDir(OptionLayer::User).native() + "Plaintext Folders";
+    MakeDirs(records);
+    int number = 0;
+    for (const auto& [folder, state] : planted)
+        WriteFile(records + "/0123456789abcdef-planted" + std::to_string(number++), state + folder);
+    const Tree before = Snapshot(temporary);
+
+    EXPECT_TRUE(ShredFoldersOfEndedRuns().empty());
+    EXPECT_EQ(prompts_.messages.size(), std::size(planted));
+    EXPECT_EQ(Snapshot(mine), (Tree{{"keep.txt", "mine"}}));
+    EXPECT_EQ(Snapshot(temporary), before);
+    EXPECT_EQ(PlaintextRecords().size(), std::size(planted)) << "left for a look";
 }
 
 TEST_F(Copies, AStoredLinkNeverLeadsAnEditorOutside)

@@ -50,6 +50,18 @@ TEST_F(System, OnlyAnOpenerThatDidNotFailHasOpenedTheDocument)
             EXPECT_EQ(error.code(), failure) << script;
             EXPECT_TRUE(error.message().starts_with(u"Opening : \n")) << script;
         }
+        // The same verdict for a caller that must not wait for it.
+        DesktopOpening opening(u"/x", u"Opening : ");
+        const auto asked = std::chrono::steady_clock::now();
+        const bool at_once = opening.Decided();
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(100)) << script;
+        EXPECT_FALSE(at_once && script == std::string("exec sleep 10")) << "a busy opener is not waited for";
+        EXPECT_TRUE(test::Eventually([&] { return opening.Decided(); })) << script;
+        EXPECT_EQ(opening.failure() ? std::optional(opening.failure()->code()) : std::nullopt, failure)
+            << script;
+        if (opening.failure()) {
+            EXPECT_TRUE(opening.failure()->message().starts_with(u"Opening : \n")) << script;
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 
 namespace test {
@@ -113,6 +114,12 @@ TEST_F(Viewing, AFileThatNoProgramOpensIsAnErrorAndItsCopiesGoAtOnce)
         ClickRow("a.zzq");
         if (command == Command::ViewAll)
             Press(Qt::Key_A, Qt::ControlModifier);
+        // The window is not held while the desktop looks for a program; its answer comes to the waiting box,
+        // which then closes by itself.
+        ExpectDialog("externalEditorDialog", [](QWidget& dialog) {
+            const QPointer<QWidget> waiting(&dialog);
+            EXPECT_TRUE(WaitUntil([&] { return !waiting || !waiting->isVisible(); }));
+        });
         for (const char* name : {"a.zzq", "b.zzq"}) {
             if (command == Command::ViewAll || name == std::string("a.zzq"))
                 ExpectDialog("messageBox", [name](QWidget& box) {

@@ -97,6 +97,12 @@ public:
         Clock::time_point seen_running = started;
     };
 
+    /// A file handed to the desktop's opener, which may still say that it found no program for it.
+    struct Opening {
+        DesktopOpening opener;
+        const FileRecord& record;
+    };
+
     /// Stores what the editors have changed so far and shreds the copies, asking nothing.
     static void FinishAllUnattended()
     {
@@ -174,20 +180,26 @@ private:
         }
         if (opened > 0 && (program || !setting::kDetectEditorExit.Get()))
             watch_ = Watch::Off;
+        opened_ = opened;
     }
 
-    /// Without a program, the desktop's opener is tried; that leaves no process to watch. It opened the file
-    /// only when it says so.
+    xstring ProblemWith(const FileRecord& record) const
+    {
+        return GetMessageText("BROWSER.ERR_ASSOCIATED_PROGRAM") + u'\n' + record.file->name();
+    }
+
+    /// Without a program, the desktop's opener is tried; that leaves no process to watch. Whether it found a
+    /// program comes later, while the user waits.
     bool Start(const FileRecord& record, const DesktopEntry* program)
     {
-        xstring problem = GetMessageText("BROWSER.ERR_ASSOCIATED_PROGRAM") + u'\n' + record.file->name();
+        xstring problem = ProblemWith(record);
         try {
             if (program) {
                 editors_.push_back({Spawn(CommandLineFor(*program, record.path)), record});
                 watch_ = watch_ == Watch::Nothing ? Watch::Exits : watch_;
                 return true;
             }
-            OpenDocumentOrThrow(record.path, {});
+            openings_.push_back({DesktopOpening(record.path, {}), record});
             watch_ = Watch::Off;
             return true;
         } catch (const generic_error& error) {
@@ -197,6 +209,33 @@ private:
         return false;
     }
 
+    /// Tells of each file that the desktop's opener has failed to open since the last look. False while one
+    /// of those boxes is shown.
+    bool HearOpeners()
+    {
+        if (telling_)
+            return false;
+        telling_ = true;
+        try {
+            for (auto opening = openings_.begin(); opening != openings_.end();) {
+                if (!opening->opener.Decided()) {
+                    ++opening;
+                    continue;
+                }
+                if (const std::optional<win_error>& failure = opening->opener.failure()) {
+                    ++not_opened_;
+                    Tell(ProblemWith(opening->record) + u"\n\n" + failure->message(), Severity::Error);
+                }
+                opening = openings_.erase(opening);
+            }
+        } catch (...) {
+            telling_ = false;
+            throw;
+        }
+        telling_ = false;
+        return true;
+    }
+
     /// Until the user is done, or every editor has ended after changing its copy.
     void Wait()
     {
@@ -204,6 +243,11 @@ private:
             return;
         bool handed_off = false;
         dialogs_.WaitForEditors([&] {
+            if (!HearOpeners())
+                return EditorsState::Running;
+            // Nothing is open for the user to be done with.
+            if (not_opened_ == opened_)
+                return EditorsState::Finished;
             const Clock::time_point now = Clock::now();
             editors_.remove_if([&](Editor& editor) {
                 if (!editor.process.wait(0)) {
@@ -217,6 +261,7 @@ private:
                 return EditorsState::Running;
             return handed_off ? EditorsState::HandedOff : EditorsState::Finished;
         });
+        HearOpeners();
     }
 
     /// Whether it may have ended within the hand-off time. The first look can come long after the start,
@@ -349,6 +394,10 @@ private:
     /// A list, since an editor holds on to its record while more are decrypted.
     std::list<FileRecord> records_;
     std::list<Editor> editors_;
+    std::list<Opening> openings_;
+    std::size_t opened_ = 0;
+    std::size_t not_opened_ = 0;
+    bool telling_ = false;
     /// Off when something was opened that cannot be watched: only the user ends the wait then.
     Watch watch_ = Watch::Nothing;
 

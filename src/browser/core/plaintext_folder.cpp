@@ -89,14 +89,21 @@ void PlaintextFolder::Shred()
     }
 }
 
-void PlaintextFolder::Keep()
+void PlaintextFolder::NoteChanges()
 {
-    settled_ = true;
+    if (record_.holds_edits())
+        return;
     try {
         record_.MarkEdits();
     } catch (const std::exception& error) {
         TellError(error);
     }
+}
+
+void PlaintextFolder::Keep()
+{
+    settled_ = true;
+    NoteChanges();
 }
 
 std::vector<xstring> PlaintextFolder::Receive(IStorageAgent& storage,

@@ -20,6 +20,9 @@ public:
     std::vector<xstring> Receive(IStorageAgent& storage, const std::vector<const IEncryptedItem*>& items,
                                  const ProgressCallback& progress);
     void Shred();
+    /// It holds changes that are not stored yet. Should the run end before they are stored, or shredded with
+    /// the user's word, the next start names the folder rather than shred it. Never throws.
+    void NoteChanges();
     /// It holds the only copy of changes, and so stays, on record as such until the user has it shredded.
     /// Never throws: a failure is told, and leaves the folder unshredded all the same.
     void Keep();

@@ -37,6 +37,8 @@ protected:
     }
     ReencryptAnswer AskToReencrypt(bool) override
     {
+        if (while_asked_)
+            while_asked_();
         if (answers_.empty())
             return answer_;
         const ReencryptAnswer next = answers_.front();
@@ -60,6 +62,7 @@ protected:
     ReencryptAnswer answer_ = ReencryptAnswer::Yes;
     EditorsState ended_ = EditorsState::Running;
     std::function<bool()> done_;
+    std::function<void()> while_asked_;
     std::chrono::seconds first_look_after_{0};
     TempDir temporary_;
     ScopedVariable temporary_variable_{"TMPDIR", temporary_.path()};
@@ -158,6 +161,23 @@ TEST_F(Copies, ANewNameNotGivenAsksAgainRatherThanShredTheEdit)
     EXPECT_TRUE(CopiesGo());
     doc_->OnCloseDocument();
     EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a edited 600"}}));
+}
+
+TEST_F(Copies, ARunThatEndsWhileAskedAboutAChangeLeavesItForTheNextStartToName)
+{
+    OpenWith({{"a.txt", "a"}});
+    std::vector<PlaintextRecord> kept;
+    while_asked_ = [&] {
+        ASSERT_EQ(EndRecordedRun(), 1);
+        kept = ShredFoldersOfEndedRuns();
+    };
+    answer_ = ReencryptAnswer::No;
+    ViewFiles(*this, {File("a.txt")}, ViewMode::Chosen);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].holds_edits());
+    ShredRecordedFolder(kept[0]);
+    EXPECT_TRUE(CopiesGo());
+    EXPECT_EQ(PlaintextRecords(), Names{});
 }
 
 TEST_F(Copies, AnEditOfAReadOnlyDocumentIsShreddedOnlyWithConsent)

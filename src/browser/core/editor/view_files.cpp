@@ -126,6 +126,8 @@ private:
     {
         try {
             std::vector<const FileRecord*> changed = FindChanged();
+            if (!changed.empty())
+                folder_.NoteChanges();
             if (!changed.empty() && !document_.CanEdit(*changed.front()->file)) {
                 folder_.Keep();
                 Tell(WhereTheCopiesAre(), Severity::Warning);
@@ -325,6 +327,8 @@ private:
         const std::vector<const FileRecord*> changed = FindChanged();
         if (changed.empty())
             return;
+        // A run that ends while the user is asked must not take the changes with it.
+        folder_.NoteChanges();
         if (!document_.CanEdit(*changed.front()->file)) {
             if (!Confirm(GetMessageText("BROWSER.WARN_CANT_REENCRYPT"), Severity::Warning)) {
                 folder_.Keep();

@@ -181,6 +181,15 @@ TEST_F(ApplicationTest, ARecentListIsNeitherReadNorKeptWhileRecentFilesAreNotRem
     EXPECT_TRUE(setting::kRecentContainers.Get().empty());
 }
 
+TEST_F(ApplicationTest, TheLastWordsOfALostDisplayKeepTheRecentList)
+{
+    // The process ends after them, without the application's destructor.
+    OpenWith({{"a", "1"}});
+    setting::kRecentContainers.Set({});
+    app_->EndWithoutDisplay();
+    EXPECT_EQ(setting::kRecentContainers.Get(), std::set<xstring>{Path(path_)});
+}
+
 TEST_F(ApplicationTest, TheIdleLockWaitsOnlyForALongCallThenCommitsAndForgetsTheKeys)
 {
     OpenWith({{"gone", "1"}, {"kept", "2"}});

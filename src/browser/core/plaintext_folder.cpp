@@ -141,7 +141,11 @@ std::vector<PlaintextRecord> ShredFoldersOfEndedRuns()
         try {
             if (!IsPlaceOfCopies(record.folder()))
                 throw velkarn_error("BROWSER.ERR_NOT_A_COPIES_FOLDER", record.folder());
-            if (record.holds_edits() && GetFileKind(record.folder()) == FileKind::Folder)
+            const bool exists = GetFileKind(record.folder()) == FileKind::Folder;
+            // A copy saved in its program after its run was gone holds the only copy of that change.
+            if (exists && !record.holds_edits() && record.FolderChangedSince())
+                record.MarkEdits();
+            if (exists && record.holds_edits())
                 kept.push_back(std::move(record));
             else
                 ShredRecordedFolder(record);

@@ -64,6 +64,40 @@ void PlaintextRecord::MarkEdits()
     edits_ = true;
 }
 
+namespace {
+
+bool WrittenSince(const xstring& folder, const platform::Timestamp& since, int depth)
+{
+    // Copies lie in the folder, or in a folder of their own inside it when their names clash.
+    constexpr int kDeepest = 64;
+    for (const DirEntry& entry : ListDir(folder)) {
+        const xstring path = JoinPath(folder, entry.name);
+        const auto status = platform::Stat(path.native());
+        if (!status)
+            continue;
+        if (status->kind == FileKind::File && status->modified > since)
+            return true;
+        if (status->kind == FileKind::Folder && (depth == kDeepest || WrittenSince(path, since, depth + 1)))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool PlaintextRecord::FolderChangedSince() const
+{
+    const auto written = platform::Stat(file_.native());
+    // Where nothing can be told, the folder is taken to hold changes: only the user may then shred it.
+    if (!written)
+        return true;
+    try {
+        return WrittenSince(folder_, written->modified, 0);
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
 void PlaintextRecord::Remove()
 {
     if (FileExists(file_))

@@ -19,6 +19,9 @@ public:
     bool holds_edits() const { return edits_; }
     /// Changes nothing but the state in place, so that it works on a full disk too.
     void MarkEdits();
+    /// Whether a file in the folder was written after the record, as an editor saving a copy does while the
+    /// run that made it is gone before it could ask about the change.
+    bool FolderChangedSince() const;
     void Remove();
 
 private:

@@ -225,6 +225,27 @@ TEST_F(Copies, TheFoldersOfARunThatEndedAreShreddedAtTheNextStartSaveThoseHoldin
     EXPECT_EQ(PlaintextRecords(), Names{});
 }
 
+TEST_F(Copies, ACopySavedAfterItsRunEndedIsNamedRatherThanShredded)
+{
+    // As when the Browser is killed while the copies stay open in their programs, and one of them saves.
+    OpenWith({{"a.txt", "a"}, {"b.txt", "b"}});
+    const std::vector<xstring> untouched = doc_->DecryptForTransfer({&File("a.txt")->engine_item()}, false);
+    PlaintextFolder open_in_a_program;
+    const std::vector<xstring> saved =
+        open_in_a_program.Receive(doc_->storage(), {&File("b.txt")->engine_item()}, {});
+    ASSERT_EQ(saved.size(), 1u);
+    WriteFile(saved[0].native(), "b edited after the end");
+
+    ASSERT_EQ(EndRecordedRun(), 2);
+    std::vector<PlaintextRecord> kept = ShredFoldersOfEndedRuns();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].holds_edits());
+    EXPECT_EQ(kept[0].folder(), open_in_a_program.path());
+    EXPECT_TRUE(Eventually([&] { return !PathExists(untouched[0]); }));
+    EXPECT_TRUE(CopiesHold("b edited after the end"));
+    ShredRecordedFolder(kept[0]);
+}
+
 TEST_F(Copies, ARecordOfARunThatEndedShredsNothingButAFolderOfCopiesOfOurs)
 {
     // Planted or edited records, with the state that each may claim.

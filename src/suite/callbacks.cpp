@@ -9,6 +9,9 @@
 namespace velkarn {
 namespace {
 
+/// The list is all that tells them, so it shows more than the usual few.
+constexpr std::size_t kMostIgnoredShown = 30;
+
 xstring FormatLocalTime(std::time_t time)
 {
     std::tm local{};
@@ -80,12 +83,26 @@ ReplaceAnswer zad::ReplaceCallbackClass::Ask(NameConflict& conflict)
 
 ErrorAction ErrorHandler::operator()(const xstring& object, const generic_error& error)
 {
+    if (ignoring_all_)
+        ignored_.push_back(object);
     if (policy_ != ErrorPolicy::Ask)
         return policy_ == ErrorPolicy::Ignore ? ErrorAction::Continue : ErrorAction::Abort;
     const ErrorAnswer answer = ShowErrorBox(object, error);
-    if (answer == ErrorAnswer::IgnoreAll)
+    if (answer == ErrorAnswer::IgnoreAll) {
         policy_ = ErrorPolicy::Ignore;
+        ignoring_all_ = true;
+        ignored_.push_back(object);
+    }
     return answer == ErrorAnswer::Abort ? ErrorAction::Abort : ErrorAction::Continue;
+}
+
+void ErrorHandler::TellWhatWasIgnored() const
+{
+    if (!ignored_.empty())
+        GetPrompts().ShowMessage(GetMessageText("ZAD.ERROR_TITLE"),
+                                 GetMessageText("ZAD.IGNORED_ALL") + u"\n\n" +
+                                     AbridgeLines(ignored_, kMostIgnoredShown),
+                                 Severity::Warning);
 }
 
 bool ProgressReporter::operator()(const xstring& text, int first, int second)

@@ -39,9 +39,16 @@ public:
     ErrorAction operator()(const xstring& object, const generic_error& error);
     /// Ignore, once the user has answered Ignore All.
     ErrorPolicy policy() const { return policy_; }
+    /// What was left out once the user answered Ignore All, the item of that answer first.
+    const std::vector<xstring>& ignored() const { return ignored_; }
+    /// Lists those, if there are any, through the prompts. The end of the run calls it, so that what was
+    /// ignored unseen is still told.
+    void TellWhatWasIgnored() const;
 
 private:
     ErrorPolicy policy_;
+    bool ignoring_all_ = false;
+    std::vector<xstring> ignored_;
 };
 
 /// Opens a progress window when an operation starts. It closes at the end, on Cancel, or with this object.

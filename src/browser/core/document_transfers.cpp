@@ -12,16 +12,23 @@ namespace velkarn::browser {
 
 void CBrowserDoc::RunTransfer(const char* title_key, const Transfer& transfer)
 {
-    dialogs_.RunLong([&] {
-        zad::ReplaceCallbackClass replace;
-        ErrorHandler handler;
-        ProgressReporter progress(GetMessageText(title_key));
-        const auto on_error = [&](const xstring& object, const generic_error& error) {
-            errors_seen_ = true;
-            return handler(object, error);
-        };
-        transfer({std::ref(replace), on_error, std::ref(progress)});
-    });
+    ErrorHandler handler;
+    try {
+        dialogs_.RunLong([&] {
+            zad::ReplaceCallbackClass replace;
+            ProgressReporter progress(GetMessageText(title_key));
+            const auto on_error = [&](const xstring& object, const generic_error& error) {
+                errors_seen_ = true;
+                return handler(object, error);
+            };
+            transfer({std::ref(replace), on_error, std::ref(progress)});
+        });
+    } catch (const generic_error&) {
+        // A run that is cancelled or fails later has still left these out.
+        handler.TellWhatWasIgnored();
+        throw;
+    }
+    handler.TellWhatWasIgnored();
 }
 
 AddReport CBrowserDoc::RunAdd(IEncryptedDirectory& directory, const std::vector<xstring>& paths,

@@ -54,6 +54,7 @@ public:
             overall_ = Position(done, paths.size());
             complete &= TransferInto(paths[done], folder);
         }
+        errors_.TellWhatWasIgnored();
         return complete;
     }
 

@@ -69,6 +69,7 @@ xstring RunBackup(const backup_job& job, const xstring& name, const FileList& fi
     ErrorHandler on_error(PolicyOf(job.process_errors));
     run.Add(*storage, files, "DATASET.BACKING_UP", std::ref(on_error));
     run.Finish(*storage, shred);
+    on_error.TellWhatWasIgnored();
 
     if (job.is_uploader() && !RunProgram(GetUploaderDir() + job.target_dir, {output.path}))
         throw velkarn_error("DATASET.ERR_UPLOADER_NOT_STARTED", output.path);

@@ -1,9 +1,12 @@
 #include "base/file_system.h"
 #include "platform/io_faults.h"
 #include "shred/shredder.h"
+#include "suite/catalogue.h"
 #include "suite/options.h"
 #include "support/browser/document_test.h"
 #include "support/core/process.h"
+
+#include <gmock/gmock.h>
 
 namespace test {
 namespace {
@@ -150,6 +153,26 @@ TEST_F(Closing, AfterErrorsWhatWasStoredStaysAndOnlyWhatWasQueuedIsShredded)
         EXPECT_EQ(ReadFile(dir_ / "a"), "only copy");
         EXPECT_EQ(StoredFiles(), (Tree{{"a", "only copy"}, {"x", ""}}));
     }
+}
+
+TEST_F(Closing, IgnoreAllIsFollowedByAListOfWhatWasLeftOut)
+{
+    OpenWith({{"a", "1"}, {"b", "2"}, {"d/c", "3"}});
+    dialogs_.decrypt_folder = Path(dir_ / "out");
+    MakeDirs(dir_ / "out");
+    prompts_.error_answers = {ErrorAnswer::IgnoreAll};
+    {
+        const platform::IoHook refuse(
+            [](platform::Io kind) { return kind == platform::Io::Create ? EACCES : 0; });
+        doc_->DecryptItems({&At("a"), &At("b"), &At("d")});
+    }
+    // Asked once; the folder d could not be made, so its file was not tried.
+    ASSERT_EQ(prompts_.errors.size(), 1U);
+    ASSERT_EQ(prompts_.messages.size(), 1U);
+    const std::string told = prompts_.messages[0].native();
+    EXPECT_THAT(told, testing::StartsWith(GetMessageText("ZAD.IGNORED_ALL").native()));
+    for (const char* name : {"/out/a\n", "/out/b", "/out/d\n"})
+        EXPECT_THAT(told, testing::HasSubstr(name));
 }
 
 TEST_F(Closing, DeletedFilesCanBeDecryptedUntilCompress)

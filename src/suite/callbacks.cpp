@@ -5,6 +5,7 @@
 #include "suite/catalogue.h"
 
 #include <ctime>
+#include <utility>
 
 namespace velkarn {
 namespace {
@@ -39,6 +40,22 @@ ReplaceQuestion FileReplaceQuestion(const ConflictingFile& existing, const Confl
         .info2 = FormatFileInfo(incoming.modified.seconds, incoming.size),
         .buttons = {Replace, ReplaceAll, Rename, ReplaceOlder, ReplaceAllOlder, Versioned, Skip, SkipAll,
                     Cancel},
+    };
+}
+
+ReplaceCallback ByPathsOnDisk(ReplaceCallback replace)
+{
+    return [replace = std::move(replace)](NameConflict& conflict) {
+        xstring& stored =
+            conflict.existing.path.starts_with(u'/') ? conflict.incoming.path : conflict.existing.path;
+        const xstring& on_disk =
+            &stored == &conflict.existing.path ? conflict.incoming.path : conflict.existing.path;
+        if (stored.starts_with(u'/') || !on_disk.starts_with(u'/'))
+            return replace(conflict);
+        const xstring kept = std::exchange(stored, on_disk);
+        const ReplaceAnswer answer = replace(conflict);
+        stored = kept;
+        return answer;
     };
 }
 

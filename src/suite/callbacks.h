@@ -15,6 +15,11 @@ xstring FormatFileInfo(std::int64_t unix_time, std::uint64_t size);
 /// Whether `incoming` is to replace `existing`, with every answer that a file-by-file operation offers.
 ReplaceQuestion FileReplaceQuestion(const ConflictingFile& existing, const ConflictingFile& incoming);
 
+/// A backup keeps each file below a folder that names its target: /tmp/a is "File System/tmp/a". Where a
+/// stored file and one on disk meet under one name when a backup is made or restored, the stored one is where
+/// the other is, so the question names both by the path on disk, which the user knows.
+ReplaceCallback ByPathsOnDisk(ReplaceCallback replace);
+
 namespace zad {
 
 class ReplaceCallbackClass {

@@ -4,6 +4,7 @@
 #include "base/item_names.h"
 #include "base/path.h"
 #include "browser/core/messages.h"
+#include "suite/callbacks.h"
 #include "suite/velkarn_error.h"
 
 #include <map>
@@ -127,7 +128,8 @@ void CBackupDoc::RestoreItems(const Objects& objects)
             by_target[&folder->target()].push_back(&object->engine_item());
     }
     RunCommand(Effect::Reads, [&] {
-        RunTransfer("COMMON.DECRYPTION_PROGRESS", [&](const TransferCallbacks& callbacks) {
+        RunTransfer("COMMON.DECRYPTION_PROGRESS", [&](TransferCallbacks callbacks) {
+            callbacks.replace = ByPathsOnDisk(std::move(callbacks.replace));
             for (const auto& [target, items] : by_target) {
                 const xstring place = GetTargetPath(target->number());
                 if (!IsAbsolutePath(place))

@@ -5,6 +5,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <gmock/gmock.h>
+
 namespace test {
 namespace {
 
@@ -65,6 +67,25 @@ TEST_F(Backup, FilesOfSeveralFoldersAreRefreshedAndRestoredToTheirPlaces)
     EXPECT_EQ(Snapshot(dir_ / "elsewhere"),
               (Tree{{"one", "<folder>"}, {"one/a", "3"}, {"two", "<folder>"}, {"two/b", "4 changed"}}));
     EXPECT_EQ(prompts_.messages, Names{});
+}
+
+TEST_F(Backup, ARestoreAsksAboutAFileInTheWayByItsPathOnDisk)
+{
+    WriteTree(dir_ / "elsewhere", {{"a.txt", "stored"}});
+    ASSERT_TRUE(Open());
+    doc_->AddItems({Path(dir_ / "elsewhere/a.txt")}, Sources::Keep);
+    doc_->OnCloseDocument();
+    WriteFile(dir_ / "elsewhere/a.txt", "newer");
+
+    ASSERT_TRUE(Open());
+    prompts_.replace_answers = {ReplaceButton::Skip};
+    for (const auto& target : doc_->targets())
+        backup().RestoreItems(target->Children());
+    ASSERT_EQ(prompts_.replace_questions.size(), 1U);
+    const std::string on_disk = '"' + (dir_ / "elsewhere/a.txt") + '"';
+    EXPECT_THAT(prompts_.replace_questions[0].line1.native(), testing::HasSubstr(on_disk));
+    EXPECT_THAT(prompts_.replace_questions[0].line2.native(), testing::HasSubstr(on_disk));
+    EXPECT_EQ(ReadFile(dir_ / "elsewhere/a.txt"), "newer");
 }
 
 TEST_F(Backup, AStoredFileInTheWayOfAFolderStopsTheAdd)

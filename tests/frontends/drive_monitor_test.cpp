@@ -105,6 +105,7 @@ TEST_F(DriveMonitorTest, AScriptThatWritesOutsideItsDriveOrOverAFileNeedsAYes)
     test::MakeDirs(on_stick);
     test::MakeDirs(mine);
     test::Store(mine + "/Nightly.ebk", {folder / "letter.txt"}, StorageKind::Backup);
+    test::Store(mine + "/Hourly.ebk", {folder / "letter.txt"}, StorageKind::Backup);
     test::Store(on_stick + "/Weekly.ebk", {folder / "letter.txt"}, StorageKind::Backup);
     std::filesystem::create_directory_symlink(mine, folder / "stick/Linked");
     const auto script = [&](const std::string& name, const std::string& target, const char* conflict) {
@@ -116,6 +117,7 @@ TEST_F(DriveMonitorTest, AScriptThatWritesOutsideItsDriveOrOverAFileNeedsAYes)
     script("Weekly", on_stick, "Update");
     script("Monthly", mine, "CreateAnother");
     script("Daily", folder / "stick/Linked", "CreateAnother");
+    script("Hourly", folder / "stick/Linked", "Replace");
     script("Fresh", on_stick, "Replace");
     const auto home = test::Snapshot(folder / "home");
     const auto backups = test::Snapshot(on_stick);
@@ -123,7 +125,7 @@ TEST_F(DriveMonitorTest, AScriptThatWritesOutsideItsDriveOrOverAFileNeedsAYes)
     DriveMonitor monitor([this] { return mounts; });
     Mount("stick");
     std::vector<std::string> asked;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         ExpectDialog("messageBox", [&](QWidget& box) {
             asked.push_back(static_cast<QMessageBox&>(box).text().toStdString());
             test::PressKey(box, Qt::Key_Return); // No, the default.
@@ -134,6 +136,7 @@ TEST_F(DriveMonitorTest, AScriptThatWritesOutsideItsDriveOrOverAFileNeedsAYes)
         return HasSubstr("/" + name + ".bk\". It would " + what + " \"" + target + "\"");
     };
     EXPECT_THAT(asked, ElementsAre(names("Daily", "write its backup to", mine + "/Daily.ebk"),
+                                   names("Hourly", "replace the file", mine + "/Hourly.ebk"),
                                    names("Monthly", "write its backup to", mine + "/Monthly.ebk"),
                                    names("Nightly", "replace the file", mine + "/Nightly.ebk"),
                                    names("Weekly", "add to the backup", on_stick + "/Weekly.ebk")));

@@ -62,13 +62,20 @@ QString TargetQuestion(const xstring& script, const dslib::backup_job& job, cons
         // Where it would write cannot be told, so it might be anywhere.
         return Text("MONITOR.QUE_OUTSIDE_TARGET", script, job.target_dir);
     }
+    // Links are followed, so that a folder on the drive cannot stand for one elsewhere: the question names
+    // the file that the run writes. An update opens the file through a link in its place; a new or
+    // replacing file takes the place of the name itself.
+    const std::string place =
+        output.action == dslib::name_conflict::update
+            ? platform::RealPathAsFarAsExists(output.path.native())
+            : JoinPath(
+                  xstring::from_native(platform::RealPathAsFarAsExists(GetFileDir(output.path).native())),
+                  GetFileName(output.path))
+                  .native();
     if (output.action == dslib::name_conflict::replace)
-        return Text("MONITOR.QUE_REPLACE_TARGET", script, output.path);
+        return Text("MONITOR.QUE_REPLACE_TARGET", script, xstring::from_native(place));
     if (output.action == dslib::name_conflict::update)
-        return Text("MONITOR.QUE_UPDATE_TARGET", script, output.path);
-    // Links are followed, so that a folder on the drive cannot stand for one elsewhere; the question names
-    // the place itself.
-    const std::string place = platform::RealPathAsFarAsExists(output.path.native());
+        return Text("MONITOR.QUE_UPDATE_TARGET", script, xstring::from_native(place));
     const platform::Mount* holder = platform::FindMount(mounts, place);
     if (!holder || holder->id != drive.id || holder->point != drive.point)
         return Text("MONITOR.QUE_OUTSIDE_TARGET", script, xstring::from_native(place));

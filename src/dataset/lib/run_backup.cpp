@@ -67,8 +67,14 @@ xstring RunBackup(const backup_job& job, const xstring& name, const FileList& fi
 
     const StorageAgentPtr storage = OpenOutput(output, job, run);
     ErrorHandler on_error(PolicyOf(job.process_errors));
-    run.Add(*storage, files, "DATASET.BACKING_UP", std::ref(on_error));
-    run.Finish(*storage, shred);
+    try {
+        run.Add(*storage, files, "DATASET.BACKING_UP", std::ref(on_error));
+        run.Finish(*storage, shred);
+    } catch (const generic_error&) {
+        // A run that is cancelled or fails later has still left these out.
+        on_error.TellWhatWasIgnored();
+        throw;
+    }
     on_error.TellWhatWasIgnored();
 
     if (job.is_uploader() && !RunProgram(GetUploaderDir() + job.target_dir, {output.path}))

@@ -142,6 +142,9 @@ TEST_F(RunsTest, AReplacementThatFailsVerificationLeavesTheOldBackup)
     test::WriteFile(source / "d/a", test::Noise(100'000));
     job.name_conflict = name_conflict::replace;
     job.shred_after = true;
+    files.objects.insert({Path(source / "gone"), Path(source / "gone too")});
+    job.process_errors = error_policy::ask_user;
+    prompts.error_answers = {ErrorAnswer::IgnoreAll};
     bool damaged = false;
     const platform::IoHook bad_disk([&](Io kind) {
         for (const DirEntry& entry : ListDir(Path(target.path())))
@@ -153,6 +156,9 @@ TEST_F(RunsTest, AReplacementThatFailsVerificationLeavesTheOldBackup)
     EXPECT_TRUE(damaged);
     EXPECT_EQ(test::Snapshot(target.path()), before);
     EXPECT_TRUE(test::Exists(source / "d/a"));
+    // A run that fails after Ignore All still tells what it left out.
+    ASSERT_EQ(prompts.messages.size(), 1U);
+    EXPECT_THAT(std::string(prompts.messages[0].native()), HasSubstr("gone too"));
 }
 
 TEST_F(RunsTest, ABackupIsNotReplacedByNothing)

@@ -30,8 +30,17 @@ struct Look {
 
 /// Looks that have not come back. A hung file system keeps its thread, and is not asked again until it
 /// answers.
-std::mutex looks_mutex;
-std::map<std::string, std::shared_ptr<Look>> looks;
+struct PendingLooks {
+    std::mutex mutex;
+    std::map<std::string, std::shared_ptr<Look>> by_point;
+};
+
+/// Never destroyed: a thread that comes back while the program ends still finds it.
+PendingLooks& Pending()
+{
+    static auto* const pending = new PendingLooks;
+    return *pending;
+}
 
 struct Started {
     std::shared_ptr<Look> look;
@@ -40,21 +49,23 @@ struct Started {
 
 Started StartLook(const std::string& point, const FolderLook& is_folder)
 {
-    const std::scoped_lock lock(looks_mutex);
-    if (const auto pending = looks.find(point); pending != looks.end())
+    PendingLooks& looks = Pending();
+    const std::scoped_lock lock(looks.mutex);
+    if (const auto pending = looks.by_point.find(point); pending != looks.by_point.end())
         return {pending->second, true};
     auto look = std::make_shared<Look>();
-    looks[point] = look;
-    std::thread([point, look, is_folder] {
+    looks.by_point[point] = look;
+    std::thread([point, look, is_folder, &looks] {
         const bool folder = is_folder(point);
         {
             const std::scoped_lock answered(look->mutex);
             look->folder = folder;
         }
         look->done.notify_all();
-        const std::scoped_lock forget(looks_mutex);
-        if (const auto pending = looks.find(point); pending != looks.end() && pending->second == look)
-            looks.erase(pending);
+        const std::scoped_lock forget(looks.mutex);
+        if (const auto pending = looks.by_point.find(point);
+            pending != looks.by_point.end() && pending->second == look)
+            looks.by_point.erase(pending);
     }).detach();
     return {std::move(look), false};
 }

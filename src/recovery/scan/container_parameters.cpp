@@ -87,7 +87,8 @@ void ParseContainerHeader(ByteView header, ContainerParameters& parameters)
 /// The header itself, its copy, or what looks like one near the end of the file.
 Bytes FindContainerHeader(const DamagedFile& file)
 {
-    const auto first = ReadVerificationDescriptors(file.file()).front();
+    // Only the first segment holds the header: a later one that is damaged or missing must not cost it.
+    const auto first = ReadVerificationInfo(file.file());
     if (first.HeaderSize > kLongestLegacyHeader)
         ThrowInvalidContainer();
     Bytes buffer;

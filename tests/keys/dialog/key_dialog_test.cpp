@@ -231,7 +231,8 @@ TEST_F(KeyDialogTest, RawBinaryKeyIsAnyFileChosenInAFileDialog)
     const std::string photo = folder_ / "photo.jpg";
     WriteFile(photo, "JFIF");
     const auto ask = [] {
-        return RunLong([] { return GetKeyPrompts().AskKey({.sources = {KeySource::AnyFile}}); });
+        return RunLong(
+            [] { return GetKeyPrompts().AskKey({.sources = {KeySource::AnyFile}, .raw_binary = true}); });
     };
     ExpectDialog("fileChooser", [&](QWidget& chooser) {
         SaveScreenshot(chooser, "rawBinaryKey");
@@ -246,6 +247,19 @@ TEST_F(KeyDialogTest, RawBinaryKeyIsAnyFileChosenInAFileDialog)
 
     ExpectDialog("fileChooser", [](QWidget& chooser) { static_cast<QDialog&>(chooser).reject(); });
     EXPECT_FALSE(ask());
+}
+
+TEST_F(KeyDialogTest, FileBasedKeyIsAskedForInTheKeyDialog)
+{
+    const std::string photo = folder_ / "photo.jpg";
+    WriteFile(photo, "JFIF");
+    ExpectDialog("keyDialog", [&](QWidget& dialog) {
+        SaveScreenshot(dialog, "fileBasedKey");
+        Type(dialog, "keyFile", QString::fromStdString(photo));
+        Click(dialog, "ok");
+    });
+    const SecretBytes key = RunLong([] { return CreateKeyManager()->AnswerFileKeyRequest(); });
+    EXPECT_FALSE(key.empty());
 }
 
 } // namespace

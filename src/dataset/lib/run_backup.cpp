@@ -66,16 +66,26 @@ xstring RunBackup(const backup_job& job, const xstring& name, const FileList& fi
     const bool shred = job.shred_after && !job.is_uploader();
 
     const StorageAgentPtr storage = OpenOutput(output, job, run);
-    ErrorHandler on_error(PolicyOf(job.process_errors));
+    ErrorHandler handler(PolicyOf(job.process_errors));
+    const auto on_error = [&](const xstring& object, const generic_error& error) {
+        try {
+            return handler(object, error);
+        } catch (const nobody_to_ask&) {
+            // The error itself is what the user must learn, and the script's setting is why the run stopped.
+            const xstring text = error.message();
+            throw velkarn_error("DATASET.ERR_NOBODY_TO_ASK_ABOUT_ERROR",
+                                text.contains(object) ? text : object + u'\n' + text);
+        }
+    };
     try {
-        run.Add(*storage, files, "DATASET.BACKING_UP", std::ref(on_error));
+        run.Add(*storage, files, "DATASET.BACKING_UP", on_error);
         run.Finish(*storage, shred);
     } catch (const generic_error&) {
         // A run that is cancelled or fails later has still left these out.
-        on_error.TellWhatWasIgnored();
+        handler.TellWhatWasIgnored();
         throw;
     }
-    on_error.TellWhatWasIgnored();
+    handler.TellWhatWasIgnored();
 
     if (job.is_uploader() && !RunProgram(GetUploaderDir() + job.target_dir, {output.path}))
         throw velkarn_error("DATASET.ERR_UPLOADER_NOT_STARTED", output.path);

@@ -185,7 +185,7 @@ Selection ReadScript(const xstring& path, backup_job* job)
                 throw app_error("Invalid script command \"%s\"", command->name);
         } catch (generic_error& error) {
             // A scheduler runs many scripts, and the text alone would not say which one to mend, nor where.
-            error.add_prefix(GetMessageText("DATASET.ERR_IN_SCRIPT", number, path));
+            error.add_prefix(GetMessageText("DATASET.ERR_IN_SCRIPT", number, NormalPath(path)));
             throw;
         }
     }

@@ -49,6 +49,7 @@ TEST_F(Refusals, ExitWithOneAndChangeNothing)
     // A key that was to come from Cellarin is missing because Cellarin is, which no terminal would mend.
     const Outcome named = Consolan({"-E", "-I", "a", "-O", "y.edc", "-Kh", "no such key"});
     EXPECT_EQ(named.exit_code, 1);
+    EXPECT_THAT(named.output, HasSubstr("\nVelkarn 8 Command Line Interface.\n"));
     EXPECT_THAT(named.output,
                 HasSubstr(velkarn::GetMessageText("ERR.NAMED_KEY_NO_CELLARIN", u"no such key").native()));
     ASSERT_EQ(Files(), before);

@@ -127,8 +127,9 @@ TEST_F(ApplicationTest, WhatCannotBeOpenedGivesOneBoxAndLeavesNoTrace)
     const std::string whole = ReadFile(path_);
     WriteFile(dir_ / "cut.edc", whole.substr(0, whole.size() / 2));
     WriteFile(dir_ / "text.edc", "no container");
+    // Each box names its file: one opened from the recent list or a command line is not in view.
     for (const char* name : {"cut.edc", "text.edc", "missing.edc"}) {
-        ExpectDialog("messageBox", "ok");
+        ExpectMessage(QString::fromStdString(dir_ / name), "ok");
         app_->OpenContainerFile(Path(dir_ / name));
         EXPECT_FALSE(app_->HasDocuments() || IsKnown(dir_ / name)) << name;
     }

@@ -1,6 +1,8 @@
 #include "shred/engine.h"
 
+#include "base/check.h"
 #include "shred/handler_file.h"
+#include "shred/reach.h"
 #include "suite/catalogue.h"
 
 #include <algorithm>
@@ -15,17 +17,38 @@ namespace {
 
 constexpr std::uint32_t kMaxRetries = 10;
 
-enum class FolderState { Gone, Empty, Occupied };
+enum class FolderState { Gone, Empty, Occupied, Replaced };
 
-FolderState Examine(const xstring& folder)
+FolderState Examine(const queue_record& record)
 {
-    if (IsGone(folder))
-        return FolderState::Gone;
     try {
-        return IsDirEmpty(folder) ? FolderState::Empty : FolderState::Occupied;
+        const auto parent = OpenRecordFolder(record.folder);
+        if (!parent) {
+            if (parent.error() == ENOENT || parent.error() == ENOTDIR)
+                return FolderState::Gone;
+            return parent.error() == ELOOP ? FolderState::Replaced : FolderState::Occupied;
+        }
+        const auto status = record.Examine(parent->get());
+        if (!status)
+            return status.error() == ENOENT ? FolderState::Gone : FolderState::Occupied;
+        auto folder = platform::OpenFolder({parent->get(), record.current_name.native()}, Links::NoFollow);
+        if (folder.error() == ELOOP || folder.error() == ENOTDIR)
+            return FolderState::Replaced;
+        const auto entries = platform::ListFolder(Check(std::move(folder), record.current_path()).get());
+        return entries && entries->empty() ? FolderState::Empty : FolderState::Occupied;
+    } catch (const object_replaced&) {
+        return FolderState::Replaced;
     } catch (const generic_error&) {
         return FolderState::Occupied;
     }
+}
+
+/// The record's folder, checked to hold the record's object still.
+platform::Descriptor Reach(const queue_record& record)
+{
+    platform::Descriptor folder = ReachRecordFolder(record.folder);
+    (void)record.Examine(folder.get());
+    return folder;
 }
 
 } // namespace
@@ -80,11 +103,12 @@ void ShreddingEngine::ProcessShredding()
     const Queue next = OverwrittenFileQueue();
     RunStage(Queue::Shredding, [&](Record& record) -> std::optional<Queue> {
         const auto pause = [&](double done) { PausePoint(record, done); };
-        if (overwriter_.OverwriteFile(record.current_path(), record.passes(), pause) !=
-            FileOverwriter::Outcome::Shared)
+        const platform::Descriptor folder = ReachRecordFolder(record.folder);
+        if (overwriter_.OverwriteFile(folder.get(), record, pause) != FileOverwriter::Outcome::Shared)
             return next;
         // At once, so that the last name is overwritten if it is queued too.
-        xfile::delete_file(record.current_path());
+        Check(platform::RemoveFile({folder.get(), record.current_name.native()}), u"Shredding Engine : ",
+              record.current_path());
         reporter_.Notice(GetMessageText("COMMON.SHRED_HARD_LINK", record.initial_name), record.report());
         return {};
     });
@@ -103,12 +127,13 @@ void ShreddingEngine::ObfuscateFiles()
     RunStage(Queue::FileObf, [&](Record& record) {
         // The renames of its neighbours churn the folder too, so a crowd needs fewer each.
         Folder& folder = folders[record.folder];
+        const platform::Descriptor open_folder = Reach(record);
         constexpr unsigned kMost = NameObfuscator::kMaxRenames;
-        obfuscator_.Rename(record, kMost + 1 - std::clamp(folder.waiting, 1u, kMost));
+        obfuscator_.Rename(open_folder.get(), record, kMost + 1 - std::clamp(folder.waiting, 1u, kMost));
         if (!folder.ntfs)
             folder.ntfs = IsNtfsVolume(record.folder);
         if (*folder.ntfs)
-            obfuscator_.ReplaceTinyFile(record, overwriter_.pattern());
+            obfuscator_.ReplaceTinyFile(open_folder.get(), record, overwriter_.pattern());
         if (folder.waiting > 0)
             --folder.waiting;
         return Queue::FileDelete;
@@ -118,7 +143,7 @@ void ShreddingEngine::ObfuscateFiles()
 void ShreddingEngine::ObfuscateDirs()
 {
     RunStage(Queue::DirObf, [&](Record& record) {
-        obfuscator_.Rename(record, NameObfuscator::kMaxRenames);
+        obfuscator_.Rename(Reach(record).get(), record, NameObfuscator::kMaxRenames);
         return Queue::DirRemove;
     });
 }
@@ -126,7 +151,8 @@ void ShreddingEngine::ObfuscateDirs()
 void ShreddingEngine::DeleteFiles()
 {
     RunStage(Queue::FileDelete, [](Record& record) {
-        xfile::delete_file(record.current_path());
+        Check(platform::RemoveFile({Reach(record).get(), record.current_name.native()}),
+              u"xfile::delete_file : ", record.current_path());
         return std::nullopt;
     });
 }
@@ -134,7 +160,8 @@ void ShreddingEngine::DeleteFiles()
 void ShreddingEngine::RemoveDirs()
 {
     RunStage(Queue::DirRemove, [](Record& record) {
-        DirRemove(record.current_path());
+        Check(platform::RemoveFolder({Reach(record).get(), record.current_name.native()}),
+              record.current_path());
         return std::nullopt;
     });
 }
@@ -142,6 +169,7 @@ void ShreddingEngine::RemoveDirs()
 bool ShreddingEngine::ProcessPendingDirs()
 {
     std::optional<ShredReport> left_behind;
+    std::vector<Record> replaced;
     {
         const Claim claim = handler_.LockList();
         // Another program may have added a folder and its files since the caller looked.
@@ -154,25 +182,32 @@ bool ShreddingEngine::ProcessPendingDirs()
         const Queue next = EmptyFolderQueue();
         std::vector<Record> occupied;
         for (const Record& record : pending) {
-            const FolderState state = Examine(record.current_path());
+            const FolderState state = Examine(record);
             if (state == FolderState::Empty)
                 handler_.Push(next, record);
             else if (state == FolderState::Occupied)
                 occupied.push_back(record);
+            else if (state == FolderState::Replaced)
+                replaced.push_back(record);
         }
-        if (occupied.size() < pending.size()) {
-            handler_.SetList(occupied);
-            return true;
+        if (occupied.size() == pending.size()) {
+            for (const Record& record : occupied) {
+                GiveUp(record);
+                if (record.renamed())
+                    left_behind = std::max(left_behind.value_or(ShredReport::Silent), record.report());
+            }
+            occupied.clear();
         }
-
-        for (const Record& record : occupied) {
-            GiveUp(record);
-            if (record.renamed())
-                left_behind = std::max(left_behind.value_or(ShredReport::Silent), record.report());
-        }
-        handler_.SetList({});
+        handler_.SetList(occupied);
+        // What stands in the place of a replaced folder is not ours to rename or remove.
+        for (const Record& record : replaced)
+            handler_.ReleaseRecordId(record.id);
     }
     // Not under the lock: a message may stay on the screen for hours.
+    for (const Record& record : replaced) {
+        if (!reporter_.AskContinue(record.initial_name, object_replaced(), record.report(), true))
+            throw user_abort();
+    }
     if (left_behind)
         reporter_.FoldersLeft(*left_behind);
     return true;
@@ -191,6 +226,14 @@ void ShreddingEngine::RunStage(Queue queue, const Work& work)
             next = work(*record);
         } catch (const user_abort&) {
             throw;
+        } catch (const object_replaced& error) {
+            // Trying again would change nothing, and restoring its name would rename what is not ours.
+            handler_.ReleaseRecordId(record->id);
+            handler_.Pop(queue);
+            const bool folder = queue == Queue::DirObf || queue == Queue::DirRemove;
+            if (!reporter_.AskContinue(record->initial_name, error, record->report(), folder))
+                throw user_abort();
+            return;
         } catch (const generic_error& error) {
             return RetryOrGiveUp(queue, *record, error);
         }

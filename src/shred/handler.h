@@ -55,9 +55,10 @@ public:
     /// Drops what is kept besides the queues, once they are empty.
     virtual void Cleanup() {}
 
-    /// Gives the object a random name as long as its own, and its owner the access that shredding needs. When
-    /// this throws, the object is as it was.
-    NewRecord MakeRecord(const xstring& folder, const xstring& name, unsigned passes, ShredReport report);
+    /// Gives the object `name` of the open folder, whose path is `folder`, a random name as long as its own,
+    /// and its owner the access that shredding needs. When this throws, the object is as it was.
+    NewRecord MakeRecord(int open_folder, const xstring& folder, const xstring& name, unsigned passes,
+                         ShredReport report);
 
     /// Moves the front record, of which `front` is the latest state, to the back with one more try counted.
     void Requeue(Queue queue, queue_record front);

@@ -72,7 +72,7 @@ std::optional<queue_record> handler_file::Peek(Queue queue)
     const Claim claim = LockQueue(queue);
     RecordFile file(at(queue).path);
     while (std::optional<queue_record> record = file.Front()) {
-        if (!IsGone(record->current_path()))
+        if (!IsGone(*record))
             return record;
         file.PopFront();
     }
@@ -97,7 +97,7 @@ std::vector<queue_record> handler_file::GetQueue(Queue queue)
         return {};
     const Claim claim = LockQueue(queue);
     std::vector<queue_record> records = RecordFile(at(queue).path).ReadAll();
-    std::erase_if(records, [](const queue_record& record) { return IsGone(record.current_path()); });
+    std::erase_if(records, [](const queue_record& record) { return IsGone(record); });
     return records;
 }
 

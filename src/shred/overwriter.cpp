@@ -6,6 +6,7 @@
 #include "components/random.h"
 #include "platform/file_io.h"
 #include "shred/queue_record.h"
+#include "shred/reach.h"
 
 #include <algorithm>
 #include <thread>
@@ -42,20 +43,27 @@ FileOverwriter::FileOverwriter(std::chrono::milliseconds busy_delay)
       block_(kBlockSize)
 {}
 
-FileOverwriter::Outcome FileOverwriter::OverwriteFile(const xstring& path, unsigned passes,
+FileOverwriter::Outcome FileOverwriter::OverwriteFile(int folder, const shredding_queue::queue_record& record,
                                                       const PausePoint& pause)
 {
-    const FileStatus status = GetFileStatus(path);
+    const xstring path = record.current_path();
+    const platform::At object(folder, record.current_name.native());
+    const FileStatus status = Check(record.Examine(folder), u"Shredding Engine : ", path);
     if (status.kind == FileKind::Link || status.kind == FileKind::Special)
         return Outcome::NoContents;
     if (status.kind == FileKind::File && status.hard_links > 1)
         return Outcome::Shared;
     // It may have had further names when it was queued.
-    shredding_queue::GrantOwnerAccess(path, status);
+    shredding_queue::GrantOwnerAccess(object, status);
 
-    xfile file = OpenForOverwrite(path, pause);
-    if (file.status().hard_links > 1)
+    xfile file = OpenForOverwrite(object, path, pause);
+    const FileStatus opened = file.status();
+    // Whatever was renamed in between, only the file that was looked at is overwritten.
+    if (opened.id != status.id)
+        throw shredding_queue::object_replaced();
+    if (opened.hard_links > 1)
         return Outcome::Shared;
+    const unsigned passes = record.passes();
     const std::vector<Pass> schedule = Schedule(file, passes);
     const auto count = static_cast<double>(schedule.size());
     for (std::size_t i = 0; i < schedule.size(); ++i)
@@ -84,12 +92,13 @@ std::vector<FileOverwriter::Pass> FileOverwriter::Schedule(const xfile& file, un
     return schedule;
 }
 
-xfile FileOverwriter::OpenForOverwrite(const xstring& path, const PausePoint& pause) const
+xfile FileOverwriter::OpenForOverwrite(const platform::At& object, const xstring& path,
+                                       const PausePoint& pause) const
 {
     const platform::OpenOptions options{
         .access = Access::Write, .share = Share::None, .links = Links::NoFollow};
     for (int attempt = 1;; ++attempt) {
-        auto opened = platform::OpenFile(path.native(), options);
+        auto opened = platform::OpenFile(object, options);
         const bool busy = opened.error() == platform::kShareConflict;
         if (!busy || attempt == kOpenAttempts) {
             xfile file;

@@ -2,6 +2,7 @@
 
 #include "base/xfile.h"
 #include "components/component.h"
+#include "platform/file_io.h"
 
 #include <chrono>
 #include <functional>
@@ -10,6 +11,9 @@
 namespace velkarn {
 
 class IRandomGenerator;
+namespace shredding_queue {
+struct queue_record;
+}
 
 /// Overwrites files in place. Every pass repeats one block, and is on disk before the next begins.
 class FileOverwriter {
@@ -26,7 +30,8 @@ public:
         Shared,     ///< The contents have further names, and are left alone.
     };
 
-    Outcome OverwriteFile(const xstring& path, unsigned passes, const PausePoint& pause);
+    /// The record's object in the open folder. Throws object_replaced when another file stands there.
+    Outcome OverwriteFile(int folder, const shredding_queue::queue_record& record, const PausePoint& pause);
 
     /// What the last pass wrote.
     ByteView pattern() const { return block_; }
@@ -38,7 +43,7 @@ private:
     };
 
     static std::vector<Pass> Schedule(const xfile& file, unsigned passes);
-    xfile OpenForOverwrite(const xstring& path, const PausePoint& pause) const;
+    xfile OpenForOverwrite(const platform::At& object, const xstring& path, const PausePoint& pause) const;
     void WritePass(xfile& file, const Pass& pass, const PausePoint& pause);
 
     const std::chrono::milliseconds busy_delay_;

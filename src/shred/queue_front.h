@@ -24,8 +24,9 @@ private:
     struct WalkedFolder;
 
     void EnqueueFile(const shredding_queue::queue_record& record);
-    void EnqueueDirectory(shredding_queue::queue_record root);
-    WalkedFolder Enter(shredding_queue::queue_record record);
+    /// `parent` is the open folder that holds the root.
+    void EnqueueDirectory(int parent, shredding_queue::queue_record root);
+    WalkedFolder Enter(int parent, shredding_queue::queue_record record);
     void Leave(const WalkedFolder& folder);
     void Withdraw(const shredding_queue::queue_record& record);
     void Announce() const;

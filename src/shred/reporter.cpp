@@ -1,5 +1,6 @@
 #include "shred/reporter.h"
 
+#include "shred/reach.h"
 #include "suite/catalogue.h"
 #include "suite/unattended_prompts.h"
 #include "suite/velkarn_error.h"
@@ -36,15 +37,19 @@ void ShredReporter::ReportRecordError(const xstring& name, bool folder, const ge
                                       ShredReport report)
 {
     const char* key = folder ? "COMMON.SHRED_CANT_SHRED_DIR" : "COMMON.SHRED_CANT_SHRED";
-    const bool system = dynamic_cast<const win_error*>(&error);
-    Failure(report == ShredReport::Print && !system ? error.message()
-                                                    : Explain(GetMessageText(key, name), error),
+    // Those texts say why, not which object.
+    const bool unnamed = dynamic_cast<const win_error*>(&error) ||
+                         dynamic_cast<const shredding_queue::object_replaced*>(&error);
+    Failure(report == ShredReport::Print && !unnamed ? error.message()
+                                                     : Explain(GetMessageText(key, name), error),
             report);
 }
 
-bool ShredReporter::AskContinue(const xstring& name, const generic_error& error, ShredReport report)
+bool ShredReporter::AskContinue(const xstring& name, const generic_error& error, ShredReport report,
+                                bool folder)
 {
-    const xstring text = Explain(GetMessageText("COMMON.SHRED_CANT_SHRED", name), error);
+    const char* key = folder ? "COMMON.SHRED_CANT_SHRED_DIR" : "COMMON.SHRED_CANT_SHRED";
+    const xstring text = Explain(GetMessageText(key, name), error);
     if (report != ShredReport::Ask) {
         Failure(text, report);
         return true;

@@ -14,7 +14,8 @@ public:
     /// On the console, its own text names the file, unless a system error tells only what went wrong.
     void ReportRecordError(const xstring& name, bool folder, const generic_error& error, ShredReport report);
     /// Reports an object that was given up. False when the user wants to stop.
-    bool AskContinue(const xstring& name, const generic_error& error, ShredReport report);
+    bool AskContinue(const xstring& name, const generic_error& error, ShredReport report,
+                     bool folder = false);
     /// The object has to stay under its random name.
     void NameLost(const shredding_queue::queue_record& record);
     /// Folders that never became empty were given up. On the console the text stands as it is, with no line

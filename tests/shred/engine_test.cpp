@@ -3,6 +3,7 @@
 #include "shred_fixture.h"
 #include "support/core/forked.h"
 
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,6 +239,85 @@ TEST_P(BothQueues, NoFailedCallWhileQueuingLeavesAnythingUnreported)
             DeleteTree(Path("") + entry.name);
     }
     EXPECT_THAT(Left(), IsEmpty());
+}
+
+/// Someone who may write into the tree swaps a folder of it for a link to one outside it: the walk's folder
+/// is moved aside, and a link to "../other" takes its place.
+bool SwapFolderForLink(const std::filesystem::path& dir)
+{
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& tree : fs::directory_iterator(dir)) {
+        if (tree.path().filename() == "other" || tree.is_symlink() || !tree.is_directory())
+            continue;
+        for (const fs::directory_entry& sub : fs::directory_iterator(tree.path())) {
+            if (sub.is_symlink() || !sub.is_directory())
+                continue;
+            fs::rename(sub.path(), dir / "away");
+            fs::create_directory_symlink("../other", sub.path());
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_P(BothQueues, FolderSwappedForALinkLeadsNowhere)
+{
+    // At every call of a run, and at the rename of the file in the folder, just after the walk looked at it.
+    for (std::uint64_t nth = 1;; ++nth) {
+        const bool at_file_rename = nth == 1;
+        for (const DirEntry& entry : ListDir(Path("")))
+            DeleteTree(Path("") + entry.name);
+        Make({{"tree/sub/f", "secret"}, {"tree/g", "x"}, {"other/f", "outside"}});
+        user_.questions.clear();
+        user_.messages.clear();
+        user_.answers.assign(10, Answer::Yes);
+        std::uint64_t calls = 0;
+        std::uint64_t renames = 0;
+        bool swapped = false;
+        {
+            const platform::IoHook hook([&](Io call) {
+                ++calls;
+                const bool now = at_file_rename ? call == Io::Rename && ++renames == 3 : calls == nth;
+                if (now && !swapped)
+                    swapped = SwapFolderForLink(dir_.path());
+                return 0;
+            });
+            Enqueue(queues_, "tree");
+            Drain(queues_);
+        }
+        ASSERT_EQ(test::Snapshot(dir_ / "other"), (Tree{{"f", "outside"}})) << "swapped at call " << nth;
+        if (at_file_rename) {
+            ASSERT_TRUE(swapped);
+            const auto told = [&](const xstring& text) {
+                return std::ranges::any_of(user_.questions,
+                                           [&](const xstring& q) { return q.contains(text); });
+            };
+            EXPECT_TRUE(
+                told(u"The folder \"sub\" could not be shredded.\nIt is not the one that was queued"));
+            EXPECT_TRUE(told(u"The file \"f\" could not be shredded."));
+            // The file was renamed within the folder that the walk had opened, and is left as it is.
+            EXPECT_THAT(test::Snapshot(dir_ / "away"),
+                        testing::ElementsAre(testing::Pair(testing::_, "secret")));
+        }
+        if (!at_file_rename && nth > calls)
+            break;
+    }
+}
+
+TEST_F(Engine, FileReplacedAfterItWasQueuedIsLeftAlone)
+{
+    Make({{"file", "secret"}, {"stranger", "not yours"}});
+    handler_memory queues;
+    user_.answers = {Answer::Yes};
+    Enqueue(queues, "file");
+    const std::string random = queues.Peek(Queue::Shredding)->current_name.native();
+    std::filesystem::rename(dir_ / random, dir_ / "moved");
+    std::filesystem::rename(dir_ / "stranger", dir_ / random);
+    Drain(queues);
+    EXPECT_EQ(Left(), (Tree{{"moved", "secret"}, {random, "not yours"}}));
+    ASSERT_THAT(user_.questions, SizeIs(1));
+    EXPECT_TRUE(
+        user_.questions[0].contains(u"\"file\" could not be shredded.\nIt is not the one that was queued"));
 }
 
 TEST_F(Engine, FolderQueuedJustAfterTheQueuesRanDryIsNotGivenUp)

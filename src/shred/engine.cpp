@@ -2,6 +2,7 @@
 
 #include "base/check.h"
 #include "shred/handler_file.h"
+#include "shred/queue_front.h"
 #include "shred/reach.h"
 #include "suite/catalogue.h"
 
@@ -201,7 +202,7 @@ bool ShreddingEngine::ProcessPendingDirs()
         handler_.SetList(occupied);
         // What stands in the place of a replaced folder is not ours to rename or remove.
         for (const Record& record : replaced)
-            handler_.ReleaseRecordId(record.id);
+            handler_.Forget(record);
     }
     // Not under the lock: a message may stay on the screen for hours.
     for (const Record& record : replaced) {
@@ -228,7 +229,7 @@ void ShreddingEngine::RunStage(Queue queue, const Work& work)
             throw;
         } catch (const object_replaced& error) {
             // Trying again would change nothing, and restoring its name would rename what is not ours.
-            handler_.ReleaseRecordId(record->id);
+            handler_.Forget(*record);
             handler_.Pop(queue);
             const bool folder = queue == Queue::DirObf || queue == Queue::DirRemove;
             if (!reporter_.AskContinue(record->initial_name, error, record->report(), folder))
@@ -243,7 +244,7 @@ void ShreddingEngine::RunStage(Queue queue, const Work& work)
         if (next)
             handler_.Push(*next, *record);
         else
-            handler_.ReleaseRecordId(record->id);
+            handler_.Forget(*record);
         handler_.Pop(queue);
     }
 }
@@ -261,7 +262,7 @@ void ShreddingEngine::RetryOrGiveUp(Queue queue, const Record& record, const gen
 void ShreddingEngine::GiveUp(const Record& record)
 {
     restorer_.Restore(record);
-    handler_.ReleaseRecordId(record.id);
+    handler_.Forget(record);
 }
 
 void ShreddingEngine::CancelQueues()
@@ -301,6 +302,8 @@ bool DrainShredderQueues()
         dori::mutex consumer(kConsumerMutex);
         const std::scoped_lock alone(consumer);
         handler_file queues;
+        // A program that was killed while it queued objects has them on record in its journal alone.
+        ShredQueueFront(queues, reporter).EnqueueLeftovers({});
         ShreddingEngine(queues, reporter).Run();
     }
     reporter.ShowNotices();

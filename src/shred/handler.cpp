@@ -2,6 +2,7 @@
 
 #include "base/check.h"
 #include "base/temp_files.h"
+#include "shred/run_journal.h"
 #include "suite/catalogue.h"
 #include "suite/options.h"
 
@@ -54,13 +55,24 @@ NewRecord handler::MakeRecord(int open_folder, const xstring& folder, const xstr
     record.id = AllocateRecordId();
     try {
         const Claim claim = ClaimMutex(renamer_, u"Shredding queue : Unable to claim renamer mutex.");
-        record.RenameTo(open_folder, RandomNameLike(open_folder, name));
+        queue_record renamed = record;
+        renamed.current_name = RandomNameLike(open_folder, name);
+        // Its own name is on record before it is gone, so that a kill in between hides nothing.
+        record.journal_entry = RunJournal::ThisRun().Add(renamed);
+        record.RenameTo(open_folder, renamed.current_name);
     } catch (const generic_error&) {
-        ReleaseRecordId(record.id);
+        Forget(record);
         throw;
     }
     GrantOwnerAccess({open_folder, record.current_name.native()}, status);
     return {std::move(record), status.kind == FileKind::Folder};
+}
+
+void handler::Forget(const queue_record& record)
+{
+    if (record.journal_entry)
+        RunJournal::ThisRun().Drop(*record.journal_entry);
+    ReleaseRecordId(record.id);
 }
 
 void handler::Requeue(Queue queue, queue_record front)

@@ -60,6 +60,10 @@ public:
     NewRecord MakeRecord(int open_folder, const xstring& folder, const xstring& name, unsigned passes,
                          ShredReport report);
 
+    /// The record's object is gone, has its name back, or is left where it is: its id is released and it
+    /// leaves this run's journal.
+    void Forget(const queue_record& record);
+
     /// Moves the front record, of which `front` is the latest state, to the back with one more try counted.
     void Requeue(Queue queue, queue_record front);
 

@@ -2,6 +2,7 @@
 
 #include "base/path.h"
 #include "shred/record_file.h"
+#include "shred/run_journal.h"
 #include "suite/folders.h"
 
 namespace velkarn::shredding_queue {
@@ -57,6 +58,9 @@ void handler_file::Append(Store& store, const queue_record& record)
     store.tail_checked = false;
     file.Append(record);
     store.tail_checked = true;
+    // From now on the queue on disk holds it, whatever becomes of this process.
+    if (record.journal_entry)
+        RunJournal::ThisRun().Drop(*record.journal_entry);
 }
 
 void handler_file::Push(Queue queue, const queue_record& record)

@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 #include "shred/handler_file.h"
 #include "shred/reach.h"
+#include "shred/run_journal.h"
 #include "suite/catalogue.h"
 
 #include <algorithm>
@@ -94,6 +95,22 @@ void ShredQueueFront::EnqueueFolderIfEmpty(const xstring& path, ShredReport repo
     Announce();
 }
 
+std::size_t ShredQueueFront::EnqueueLeftovers(std::optional<ShredReport> report)
+{
+    std::size_t queued = 0;
+    for (const queue_record& object : TakeOverDeadRuns()) {
+        const ShredReport shown = report.value_or(object.report());
+        reporter_.Notice(GetMessageText("COMMON.SHRED_LEFTOVER", object.current_path()), shown);
+        try {
+            EnqueueObject(object.current_path(), object.passes(), shown);
+            ++queued;
+        } catch (const generic_error&) {
+            // Reported, and left under its own name.
+        }
+    }
+    return queued;
+}
+
 void ShredQueueFront::EnqueueFile(const queue_record& record)
 {
     try {
@@ -161,7 +178,7 @@ void ShredQueueFront::Leave(const WalkedFolder& folder)
 {
     const queue_record& record = folder.record;
     if (folder.replaced)
-        return handler_.ReleaseRecordId(record.id);
+        return handler_.Forget(record);
     try {
         if (folder.empty)
             handler_.Push(EmptyFolderQueue(), record);
@@ -180,7 +197,7 @@ void ShredQueueFront::Leave(const WalkedFolder& folder)
 
 void ShredQueueFront::Withdraw(const queue_record& record)
 {
-    handler_.ReleaseRecordId(record.id);
+    handler_.Forget(record);
     if (!record.UndoRename())
         reporter_.NameLost(record);
 }

@@ -19,6 +19,9 @@ public:
     /// Reports and throws when the object itself cannot be queued.
     void EnqueueObject(const xstring& path, unsigned passes, ShredReport report);
     void EnqueueFolderIfEmpty(const xstring& path, ShredReport report);
+    /// What runs that are gone left of their work (TakeOverDeadRuns), reported as asked or, without a value,
+    /// as each object was queued. Returns how many were queued.
+    std::size_t EnqueueLeftovers(std::optional<ShredReport> report);
 
 private:
     struct WalkedFolder;

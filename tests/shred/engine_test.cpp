@@ -241,23 +241,37 @@ TEST_P(BothQueues, NoFailedCallWhileQueuingLeavesAnythingUnreported)
     EXPECT_THAT(Left(), IsEmpty());
 }
 
-/// Someone who may write into the tree swaps a folder of it for a link to one outside it: the walk's folder
-/// is moved aside, and a link to "../other" takes its place.
-bool SwapFolderForLink(const std::filesystem::path& dir)
+/// The folder of the tree in `dir`, whatever its name now, unless a link has taken its place.
+std::optional<std::filesystem::path> FindSubFolder(const std::filesystem::path& dir)
 {
     namespace fs = std::filesystem;
     for (const fs::directory_entry& tree : fs::directory_iterator(dir)) {
         if (tree.path().filename() == "other" || tree.is_symlink() || !tree.is_directory())
             continue;
-        for (const fs::directory_entry& sub : fs::directory_iterator(tree.path())) {
-            if (sub.is_symlink() || !sub.is_directory())
-                continue;
-            fs::rename(sub.path(), dir / "away");
-            fs::create_directory_symlink("../other", sub.path());
-            return true;
-        }
+        for (const fs::directory_entry& sub : fs::directory_iterator(tree.path()))
+            if (!sub.is_symlink() && sub.is_directory())
+                return sub.path();
     }
-    return false;
+    return {};
+}
+
+/// Someone who may write into the tree swaps a folder of it for a link to one outside it: the walk's folder
+/// is moved aside, and a link to "../other" takes its place.
+bool SwapFolderForLink(const std::filesystem::path& dir)
+{
+    const std::optional<std::filesystem::path> sub = FindSubFolder(dir);
+    if (!sub)
+        return false;
+    std::filesystem::rename(*sub, dir / "away");
+    std::filesystem::create_directory_symlink("../other", *sub);
+    return true;
+}
+
+/// The walk has renamed the folder, and not yet the file in it.
+bool AboutToRenameTheFile(const std::filesystem::path& dir)
+{
+    const std::optional<std::filesystem::path> sub = FindSubFolder(dir);
+    return sub && sub->filename() != "sub" && std::filesystem::exists(*sub / "f");
 }
 
 TEST_P(BothQueues, FolderSwappedForALinkLeadsNowhere)
@@ -272,12 +286,12 @@ TEST_P(BothQueues, FolderSwappedForALinkLeadsNowhere)
         user_.messages.clear();
         user_.answers.assign(10, Answer::Yes);
         std::uint64_t calls = 0;
-        std::uint64_t renames = 0;
         bool swapped = false;
         {
             const platform::IoHook hook([&](Io call) {
                 ++calls;
-                const bool now = at_file_rename ? call == Io::Rename && ++renames == 3 : calls == nth;
+                const bool now =
+                    at_file_rename ? call == Io::Rename && AboutToRenameTheFile(dir_.path()) : calls == nth;
                 if (now && !swapped)
                     swapped = SwapFolderForLink(dir_.path());
                 return 0;
@@ -353,6 +367,61 @@ TEST_F(Engine, RunKilledAtAnyStepIsFinishedByTheNext)
             ASSERT_EQ(contents, "") << name << " after a kill at call " << nth;
         if (!killed)
             break;
+    }
+}
+
+// Each run forks from a process that never shredded, so that each has a mark and a journal of its own.
+TEST_F(Engine, RunKilledWhileItQueuesIsFinishedByTheNextStart)
+{
+    const Tree whole{{"single", "secret3"},
+                     {"tree", "<folder>"},
+                     {"tree/second", "secret2"},
+                     {"tree/sub", "<folder>"},
+                     {"tree/sub/first", "secret1"}};
+    const std::vector<xstring> objects{Path("tree"), Path("single")};
+    const struct {
+        const char* name;
+        std::function<void()> killed;
+        std::function<bool()> next;
+    } ways[] = {
+        {"Shred", [&] { Shredder().ShredEach(objects, 1, ShredReport::Print); },
+         [] {
+             Shredder shredder;
+             shredder.EnqueueLeftovers(ShredReport::Print);
+             shredder.Start();
+             return shredder.failures() == 0;
+         }},
+        {"Shredder program",
+         [&] {
+             AsyncShredder shredder;
+             for (const xstring& object : objects)
+                 shredder.Enqueue(object);
+         },
+         [] { return DrainShredderQueues(); }},
+    };
+    for (const auto& [way, killed_run, next_run] : ways) {
+        for (std::uint64_t nth = 1;; ++nth) {
+            Make({{"tree/sub/first", "secret1"}, {"tree/second", "secret2"}, {"single", "secret3"}});
+            test::Forked killed([&] {
+                const platform::IoFault fault(Io::Changes, nth, platform::FaultEffect::Kill);
+                killed_run();
+                return 0;
+            });
+            const bool was_killed = killed.wait() == test::Forked::kKilled;
+            test::Forked next([&] { return next_run() ? 0 : 1; });
+            ASSERT_EQ(next.wait(), 0) << way << " killed at call " << nth;
+            // What the killed run had not reached is as it was; the rest is gone.
+            const Tree left = Left();
+            ASSERT_TRUE(left.empty() || left == (Tree{{"single", "secret3"}}) || left == whole)
+                << way << " killed at call " << nth << ": " << testing::PrintToString(left);
+            for (const auto& [name, contents] :
+                 DirExists(GetShredderQueueDir()) ? test::Snapshot(GetShredderQueueDir().native()) : Tree{})
+                ASSERT_EQ(contents, "") << name << " after " << way << " was killed at call " << nth;
+            if (!was_killed)
+                break;
+            for (const DirEntry& entry : ListDir(Path("")))
+                DeleteTree(Path("") + entry.name);
+        }
     }
 }
 

@@ -1,8 +1,11 @@
+#include "base/path.h"
 #include "cli/console.h"
 #include "cli/inputs.h"
 #include "cli/stop_request.h"
 #include "engines/crypto/crypto_engines.h"
+#include "shred/queue_record.h"
 #include "shred/shredder.h"
+#include "suite/catalogue.h"
 #include "suite/startup.h"
 #include "suite/switches.h"
 #include "suite/velkarn_error.h"
@@ -31,6 +34,12 @@ bool ShredObjects(const Switches& switches)
         if (StopRequested())
             throw user_abort();
     });
+    // What a run that was killed left, among them perhaps the very objects named now.
+    if (shredder.EnqueueLeftovers(ShredReport::Print) > 0)
+        shredder.Start();
+    for (const xstring& object : objects)
+        if (shredding_queue::IsGone(WithoutTrailingSlash(object)))
+            PrintLine(GetMessageText("COMMON.SHRED_NOT_FOUND", object));
     shredder.ShredEach(objects, passes, ShredReport::Print);
     return shredder.failures() == 0;
 }

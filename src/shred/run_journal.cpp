@@ -1,0 +1,253 @@
+#include "shred/run_journal.h"
+
+#include "base/byte_io.h"
+#include "base/check.h"
+#include "base/file_system.h"
+#include "base/path.h"
+#include "platform/file_io.h"
+#include "platform/run_mark.h"
+#include "shred/handler_file.h"
+#include "shred/reach.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace velkarn::shredding_queue {
+namespace {
+
+constexpr std::string_view kPrefix = "Run-";
+constexpr std::uint32_t kOnRecord = 1;
+constexpr std::size_t kFixedSize = 4 + 4 + 8 + 8 + 4 + 4;
+constexpr std::size_t kMaxTextLength = std::numeric_limits<std::uint16_t>::max();
+
+constexpr std::array kTexts{&queue_record::folder, &queue_record::current_name, &queue_record::initial_name};
+
+struct Entry {
+    queue_record record;
+    FileId id;
+};
+
+ByteWriter Encode(const queue_record& record)
+{
+    ByteWriter writer;
+    writer.u32(0).u32(kOnRecord);
+    const FileId id = record.identity.value_or(FileId{});
+    writer.u64(id.device).u64(id.inode).u32(record.passes_word).u32(record.attributes);
+    for (const auto member : kTexts) {
+        const xstring& text = record.*member;
+        if (text.view().size() > kMaxTextLength)
+            ThrowErrno(ENAMETOOLONG, u"Shredding queue : ", record.display_path());
+        writer.u16(static_cast<std::uint16_t>(text.length())).utf16(text);
+    }
+    ByteWriter sized;
+    sized.u32(static_cast<std::uint32_t>(writer.size())).bytes(writer.view().subspan(4));
+    return sized;
+}
+
+/// Those on record, in the order in which they were put there. A torn last entry ends them.
+std::vector<Entry> Decode(ByteView bytes)
+{
+    std::vector<Entry> entries;
+    ByteReader reader(bytes);
+    while (reader.remaining() >= kFixedSize) {
+        const std::size_t start = reader.position();
+        const std::uint32_t size = reader.u32();
+        if (size < kFixedSize || size > reader.remaining() + 4)
+            break;
+        ByteReader entry(bytes.subspan(start + 4, size - 4));
+        reader.skip(size - 4);
+        if (entry.u32() != kOnRecord)
+            continue;
+        Entry found;
+        found.id.device = entry.u64();
+        found.id.inode = entry.u64();
+        found.record.passes_word = entry.u32();
+        found.record.attributes = entry.u32();
+        bool whole = true;
+        for (const auto member : kTexts) {
+            const std::size_t length = entry.remaining() >= 2 ? entry.u16() : 0;
+            whole = whole && length > 0 && entry.remaining() >= 2 * length;
+            if (whole)
+                found.record.*member = entry.utf16(length);
+        }
+        if (whole && found.record.folder.view().starts_with(u'/'))
+            entries.push_back(std::move(found));
+    }
+    return entries;
+}
+
+bool IsName(const xstring& name)
+{
+    return name != u"." && name != u".." && !name.contains(u'/');
+}
+
+/// Finds the object in its folder by what it is, under whatever name it carries now, and gives it its own
+/// name back. Returns its path, or nothing when it is gone or out of reach.
+std::optional<xstring> Restore(const Entry& entry)
+{
+    const queue_record& record = entry.record;
+    if (!IsName(record.current_name) || !IsName(record.initial_name))
+        return {};
+    const auto folder = OpenRecordFolder(record.folder);
+    if (!folder)
+        return {};
+    const auto is_it = [&](const std::string& name) {
+        const auto status = platform::Stat({folder->get(), name});
+        return status && status->id == entry.id && status->kind != FileKind::Link;
+    };
+    std::optional<std::string> name;
+    for (const xstring& candidate : {record.current_name, record.initial_name})
+        if (!name && is_it(candidate.native()))
+            name = candidate.native();
+    // The engine may have renamed it since.
+    if (const auto listed = platform::ListFolder(folder->get()); !name && listed)
+        for (const platform::FolderEntry& other : *listed)
+            if (!name && is_it(other.name))
+                name = other.name;
+    if (!name)
+        return {};
+
+    const std::string own = record.initial_name.native();
+    // A new object of that name keeps it; this one is shredded under the name that it has.
+    if (*name != own && platform::Rename({folder->get(), *name}, {folder->get(), own}))
+        name = own;
+    if (record.attributes != queue_record::kNoAttributes)
+        (void)platform::SetMode({folder->get(), *name}, record.attributes);
+    return record.folder + xstring::from_native(*name);
+}
+
+void WipeAndRemove(const platform::Descriptor& file, const std::string& path)
+{
+    if (const auto status = platform::Stat(file.get()); status && status->size > 0) {
+        const std::string zeros(status->size, '\0');
+        (void)platform::WriteAt(file.get(), zeros.data(), zeros.size(), 0);
+        (void)platform::Sync(file.get());
+    }
+    (void)platform::Truncate(file.get(), 0);
+    (void)platform::RemoveFile(path);
+}
+
+std::vector<queue_record> TakeOver(const std::string& folder, const std::string& name)
+{
+    const std::string path = folder + name;
+    // A run that lives holds its journal so; this also keeps two who take it over apart.
+    auto file = platform::OpenFile(path, {.access = platform::Access::ReadWrite,
+                                          .share = platform::Share::None,
+                                          .links = platform::Links::NoFollow});
+    if (!file)
+        return {};
+    const std::string taken =
+        folder + std::string(kPrefix) + platform::ThisRunMark() + "-" + name.substr(kPrefix.size(), 16);
+    if (!platform::Rename(path, taken))
+        return {};
+    const auto status = platform::Stat(file->get());
+    std::string bytes(status ? status->size : 0, '\0');
+    const auto read = platform::ReadAt(file->get(), bytes.data(), bytes.size(), 0);
+    bytes.resize(read ? *read : 0);
+    const std::vector<Entry> entries = Decode(AsBytes(bytes));
+    Wipe(bytes.data(), bytes.size());
+
+    // Inner objects first, while the folders on their way still carry the names under which they were seen.
+    std::vector<std::pair<const Entry*, xstring>> restored;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        if (std::optional<xstring> now = Restore(*entry))
+            restored.emplace_back(&*entry, std::move(*now));
+
+    std::vector<queue_record> outermost;
+    for (const auto& [entry, now] : restored) {
+        const bool inner = std::ranges::any_of(entries, [&](const Entry& other) {
+            return &other != entry &&
+                   IsPathWithin(WithoutTrailingSlash(entry->record.folder), other.record.current_path());
+        });
+        if (inner)
+            continue;
+        queue_record record = entry->record;
+        record.current_name = GetFileName(now);
+        outermost.insert(outermost.begin(), std::move(record));
+    }
+    WipeAndRemove(*file, taken);
+    return outermost;
+}
+
+} // namespace
+
+RunJournal& RunJournal::ThisRun()
+{
+    static RunJournal journal;
+    return journal;
+}
+
+RunJournal::~RunJournal()
+{
+    if (file_ && entries_.empty())
+        (void)platform::RemoveFile(path_);
+}
+
+void RunJournal::Open()
+{
+    const xstring folder = GetShredderQueueDir();
+    if (!DirExists(folder))
+        DirCreate(folder, kPrivateFolderMode);
+    path_ = folder.native() + std::string(kPrefix) + platform::ThisRunMark();
+    file_ = Check(platform::OpenFile(path_, {.access = platform::Access::ReadWrite,
+                                             .disposition = platform::Disposition::CreateAlways,
+                                             .share = platform::Share::None,
+                                             .links = platform::Links::NoFollow,
+                                             .mode = kPrivateFileMode}),
+                  u"Shredding queue : ", xstring::from_native(path_));
+}
+
+std::uint64_t RunJournal::Add(const queue_record& record)
+{
+    const ByteWriter bytes = Encode(record);
+    const std::scoped_lock lock(mutex_);
+    if (!file_)
+        Open();
+    Check(platform::WriteAt(file_.get(), bytes.view().data(), bytes.size(), size_), u"Shredding queue : ",
+          xstring::from_native(path_));
+    const std::uint64_t entry = next_entry_++;
+    entries_.emplace(entry, Span{size_, bytes.size()});
+    size_ += bytes.size();
+    return entry;
+}
+
+void RunJournal::Drop(std::uint64_t entry) noexcept
+{
+    const std::scoped_lock lock(mutex_);
+    const auto found = entries_.find(entry);
+    if (found == entries_.end())
+        return;
+    const Span span = found->second;
+    entries_.erase(found);
+    if (entries_.empty()) {
+        (void)platform::Truncate(file_.get(), 0);
+        size_ = 0;
+        return;
+    }
+    constexpr std::size_t kSizeField = 4;
+    const std::string zeros(span.size - kSizeField, '\0');
+    (void)platform::WriteAt(file_.get(), zeros.data(), zeros.size(), span.offset + kSizeField);
+}
+
+std::vector<queue_record> TakeOverDeadRuns()
+{
+    const std::string folder = GetShredderQueueDir().native();
+    const auto opened = platform::OpenFolder(folder);
+    if (!opened)
+        return {};
+    const auto listed = platform::ListFolder(opened->get());
+    std::vector<queue_record> objects;
+    for (const platform::FolderEntry& entry : listed ? *listed : std::vector<platform::FolderEntry>{}) {
+        if (entry.kind != FileKind::File || !entry.name.starts_with(kPrefix))
+            continue;
+        const std::string mark = entry.name.substr(kPrefix.size(), 16);
+        if (!platform::IsRunMark(mark) || !platform::IsRunGone(mark))
+            continue;
+        for (queue_record& object : TakeOver(folder, entry.name))
+            objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+} // namespace velkarn::shredding_queue

@@ -15,7 +15,8 @@ namespace shredding_queue {
 struct queue_record;
 }
 
-/// Overwrites files in place. Every pass repeats one block, and is on disk before the next begins.
+/// Overwrites files in place, where they hold data: the holes of a sparse file stay holes. Every pass repeats
+/// one block, and is on disk before the next begins.
 class FileOverwriter {
 public:
     /// Called before every block with the part of the file's passes that is done; it may block or throw.
@@ -44,7 +45,9 @@ private:
 
     static std::vector<Pass> Schedule(const xfile& file, unsigned passes);
     xfile OpenForOverwrite(const platform::At& object, const xstring& path, const PausePoint& pause) const;
-    void WritePass(xfile& file, const Pass& pass, const PausePoint& pause);
+    /// Writes the pass's bytes over the parts of the file that hold data.
+    void WritePass(xfile& file, const Pass& pass, const std::vector<platform::Extent>& data,
+                   const PausePoint& pause);
 
     const std::chrono::milliseconds busy_delay_;
     const ComponentPtr component_;

@@ -4,7 +4,11 @@
 #include "support/core/forked.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace velkarn {
@@ -332,6 +336,74 @@ TEST_F(Engine, FileReplacedAfterItWasQueuedIsLeftAlone)
     ASSERT_THAT(user_.questions, SizeIs(1));
     EXPECT_TRUE(
         user_.questions[0].contains(u"\"file\" could not be shredded.\nIt is not the one that was queued"));
+}
+
+// On a small volume of its own that is nearly full, sparse files far larger than what is free: one with its
+// data at its end, one with data between holes and a hole at its end.
+TEST_F(Engine, SparseFilesAreOverwrittenOnlyWhereTheyHoldData)
+{
+    constexpr int kNotAllowed = 77;
+    constexpr std::size_t kData = 8192;
+    constexpr std::uint64_t kAtEndSize = std::uint64_t{200} << 20;
+    constexpr std::uint64_t kBetweenSize = std::uint64_t{32} << 20;
+    const std::vector<std::string> data{test::Noise(kData, 2), test::Noise(kData, 3), test::Noise(kData, 4)};
+    const std::filesystem::path volume = dir_ / "volume";
+    test::Forked run([&] {
+        std::filesystem::create_directory(volume);
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", volume.c_str(), "tmpfs", 0, "size=4m") != 0)
+            return kNotAllowed;
+        const std::string filler = test::Noise(3 << 20);
+        test::WriteFile(volume / "filler", filler);
+        const auto make = [&](const char* name, std::uint64_t size,
+                              std::vector<std::pair<std::uint64_t, std::string>> parts) {
+            test::WriteFile(volume / name, "");
+            std::filesystem::resize_file(volume / name, size);
+            std::fstream file(volume / name, std::ios::in | std::ios::out | std::ios::binary);
+            for (const auto& [offset, bytes] : parts)
+                file.seekp(static_cast<std::streamoff>(offset)).write(bytes.data(), kData);
+        };
+        make("at-end", kAtEndSize, {{kAtEndSize - kData, data[0]}});
+        make("between", kBetweenSize, {{0, data[1]}, {std::uint64_t{1} << 20, data[2]}});
+
+        std::uint64_t least_free = UINT64_MAX;
+        unsigned overwritten = 0;
+        const platform::IoHook hook([&](Io call) {
+            struct statvfs space {};
+            if (statvfs(volume.c_str(), &space) == 0)
+                least_free = std::min<std::uint64_t>(least_free, space.f_bavail * space.f_frsize);
+            if (call != Io::Truncate)
+                return 0;
+            // Under its random name, just before it is cut to nothing.
+            for (const auto& entry : std::filesystem::directory_iterator(volume)) {
+                const std::string name = entry.path().filename();
+                const std::uint64_t size = entry.file_size();
+                if (name == "filler" || name == "at-end" || name == "between" ||
+                    (size != kAtEndSize && size != kBetweenSize))
+                    continue;
+                const std::string contents = test::ReadFile(entry.path());
+                struct stat status {};
+                stat(entry.path().c_str(), &status);
+                const bool holes_kept = static_cast<std::uint64_t>(status.st_blocks) * 512 <= 4 * kData;
+                if (holes_kept && std::ranges::none_of(data, [&](const std::string& part) {
+                        return contents.find(part.substr(0, 64)) != contents.npos;
+                    }))
+                    ++overwritten;
+            }
+            return 0;
+        });
+        Shredder shredder;
+        shredder.ShredTogether({xstring::from_native((volume / "at-end").string()),
+                                xstring::from_native((volume / "between").string())},
+                               3, ShredReport::Print);
+        const bool gone = test::ReadFile(volume / "filler") == filler &&
+                          std::distance(std::filesystem::directory_iterator(volume), {}) == 1;
+        return shredder.failures() == 0 && gone && overwritten == 2 && least_free > 0 ? 0 : 1;
+    });
+    const int outcome = run.wait();
+    if (outcome == kNotAllowed)
+        GTEST_SKIP() << "Mounting takes a privilege.";
+    EXPECT_EQ(outcome, 0);
 }
 
 TEST_F(Engine, FolderQueuedJustAfterTheQueuesRanDryIsNotGivenUp)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <set>
 
 namespace velkarn::shredding_queue {
 namespace {
@@ -82,9 +83,35 @@ bool IsName(const xstring& name)
     return name != u"." && name != u".." && !name.contains(u'/');
 }
 
+/// What the folders of a journal hold, each listed once: by the engine's renames, many objects of one folder
+/// may carry names that their entries do not know.
+class Listings {
+public:
+    std::optional<std::string> NameOf(int folder, const xstring& path, FileId id)
+    {
+        auto found = listings_.find(path);
+        if (found == listings_.end()) {
+            std::map<FileId, std::string>& listing = listings_[path];
+            if (const auto entries = platform::ListFolder(folder))
+                for (const platform::FolderEntry& entry : *entries)
+                    if (const auto status = platform::Stat({folder, entry.name});
+                        status && entry.kind != FileKind::Link)
+                        listing.emplace(status->id, entry.name);
+            found = listings_.find(path);
+        }
+        const auto name = found->second.find(id);
+        if (name == found->second.end())
+            return {};
+        return name->second;
+    }
+
+private:
+    std::map<xstring, std::map<FileId, std::string>> listings_;
+};
+
 /// Finds the object in its folder by what it is, under whatever name it carries now, and gives it its own
 /// name back. Returns its path, or nothing when it is gone or out of reach.
-std::optional<xstring> Restore(const Entry& entry)
+std::optional<xstring> Restore(const Entry& entry, Listings& listings)
 {
     const queue_record& record = entry.record;
     if (!IsName(record.current_name) || !IsName(record.initial_name))
@@ -101,10 +128,11 @@ std::optional<xstring> Restore(const Entry& entry)
         if (!name && is_it(candidate.native()))
             name = candidate.native();
     // The engine may have renamed it since.
-    if (const auto listed = platform::ListFolder(folder->get()); !name && listed)
-        for (const platform::FolderEntry& other : *listed)
-            if (!name && is_it(other.name))
-                name = other.name;
+    if (!name) {
+        name = listings.NameOf(folder->get(), record.folder, entry.id);
+        if (name && !is_it(*name))
+            name.reset();
+    }
     if (!name)
         return {};
 
@@ -150,17 +178,24 @@ std::vector<queue_record> TakeOver(const std::string& folder, const std::string&
 
     // Inner objects first, while the folders on their way still carry the names under which they were seen.
     std::vector<std::pair<const Entry*, xstring>> restored;
+    Listings listings;
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
-        if (std::optional<xstring> now = Restore(*entry))
+        if (std::optional<xstring> now = Restore(*entry, listings))
             restored.emplace_back(&*entry, std::move(*now));
 
+    std::set<xstring> objects;
+    for (const Entry& entry : entries)
+        objects.insert(entry.record.current_path());
+    const auto inner = [&](const Entry& entry) {
+        for (xstring above = WithoutTrailingSlash(entry.record.folder); !above.empty() && !IsRootDir(above);
+             above = ParentDir(above))
+            if (objects.contains(above))
+                return true;
+        return false;
+    };
     std::vector<queue_record> outermost;
     for (const auto& [entry, now] : restored) {
-        const bool inner = std::ranges::any_of(entries, [&](const Entry& other) {
-            return &other != entry &&
-                   IsPathWithin(WithoutTrailingSlash(entry->record.folder), other.record.current_path());
-        });
-        if (inner)
+        if (inner(*entry))
             continue;
         queue_record record = entry->record;
         record.current_name = GetFileName(now);

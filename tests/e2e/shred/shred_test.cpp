@@ -163,12 +163,13 @@ TEST_F(Shred, AKilledRunIsFinishedByTheNext)
         test::Process killed({test::ProgramPath("Shred"), "/I", dir_ / "tree", "/S", "9"});
         ASSERT_TRUE(test::Eventually(moments[moment])) << moment;
         killed.signal(SIGKILL);
+        killed.wait();
         // It may have just finished.
-        const bool was_killed = killed.wait().exit_code == 128 + SIGKILL;
+        const bool unfinished = !Left().empty();
 
         const test::Outcome next = Run({"/I", dir_ / "tree"});
         EXPECT_EQ(next.exit_code, 0) << next.output;
-        if (was_killed) {
+        if (unfinished) {
             EXPECT_THAT(next.output,
                         HasSubstr("was left behind by a shredding run that ended before its work"));
         }

@@ -205,8 +205,11 @@ bool ShreddingEngine::ProcessPendingDirs()
             handler_.Forget(record);
     }
     // Not under the lock: a message may stay on the screen for hours.
+    // A folder that was to go only if it ended up empty is no failure of ours when another has taken its
+    // place.
     for (const Record& record : replaced) {
-        if (!reporter_.AskContinue(record.initial_name, object_replaced(), record.report(), true))
+        if (record.renamed() &&
+            !reporter_.AskContinue(record.initial_name, object_replaced(), record.report(), true))
             throw user_abort();
     }
     if (left_behind)
@@ -232,7 +235,8 @@ void ShreddingEngine::RunStage(Queue queue, const Work& work)
             handler_.Forget(*record);
             handler_.Pop(queue);
             const bool folder = queue == Queue::DirObf || queue == Queue::DirRemove;
-            if (!reporter_.AskContinue(record->initial_name, error, record->report(), folder))
+            if (record->renamed() &&
+                !reporter_.AskContinue(record->initial_name, error, record->report(), folder))
                 throw user_abort();
             return;
         } catch (const generic_error& error) {

@@ -197,9 +197,10 @@ void ShredQueueFront::Leave(const WalkedFolder& folder)
 
 void ShredQueueFront::Withdraw(const queue_record& record)
 {
-    handler_.Forget(record);
+    // In this order a kill in between leaves it on record.
     if (!record.UndoRename())
         reporter_.NameLost(record);
+    handler_.Forget(record);
 }
 
 void ShredQueueFront::Announce() const

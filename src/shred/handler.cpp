@@ -51,6 +51,7 @@ NewRecord handler::MakeRecord(int open_folder, const xstring& folder, const xstr
     if (status.kind == FileKind::File || status.kind == FileKind::Folder)
         record.attributes = status.mode;
     record.identity = status.id;
+    record.created = status.created;
 
     record.id = AllocateRecordId();
     try {

@@ -4,6 +4,7 @@
 #include "base/temp_files.h"
 #include "platform/file_io.h"
 #include "platform/mounts.h"
+#include "shred/run_journal.h"
 
 #include <algorithm>
 
@@ -25,7 +26,7 @@ void NameObfuscator::Rename(int folder, queue_record& record, unsigned times)
         const xstring name = MakeTempName(folder, length);
         if (name.empty())
             return;
-        record.RenameTo(folder, name);
+        RenameOnRecord(folder, record, name);
     }
 }
 
@@ -45,11 +46,24 @@ void NameObfuscator::ReplaceTinyFile(int folder, queue_record& record, ByteView 
                                              .links = Links::NoFollow,
                                              .mode = kPrivateFileMode}),
               u"Shredding engine : ", record.folder + name);
-    if (platform::Write(tiny.get(), pattern.data(), kTinySize) && platform::Sync(tiny.get()) &&
-        platform::Rename({folder, record.current_name.native()}, tiny_name, platform::Existing::Replace))
-        record.current_name = name;
-    else
+    if (!platform::Write(tiny.get(), pattern.data(), kTinySize) || !platform::Sync(tiny.get())) {
         (void)platform::RemoveFile(tiny_name);
+        return;
+    }
+    queue_record replacing = record;
+    replacing.current_name = name;
+    RunJournal& journal = RunJournal::ThisRun();
+    const std::optional<std::uint64_t> entry =
+        record.journal_entry ? std::optional(journal.Add(replacing)) : std::nullopt;
+    if (platform::Rename({folder, record.current_name.native()}, tiny_name, platform::Existing::Replace)) {
+        if (entry)
+            journal.Drop(*std::exchange(record.journal_entry, entry));
+        record.current_name = name;
+    } else {
+        if (entry)
+            journal.Drop(*entry);
+        (void)platform::RemoveFile(tiny_name);
+    }
 }
 
 bool IsNtfsVolume(const xstring& path)

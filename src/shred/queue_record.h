@@ -22,6 +22,9 @@ struct queue_record {
     xstring initial_name;
     /// As the walk found the object, before it lost its name. The queues on disk do not keep it.
     std::optional<FileId> identity;
+    /// When the object was made, where the file system keeps that; it tells an object from a later one that
+    /// got the same inode. Only in memory, like the identity.
+    platform::Timestamp created;
     /// Where this run's journal holds the object (RunJournal).
     std::optional<std::uint64_t> journal_entry;
 

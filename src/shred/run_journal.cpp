@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::string_view kPrefix = "Run-";
 constexpr std::uint32_t kOnRecord = 1;
-constexpr std::size_t kFixedSize = 4 + 4 + 8 + 8 + 4 + 4;
+constexpr std::size_t kFixedSize = 4 + 4 + 8 + 8 + 8 + 4 + 4 + 4;
 constexpr std::size_t kMaxTextLength = std::numeric_limits<std::uint16_t>::max();
 
 constexpr std::array kTexts{&queue_record::folder, &queue_record::current_name, &queue_record::initial_name};
@@ -27,6 +27,7 @@ constexpr std::array kTexts{&queue_record::folder, &queue_record::current_name, 
 struct Entry {
     queue_record record;
     FileId id;
+    platform::Timestamp created;
 };
 
 ByteWriter Encode(const queue_record& record)
@@ -34,7 +35,8 @@ ByteWriter Encode(const queue_record& record)
     ByteWriter writer;
     writer.u32(0).u32(kOnRecord);
     const FileId id = record.identity.value_or(FileId{});
-    writer.u64(id.device).u64(id.inode).u32(record.passes_word).u32(record.attributes);
+    writer.u64(id.device).u64(id.inode).i64(record.created.seconds).u32(record.created.nanoseconds);
+    writer.u32(record.passes_word).u32(record.attributes);
     for (const auto member : kTexts) {
         const xstring& text = record.*member;
         if (text.view().size() > kMaxTextLength)
@@ -63,6 +65,8 @@ std::vector<Entry> Decode(ByteView bytes)
         Entry found;
         found.id.device = entry.u64();
         found.id.inode = entry.u64();
+        found.created.seconds = entry.i64();
+        found.created.nanoseconds = entry.u32();
         found.record.passes_word = entry.u32();
         found.record.attributes = entry.u32();
         bool whole = true;
@@ -83,35 +87,9 @@ bool IsName(const xstring& name)
     return name != u"." && name != u".." && !name.contains(u'/');
 }
 
-/// What the folders of a journal hold, each listed once: by the engine's renames, many objects of one folder
-/// may carry names that their entries do not know.
-class Listings {
-public:
-    std::optional<std::string> NameOf(int folder, const xstring& path, FileId id)
-    {
-        auto found = listings_.find(path);
-        if (found == listings_.end()) {
-            std::map<FileId, std::string>& listing = listings_[path];
-            if (const auto entries = platform::ListFolder(folder))
-                for (const platform::FolderEntry& entry : *entries)
-                    if (const auto status = platform::Stat({folder, entry.name});
-                        status && entry.kind != FileKind::Link)
-                        listing.emplace(status->id, entry.name);
-            found = listings_.find(path);
-        }
-        const auto name = found->second.find(id);
-        if (name == found->second.end())
-            return {};
-        return name->second;
-    }
-
-private:
-    std::map<xstring, std::map<FileId, std::string>> listings_;
-};
-
-/// Finds the object in its folder by what it is, under whatever name it carries now, and gives it its own
-/// name back. Returns its path, or nothing when it is gone or out of reach.
-std::optional<xstring> Restore(const Entry& entry, Listings& listings)
+/// Finds the object in its folder by what it is, and gives it its own name back. Returns its path, or nothing
+/// when it is gone, out of reach, or cannot be told from a later object.
+std::optional<xstring> Restore(const Entry& entry)
 {
     const queue_record& record = entry.record;
     if (!IsName(record.current_name) || !IsName(record.initial_name))
@@ -119,30 +97,29 @@ std::optional<xstring> Restore(const Entry& entry, Listings& listings)
     const auto folder = OpenRecordFolder(record.folder);
     if (!folder)
         return {};
-    const auto is_it = [&](const std::string& name) {
-        const auto status = platform::Stat({folder->get(), name});
-        return status && status->id == entry.id && status->kind != FileKind::Link;
+    constexpr platform::Timestamp kUnknown{};
+    const auto is_it = [&](const xstring& name, bool time_known) {
+        const auto status = platform::Stat({folder->get(), name.native()});
+        return status && status->id == entry.id && status->kind != FileKind::Link &&
+               status->created == entry.created && (!time_known || entry.created != kUnknown);
     };
-    std::optional<std::string> name;
-    for (const xstring& candidate : {record.current_name, record.initial_name})
-        if (!name && is_it(candidate.native()))
-            name = candidate.native();
-    // The engine may have renamed it since.
-    if (!name) {
-        name = listings.NameOf(folder->get(), record.folder, entry.id);
-        if (name && !is_it(*name))
-            name.reset();
-    }
-    if (!name)
+    std::string name;
+    // Under its random name it is ours. Under its own name, the run was killed before it renamed it; the
+    // user may have made a new file there since, which may have been given the freed inode.
+    if (is_it(record.current_name, false))
+        name = record.current_name.native();
+    else if (is_it(record.initial_name, true))
+        name = record.initial_name.native();
+    else
         return {};
 
     const std::string own = record.initial_name.native();
     // A new object of that name keeps it; this one is shredded under the name that it has.
-    if (*name != own && platform::Rename({folder->get(), *name}, {folder->get(), own}))
+    if (name != own && platform::Rename({folder->get(), name}, {folder->get(), own}))
         name = own;
     if (record.attributes != queue_record::kNoAttributes)
-        (void)platform::SetMode({folder->get(), *name}, record.attributes);
-    return record.folder + xstring::from_native(*name);
+        (void)platform::SetMode({folder->get(), name}, record.attributes);
+    return record.folder + xstring::from_native(name);
 }
 
 void WipeAndRemove(const platform::Descriptor& file, const std::string& path)
@@ -178,9 +155,8 @@ std::vector<queue_record> TakeOver(const std::string& folder, const std::string&
 
     // Inner objects first, while the folders on their way still carry the names under which they were seen.
     std::vector<std::pair<const Entry*, xstring>> restored;
-    Listings listings;
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
-        if (std::optional<xstring> now = Restore(*entry, listings))
+        if (std::optional<xstring> now = Restore(*entry))
             restored.emplace_back(&*entry, std::move(*now));
 
     std::set<xstring> objects;
@@ -263,6 +239,23 @@ void RunJournal::Drop(std::uint64_t entry) noexcept
     constexpr std::size_t kSizeField = 4;
     const std::string zeros(span.size - kSizeField, '\0');
     (void)platform::WriteAt(file_.get(), zeros.data(), zeros.size(), span.offset + kSizeField);
+}
+
+void RenameOnRecord(int folder, queue_record& record, const xstring& name)
+{
+    if (!record.journal_entry)
+        return record.RenameTo(folder, name);
+    queue_record renamed = record;
+    renamed.current_name = name;
+    RunJournal& journal = RunJournal::ThisRun();
+    const std::uint64_t entry = journal.Add(renamed);
+    try {
+        record.RenameTo(folder, name);
+    } catch (const generic_error&) {
+        journal.Drop(entry);
+        throw;
+    }
+    journal.Drop(*std::exchange(record.journal_entry, entry));
 }
 
 std::vector<queue_record> TakeOverDeadRuns()

@@ -50,10 +50,15 @@ private:
     std::uint64_t next_entry_ = 0;
 };
 
+/// Renames the object within its open folder and keeps its entry, if it has one, in step: at any moment the
+/// journal knows the name that the object has.
+void RenameOnRecord(int folder, queue_record& record, const xstring& name);
+
 /// Gives back their own names to the objects that runs which are gone had on record, and returns those that
 /// are to be shredded again: the outermost, under the names that they have now, with the passes and the
 /// reporting that they were queued with. Their journals are removed. An object that is not found, or of which
-/// another one has taken the place, is left out.
+/// another one has taken the place, is left out; so is one that never lost its name, unless the file system
+/// keeps the time of its making, which tells it from a later object of the same inode.
 std::vector<queue_record> TakeOverDeadRuns();
 
 } // namespace velkarn::shredding_queue

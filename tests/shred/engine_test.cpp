@@ -1,4 +1,5 @@
 #include "platform/io_faults.h"
+#include "platform/run_mark.h"
 #include "shred/shredder.h"
 #include "shred_fixture.h"
 #include "support/core/forked.h"
@@ -494,6 +495,45 @@ TEST_F(Engine, RunKilledWhileItQueuesIsFinishedByTheNextStart)
             for (const DirEntry& entry : ListDir(Path("")))
                 DeleteTree(Path("") + entry.name);
         }
+    }
+}
+
+// A dead run's object is known by what it is, not by its name: a new file of its name is never taken for it.
+TEST_F(Engine, LeftoversAreOnlyWhatTheDeadRunHadInHand)
+{
+    const struct {
+        std::uint64_t killed_at_rename;
+        Tree left;
+    } cases[] = {
+        // Before "report" was renamed, which stays as the user left it; "other" was not reached.
+        {1, {{"other", "untouched"}, {"report", "new"}}},
+        // After it, and before "other" was renamed, which is then finished.
+        {2, {{"report", "new"}}},
+    };
+    for (const auto& [killed_at_rename, left] : cases) {
+        Make({{"report", "old"}, {"other", "untouched"}});
+        test::Forked dead([&] {
+            (void)platform::ThisRunMark();
+            const platform::IoFault fault(Io::Rename, killed_at_rename, platform::FaultEffect::Kill);
+            Shredder shredder;
+            shredder.Enqueue(Path("report"));
+            shredder.Enqueue(Path("other"));
+            return 0;
+        });
+        ASSERT_EQ(dead.wait(), test::Forked::kKilled);
+        // The user saves a new report meanwhile, which may get the inode of the old one.
+        std::filesystem::remove(dir_ / "report");
+        Make({{"report", "new"}});
+        test::Forked next([&] {
+            Shredder shredder;
+            shredder.EnqueueLeftovers(ShredReport::Print);
+            shredder.Start();
+            return shredder.failures() == 0 ? 0 : 1;
+        });
+        EXPECT_EQ(next.wait(), 0);
+        EXPECT_EQ(Left(), left) << "killed at rename " << killed_at_rename;
+        for (const DirEntry& entry : ListDir(Path("")))
+            DeleteTree(Path("") + entry.name);
     }
 }
 

@@ -155,9 +155,17 @@ std::vector<queue_record> TakeOver(const std::string& folder, const std::string&
 
     // Inner objects first, while the folders on their way still carry the names under which they were seen.
     std::vector<std::pair<const Entry*, xstring>> restored;
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
-        if (std::optional<xstring> now = Restore(*entry))
+    // A kill during a rename leaves an object on record twice, under its old name and its new one; the later
+    // entry counts.
+    std::set<FileId> seen;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (seen.contains(entry->id))
+            continue;
+        if (std::optional<xstring> now = Restore(*entry)) {
+            seen.insert(entry->id);
             restored.emplace_back(&*entry, std::move(*now));
+        }
+    }
 
     std::set<xstring> objects;
     for (const Entry& entry : entries)

@@ -452,18 +452,21 @@ TEST_F(Engine, RunKilledWhileItQueuesIsFinishedByTheNextStart)
                      {"tree/sub", "<folder>"},
                      {"tree/sub/first", "secret1"}};
     const std::vector<xstring> objects{Path("tree"), Path("single")};
+    const auto shred = [&] { Shredder().ShredEach(objects, 1, ShredReport::Print); };
+    const auto next_shred = [] {
+        Shredder shredder;
+        shredder.EnqueueLeftovers(ShredReport::Print);
+        shredder.Start();
+        return shredder.failures() == 0;
+    };
     const struct {
         const char* name;
         std::function<void()> killed;
         std::function<bool()> next;
+        bool obfuscation = false;
     } ways[] = {
-        {"Shred", [&] { Shredder().ShredEach(objects, 1, ShredReport::Print); },
-         [] {
-             Shredder shredder;
-             shredder.EnqueueLeftovers(ShredReport::Print);
-             shredder.Start();
-             return shredder.failures() == 0;
-         }},
+        {"Shred", shred, next_shred},
+        {"Shred renaming each name many times", shred, next_shred, true},
         {"Shredder program",
          [&] {
              AsyncShredder shredder;
@@ -472,7 +475,8 @@ TEST_F(Engine, RunKilledWhileItQueuesIsFinishedByTheNextStart)
          },
          [] { return DrainShredderQueues(); }},
     };
-    for (const auto& [way, killed_run, next_run] : ways) {
+    for (const auto& [way, killed_run, next_run, obfuscation] : ways) {
+        SetBooleanOption(BooleanOption::FullNameObfuscation, obfuscation);
         for (std::uint64_t nth = 1;; ++nth) {
             Make({{"tree/sub/first", "secret1"}, {"tree/second", "secret2"}, {"single", "secret3"}});
             test::Forked killed([&] {

@@ -22,6 +22,32 @@ using testing::SizeIs;
 
 class Engine : public ShredFixture {};
 
+/// For runs that are killed and the runs after them, each in a process forked from this one. This process
+/// makes no mark of its own, which its children would share; they read and write the settings themselves.
+class KilledRuns : public testing::Test {
+protected:
+    KilledRuns()
+    {
+        RegisterCryptoEngines();
+        DeleteTree(GetShredderQueueDir());
+    }
+
+    xstring Path(std::string_view name) const { return xstring::from_native(dir_ / name); }
+    void Make(const Tree& files) const
+    {
+        for (const auto& [name, contents] : files)
+            test::WriteFile(dir_ / name, contents);
+    }
+    Tree Left() const { return test::Snapshot(dir_.path()); }
+    void Clear() const
+    {
+        for (const DirEntry& entry : ListDir(Path("")))
+            DeleteTree(Path("") + entry.name);
+    }
+
+    test::TempDir dir_;
+};
+
 /// Runs over the queues in memory and over those on disk.
 class BothQueues : public ShredFixture, public testing::WithParamInterface<bool> {
 protected:
@@ -443,8 +469,7 @@ TEST_F(Engine, RunKilledAtAnyStepIsFinishedByTheNext)
     }
 }
 
-// Each run forks from a process that never shredded, so that each has a mark and a journal of its own.
-TEST_F(Engine, RunKilledWhileItQueuesIsFinishedByTheNextStart)
+TEST_F(KilledRuns, RunKilledWhileItQueuesIsFinishedByTheNextStart)
 {
     const Tree whole{{"single", "secret3"},
                      {"tree", "<folder>"},
@@ -476,16 +501,19 @@ TEST_F(Engine, RunKilledWhileItQueuesIsFinishedByTheNextStart)
          [] { return DrainShredderQueues(); }},
     };
     for (const auto& [way, killed_run, next_run, obfuscation] : ways) {
-        SetBooleanOption(BooleanOption::FullNameObfuscation, obfuscation);
         for (std::uint64_t nth = 1;; ++nth) {
             Make({{"tree/sub/first", "secret1"}, {"tree/second", "secret2"}, {"single", "secret3"}});
             test::Forked killed([&] {
+                SetBooleanOption(BooleanOption::FullNameObfuscation, obfuscation);
                 const platform::IoFault fault(Io::Changes, nth, platform::FaultEffect::Kill);
                 killed_run();
                 return 0;
             });
             const bool was_killed = killed.wait() == test::Forked::kKilled;
-            test::Forked next([&] { return next_run() ? 0 : 1; });
+            test::Forked next([&] {
+                SetBooleanOption(BooleanOption::FullNameObfuscation, obfuscation);
+                return next_run() ? 0 : 1;
+            });
             ASSERT_EQ(next.wait(), 0) << way << " killed at call " << nth;
             // What the killed run had not reached is as it was; the rest is gone.
             const Tree left = Left();
@@ -496,14 +524,13 @@ TEST_F(Engine, RunKilledWhileItQueuesIsFinishedByTheNextStart)
                 ASSERT_EQ(contents, "") << name << " after " << way << " was killed at call " << nth;
             if (!was_killed)
                 break;
-            for (const DirEntry& entry : ListDir(Path("")))
-                DeleteTree(Path("") + entry.name);
+            Clear();
         }
     }
 }
 
 // A dead run's object is known by what it is, not by its name: a new file of its name is never taken for it.
-TEST_F(Engine, LeftoversAreOnlyWhatTheDeadRunHadInHand)
+TEST_F(KilledRuns, LeftoversAreOnlyWhatTheDeadRunHadInHand)
 {
     const struct {
         std::uint64_t killed_at_rename;
@@ -517,6 +544,7 @@ TEST_F(Engine, LeftoversAreOnlyWhatTheDeadRunHadInHand)
     for (const auto& [killed_at_rename, left] : cases) {
         Make({{"report", "old"}, {"other", "untouched"}});
         test::Forked dead([&] {
+            SetBooleanOption(BooleanOption::FullNameObfuscation, false);
             (void)platform::ThisRunMark();
             const platform::IoFault fault(Io::Rename, killed_at_rename, platform::FaultEffect::Kill);
             Shredder shredder;
@@ -529,6 +557,7 @@ TEST_F(Engine, LeftoversAreOnlyWhatTheDeadRunHadInHand)
         std::filesystem::remove(dir_ / "report");
         Make({{"report", "new"}});
         test::Forked next([&] {
+            SetBooleanOption(BooleanOption::FullNameObfuscation, false);
             Shredder shredder;
             shredder.EnqueueLeftovers(ShredReport::Print);
             shredder.Start();
@@ -536,8 +565,7 @@ TEST_F(Engine, LeftoversAreOnlyWhatTheDeadRunHadInHand)
         });
         EXPECT_EQ(next.wait(), 0);
         EXPECT_EQ(Left(), left) << "killed at rename " << killed_at_rename;
-        for (const DirEntry& entry : ListDir(Path("")))
-            DeleteTree(Path("") + entry.name);
+        Clear();
     }
 }
 

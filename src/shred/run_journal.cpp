@@ -19,21 +19,28 @@ namespace {
 
 constexpr std::string_view kPrefix = "Run-";
 constexpr std::uint32_t kOnRecord = 1;
-constexpr std::size_t kFixedSize = 4 + 4 + 8 + 8 + 8 + 4 + 4 + 4;
+constexpr std::size_t kFixedSize = 4 + 4 + 8 + 8 + 8 + 8 + 4 + 4 + 4;
 constexpr std::size_t kMaxTextLength = std::numeric_limits<std::uint16_t>::max();
+constexpr std::size_t kSizeField = 4;
+constexpr std::size_t kStateField = 4;
+// Entries take whole granules, so that the next names of an object, one character longer each, mostly fit
+// into the space that its earlier names left.
+constexpr std::size_t kGranule = 32;
 
 constexpr std::array kTexts{&queue_record::folder, &queue_record::current_name, &queue_record::initial_name};
 
 struct Entry {
+    std::uint64_t number = 0;
     queue_record record;
     FileId id;
     platform::Timestamp created;
 };
 
-ByteWriter Encode(const queue_record& record)
+/// All of an entry but its size.
+ByteWriter EncodeBody(std::uint64_t number, const queue_record& record)
 {
     ByteWriter writer;
-    writer.u32(0).u32(kOnRecord);
+    writer.u32(kOnRecord).u64(number);
     const FileId id = record.identity.value_or(FileId{});
     writer.u64(id.device).u64(id.inode).i64(record.created.seconds).u32(record.created.nanoseconds);
     writer.u32(record.passes_word).u32(record.attributes);
@@ -43,12 +50,11 @@ ByteWriter Encode(const queue_record& record)
             ThrowErrno(ENAMETOOLONG, u"Shredding queue : ", record.display_path());
         writer.u16(static_cast<std::uint16_t>(text.length())).utf16(text);
     }
-    ByteWriter sized;
-    sized.u32(static_cast<std::uint32_t>(writer.size())).bytes(writer.view().subspan(4));
-    return sized;
+    return writer;
 }
 
-/// Those on record, in the order in which they were put there. A torn last entry ends them.
+/// Those on record, in the order in which they were put there, wherever each one lies. A torn last entry ends
+/// them.
 std::vector<Entry> Decode(ByteView bytes)
 {
     std::vector<Entry> entries;
@@ -63,6 +69,7 @@ std::vector<Entry> Decode(ByteView bytes)
         if (entry.u32() != kOnRecord)
             continue;
         Entry found;
+        found.number = entry.u64();
         found.id.device = entry.u64();
         found.id.inode = entry.u64();
         found.created.seconds = entry.i64();
@@ -79,6 +86,7 @@ std::vector<Entry> Decode(ByteView bytes)
         if (whole && found.record.folder.view().starts_with(u'/'))
             entries.push_back(std::move(found));
     }
+    std::ranges::stable_sort(entries, {}, &Entry::number);
     return entries;
 }
 
@@ -219,16 +227,44 @@ void RunJournal::Open()
 
 std::uint64_t RunJournal::Add(const queue_record& record)
 {
-    const ByteWriter bytes = Encode(record);
     const std::scoped_lock lock(mutex_);
+    const std::uint64_t entry = next_entry_;
+    const ByteWriter body = EncodeBody(entry, record);
+    const std::size_t need = (kSizeField + body.size() + kGranule - 1) / kGranule * kGranule;
     if (!file_)
         Open();
-    Check(platform::WriteAt(file_.get(), bytes.view().data(), bytes.size(), size_), u"Shredding queue : ",
-          xstring::from_native(path_));
-    const std::uint64_t entry = next_entry_++;
-    entries_.emplace(entry, Span{size_, bytes.size()});
-    size_ += bytes.size();
+    const auto write = [&](ByteView bytes, std::uint64_t offset) {
+        Check(platform::WriteAt(file_.get(), bytes.data(), bytes.size(), offset), u"Shredding queue : ",
+              xstring::from_native(path_));
+    };
+    if (const auto free = free_.lower_bound(need); free != free_.end()) {
+        // The space of a dropped entry, which keeps its size. Its state comes last: until then it stays
+        // dropped.
+        const Span span{free->second, free->first};
+        try {
+            write(body.view().subspan(kStateField), span.offset + kSizeField + kStateField);
+            write(body.view().first(kStateField), span.offset + kSizeField);
+        } catch (const generic_error&) {
+            Clear(span);
+            throw;
+        }
+        free_.erase(free);
+        entries_.emplace(entry, span);
+    } else {
+        ByteWriter whole;
+        whole.u32(static_cast<std::uint32_t>(need)).bytes(body.view()).zeros(need - kSizeField - body.size());
+        write(whole.view(), size_);
+        entries_.emplace(entry, Span{size_, need});
+        size_ += need;
+    }
+    ++next_entry_;
     return entry;
+}
+
+void RunJournal::Clear(const Span& span) noexcept
+{
+    const std::string zeros(span.size - kSizeField, '\0');
+    (void)platform::WriteAt(file_.get(), zeros.data(), zeros.size(), span.offset + kSizeField);
 }
 
 void RunJournal::Drop(std::uint64_t entry) noexcept
@@ -242,11 +278,11 @@ void RunJournal::Drop(std::uint64_t entry) noexcept
     if (entries_.empty()) {
         (void)platform::Truncate(file_.get(), 0);
         size_ = 0;
+        free_.clear();
         return;
     }
-    constexpr std::size_t kSizeField = 4;
-    const std::string zeros(span.size - kSizeField, '\0');
-    (void)platform::WriteAt(file_.get(), zeros.data(), zeros.size(), span.offset + kSizeField);
+    Clear(span);
+    free_.emplace(span.size, span.offset);
 }
 
 void RenameOnRecord(int folder, queue_record& record, const xstring& name)

@@ -15,9 +15,11 @@ namespace velkarn::shredding_queue {
 /// takes it over (TakeOverDeadRuns).
 ///
 /// Entries follow one another: a 32-bit size of the whole entry, a 32-bit state (1 while on record, 0 once
-/// dropped), the 64-bit inode, the passes word, the mode, and the folder, the random name and the object's
-/// own name, each a 16-bit length and that many UTF-16 units; all little-endian. A dropped entry is zeros
-/// after its size, so that no name lingers, and the file is emptied once nothing is on record.
+/// dropped), the entry's 64-bit number, which orders them, the 64-bit device and inode, the time of making
+/// (64-bit seconds, 32-bit nanoseconds), the passes word, the mode, and the folder, the random name and the
+/// object's own name, each a 16-bit length and that many UTF-16 units; all little-endian, and zeros up to the
+/// size. A dropped entry is zeros after its size, so that no name lingers; its space serves a later entry
+/// that fits, and the file is emptied once nothing is on record.
 class RunJournal {
 public:
     /// The one of this process.
@@ -40,6 +42,8 @@ private:
         std::uint64_t offset;
         std::size_t size;
     };
+    /// Zeros after its size, so that no name lingers.
+    void Clear(const Span& span) noexcept;
 
     std::mutex mutex_;
     std::string path_;
@@ -47,6 +51,8 @@ private:
     std::uint64_t size_ = 0;
     /// Those on record; numbers are never given out twice, so a second Drop of one entry does nothing.
     std::map<std::uint64_t, Span> entries_;
+    /// The spaces of dropped entries, by size, where new ones go first.
+    std::multimap<std::size_t, std::uint64_t> free_;
     std::uint64_t next_entry_ = 0;
 };
 

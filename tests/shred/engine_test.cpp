@@ -433,6 +433,32 @@ TEST_F(Engine, SparseFilesAreOverwrittenOnlyWhereTheyHoldData)
     EXPECT_EQ(outcome, 0);
 }
 
+// Each rename puts the object's new name on record before the old one leaves it; with many renames of many
+// objects, the space that the old names held must serve again, or the journal grows with every rename.
+TEST_F(Engine, JournalGrowsWithWhatIsInHandNotWithTheRenames)
+{
+    SetBooleanOption(BooleanOption::FullNameObfuscation, true);
+    constexpr int kFolders = 12;
+    for (int folder = 0; folder < kFolders; ++folder)
+        Make({{"tree/folder" + std::to_string(folder) + "/file", "secret"}});
+    const std::string journal = GetShredderQueueDir().native() + "Run-" + platform::ThisRunMark();
+    std::uintmax_t queued = 0;
+    std::uintmax_t most = 0;
+    handler_memory queues;
+    Enqueue(queues, "tree");
+    queued = std::filesystem::file_size(journal);
+    {
+        const platform::IoHook hook([&](Io) {
+            std::error_code error;
+            most = std::max(most, std::filesystem::file_size(journal, error));
+            return 0;
+        });
+        Drain(queues);
+    }
+    EXPECT_THAT(Left(), IsEmpty());
+    EXPECT_LE(most, 2 * queued) << queued;
+}
+
 TEST_F(Engine, FolderQueuedJustAfterTheQueuesRanDryIsNotGivenUp)
 {
     struct Overtaken : handler_memory {

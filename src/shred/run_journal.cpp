@@ -5,6 +5,7 @@
 #include "base/file_system.h"
 #include "base/path.h"
 #include "platform/file_io.h"
+#include "platform/process.h"
 #include "platform/run_mark.h"
 #include "shred/handler_file.h"
 #include "shred/reach.h"
@@ -150,12 +151,17 @@ std::vector<queue_record> TakeOver(const std::string& folder, const std::string&
                                           .links = platform::Links::NoFollow});
     if (!file)
         return {};
+    // Only a journal that this user wrote is taken at its word, and wiped: another user's, which one who runs
+    // with another's settings may find, could name anything that this user may destroy, and a further name
+    // would lead to a file that is not a journal.
+    const auto status = platform::Stat(file->get());
+    if (!status || status->owner != platform::UserId() || status->hard_links != 1)
+        return {};
     const std::string taken =
         folder + std::string(kPrefix) + platform::ThisRunMark() + "-" + name.substr(kPrefix.size(), 16);
     if (!platform::Rename(path, taken))
         return {};
-    const auto status = platform::Stat(file->get());
-    std::string bytes(status ? status->size : 0, '\0');
+    std::string bytes(status->size, '\0');
     const auto read = platform::ReadAt(file->get(), bytes.data(), bytes.size(), 0);
     bytes.resize(read ? *read : 0);
     const std::vector<Entry> entries = Decode(AsBytes(bytes));

@@ -595,5 +595,54 @@ TEST_F(KilledRuns, LeftoversAreOnlyWhatTheDeadRunHadInHand)
     }
 }
 
+// The journal of a dead run that this user did not write alone is no word of this user's: it is left as it
+// is, and so is what it names.
+TEST_F(KilledRuns, OnlyThisUsersOwnJournalsAreTakenOver)
+{
+    const struct {
+        const char* way;
+        std::function<bool(const std::filesystem::path&)> tamper;
+    } ways[] = {
+        {"owned by another user",
+         [](const std::filesystem::path& journal) { return chown(journal.c_str(), 65534, 65534) == 0; }},
+        {"with a further name",
+         [](const std::filesystem::path& journal) {
+             return link(journal.c_str(), (journal.parent_path() / "elsewhere").c_str()) == 0;
+         }},
+    };
+    for (const auto& [way, tamper] : ways) {
+        DeleteTree(GetShredderQueueDir());
+        Make({{"report", "secret"}, {"other", "untouched"}});
+        // Once "report" has its random name.
+        test::Forked dead([&] {
+            SetBooleanOption(BooleanOption::FullNameObfuscation, false);
+            (void)platform::ThisRunMark();
+            const platform::IoFault fault(Io::Rename, 2, platform::FaultEffect::Kill);
+            Shredder shredder;
+            shredder.Enqueue(Path("report"));
+            shredder.Enqueue(Path("other"));
+            return 0;
+        });
+        ASSERT_EQ(dead.wait(), test::Forked::kKilled);
+        const Tree hidden = Left();
+        ASSERT_THAT(hidden, testing::Contains(testing::Pair(testing::Ne("report"), "secret")));
+        std::vector<std::filesystem::path> journals;
+        for (const auto& entry : std::filesystem::directory_iterator(GetShredderQueueDir().native()))
+            journals.push_back(entry.path());
+        ASSERT_THAT(journals, SizeIs(1));
+        if (!tamper(journals[0])) {
+            ASSERT_STREQ(way, "owned by another user");
+            continue;
+        }
+        const Tree journal_before = test::Snapshot(GetShredderQueueDir().native());
+
+        test::Forked next([&] { return Shredder().EnqueueLeftovers(ShredReport::Print) == 0 ? 0 : 1; });
+        EXPECT_EQ(next.wait(), 0) << way;
+        EXPECT_EQ(Left(), hidden) << way;
+        EXPECT_EQ(test::Snapshot(GetShredderQueueDir().native()), journal_before) << way;
+        Clear();
+    }
+}
+
 } // namespace
 } // namespace velkarn

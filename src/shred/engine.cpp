@@ -265,8 +265,9 @@ void ShreddingEngine::RetryOrGiveUp(Queue queue, const Record& record, const gen
 
 void ShreddingEngine::GiveUp(const Record& record)
 {
+    // The restorer takes it off the journal once it has its name.
     restorer_.Restore(record);
-    handler_.Forget(record);
+    handler_.ReleaseRecordId(record.id);
 }
 
 void ShreddingEngine::CancelQueues()

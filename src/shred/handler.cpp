@@ -71,8 +71,7 @@ NewRecord handler::MakeRecord(int open_folder, const xstring& folder, const xstr
 
 void handler::Forget(const queue_record& record)
 {
-    if (record.journal_entry)
-        RunJournal::ThisRun().Drop(*record.journal_entry);
+    Unrecord(record);
     ReleaseRecordId(record.id);
 }
 

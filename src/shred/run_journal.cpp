@@ -291,6 +291,12 @@ void RunJournal::Drop(std::uint64_t entry) noexcept
     free_.emplace(span.size, span.offset);
 }
 
+void Unrecord(const queue_record& record) noexcept
+{
+    if (record.journal_entry)
+        RunJournal::ThisRun().Drop(*record.journal_entry);
+}
+
 void RenameOnRecord(int folder, queue_record& record, const xstring& name)
 {
     if (!record.journal_entry)

@@ -60,6 +60,9 @@ private:
 /// journal knows the name that the object has.
 void RenameOnRecord(int folder, queue_record& record, const xstring& name);
 
+/// Takes the object off this run's journal, if it is on it.
+void Unrecord(const queue_record& record) noexcept;
+
 /// Gives back their own names to the objects that runs which are gone had on record, and returns those that
 /// are to be shredded again: the outermost, under the names that they have now, with the passes and the
 /// reporting that they were queued with. Their journals are removed. An object that is not found, or of which

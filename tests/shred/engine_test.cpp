@@ -595,6 +595,48 @@ TEST_F(KilledRuns, LeftoversAreOnlyWhatTheDeadRunHadInHand)
     }
 }
 
+// Objects that a cancelled run gives back their names wait on record until they have them: with most
+// one-letter names in use, one waits for a neighbour, and a kill meanwhile must not leave it under another's
+// name.
+TEST_F(KilledRuns, RunKilledWhileItGivesNamesBackHidesNothing)
+{
+    Tree files;
+    std::vector<xstring> objects;
+    for (const char letter : std::string_view("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+        files.emplace(std::string(1, letter), std::string(1, letter));
+        objects.push_back(Path(std::string(1, letter)));
+    }
+    for (std::uint64_t nth = 1;; ++nth) {
+        Make(files);
+        test::Forked killed([&] {
+            SetBooleanOption(BooleanOption::FullNameObfuscation, false);
+            std::optional<platform::IoFault> fault;
+            Shredder shredder([&](const xstring&, double) {
+                // Stopped by the user, and killed while it gives the names back.
+                fault.emplace(Io::Changes, nth, platform::FaultEffect::Kill);
+                throw user_abort();
+            });
+            shredder.ShredTogether(objects, 1, ShredReport::Print);
+            return 0;
+        });
+        const bool was_killed = killed.wait() == test::Forked::kKilled;
+        test::Forked next([&] {
+            SetBooleanOption(BooleanOption::FullNameObfuscation, false);
+            Shredder shredder;
+            shredder.EnqueueLeftovers(ShredReport::Print);
+            shredder.Start();
+            return shredder.failures() == 0 ? 0 : 1;
+        });
+        ASSERT_EQ(next.wait(), 0) << "killed at call " << nth;
+        // Each file that is left holds what it held under its own name.
+        for (const auto& [name, contents] : Left())
+            ASSERT_EQ(name, contents) << "killed at call " << nth;
+        if (!was_killed)
+            break;
+        Clear();
+    }
+}
+
 // The journal of a dead run that this user did not write alone is no word of this user's: it is left as it
 // is, and so is what it names.
 TEST_F(KilledRuns, OnlyThisUsersOwnJournalsAreTakenOver)

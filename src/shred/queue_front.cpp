@@ -95,15 +95,15 @@ void ShredQueueFront::EnqueueFolderIfEmpty(const xstring& path, ShredReport repo
     Announce();
 }
 
-std::size_t ShredQueueFront::EnqueueLeftovers(std::optional<ShredReport> report)
+std::vector<xstring> ShredQueueFront::EnqueueLeftovers(std::optional<ShredReport> report)
 {
-    std::size_t queued = 0;
+    std::vector<xstring> queued;
     for (const queue_record& object : TakeOverDeadRuns()) {
         const ShredReport shown = report.value_or(object.report());
         reporter_.Notice(GetMessageText("COMMON.SHRED_LEFTOVER", object.current_path()), shown);
         try {
             EnqueueObject(object.current_path(), object.passes(), shown);
-            ++queued;
+            queued.push_back(object.current_path());
         } catch (const generic_error&) {
             // Reported, and left under its own name.
         }

@@ -20,8 +20,8 @@ public:
     void EnqueueObject(const xstring& path, unsigned passes, ShredReport report);
     void EnqueueFolderIfEmpty(const xstring& path, ShredReport report);
     /// What runs that are gone left of their work (TakeOverDeadRuns), reported as asked or, without a value,
-    /// as each object was queued. Returns how many were queued.
-    std::size_t EnqueueLeftovers(std::optional<ShredReport> report);
+    /// as each object was queued. Returns the paths of those that were queued.
+    std::vector<xstring> EnqueueLeftovers(std::optional<ShredReport> report);
 
 private:
     struct WalkedFolder;

@@ -39,7 +39,7 @@ void ShredderBase::EnqueueFolderIfEmpty(const xstring& folder, ShredReport repor
     front_->EnqueueFolderIfEmpty(LocateShredObject(folder), report);
 }
 
-std::size_t ShredderBase::EnqueueLeftovers(ShredReport report)
+std::vector<xstring> ShredderBase::EnqueueLeftovers(ShredReport report)
 {
     return front_->EnqueueLeftovers(report);
 }

@@ -33,8 +33,8 @@ public:
     void EnqueueFolderIfEmpty(const xstring& folder, ShredReport report = ShredReport::Ask);
 
     /// Queues again what runs that ended before their work was done had taken in hand, each object under its
-    /// own name again, and says so for each. Returns how many were queued.
-    std::size_t EnqueueLeftovers(ShredReport report = ShredReport::Ask);
+    /// own name again, and says so for each. Returns the paths of those that were queued.
+    std::vector<xstring> EnqueueLeftovers(ShredReport report = ShredReport::Ask);
 
     /// Has the queued objects destroyed.
     virtual void Start() = 0;

@@ -678,7 +678,7 @@ TEST_F(KilledRuns, OnlyThisUsersOwnJournalsAreTakenOver)
         }
         const Tree journal_before = test::Snapshot(GetShredderQueueDir().native());
 
-        test::Forked next([&] { return Shredder().EnqueueLeftovers(ShredReport::Print) == 0 ? 0 : 1; });
+        test::Forked next([&] { return Shredder().EnqueueLeftovers(ShredReport::Print).empty() ? 0 : 1; });
         EXPECT_EQ(next.wait(), 0) << way;
         EXPECT_EQ(Left(), hidden) << way;
         EXPECT_EQ(test::Snapshot(GetShredderQueueDir().native()), journal_before) << way;

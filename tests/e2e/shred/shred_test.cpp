@@ -169,11 +169,14 @@ TEST_F(Shred, AKilledRunIsFinishedByTheNext)
 
         const test::Outcome next = Run({"/I", dir_ / "tree"});
         EXPECT_EQ(next.exit_code, 0) << next.output;
-        if (unfinished) {
-            EXPECT_THAT(next.output,
-                        HasSubstr("was left behind by a shredding run that ended before its work"));
-        }
-        EXPECT_THAT(next.output, HasSubstr("/tree\" is not there, so nothing was shredded under that name."));
+        // Told once: as left behind when it was, else as not there.
+        const auto left_behind =
+            HasSubstr("/tree\" was left behind by a shredding run that ended before its work");
+        const auto not_there = HasSubstr("/tree\" is not there, so nothing was shredded under that name.");
+        if (unfinished)
+            EXPECT_THAT(next.output, testing::AllOf(left_behind, Not(not_there))) << moment;
+        else
+            EXPECT_THAT(next.output, testing::AllOf(Not(left_behind), not_there)) << moment;
         EXPECT_EQ(Left(), Tree{}) << moment;
         EXPECT_FALSE(plaintext_left()) << moment;
     }

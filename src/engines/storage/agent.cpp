@@ -62,8 +62,10 @@ public:
 
     void Close() override
     {
-        if (archive_)
-            Hold(nullptr)->Commit();
+        if (archive_) {
+            CommitOrClose();
+            Hold(nullptr);
+        }
     }
 
     void CloseVerified(const ProgressCallback& progress) override
@@ -91,8 +93,8 @@ public:
     void Compress() override
     {
         archive().file().RequireWritable();
+        CommitOrClose();
         const std::unique_ptr<Archive> closing = Hold(nullptr);
-        closing->Commit();
         closing->Compact();
     }
 
@@ -147,6 +149,19 @@ private:
     {
         if (archive_)
             throw app_error("IStorageAgent : A storage is already open.");
+    }
+
+    /// A commit that fails leaves the storage open with its changes when another attempt can still store
+    /// them, and closes it otherwise; either way the file is as it was.
+    void CommitOrClose()
+    {
+        try {
+            archive_->Commit();
+        } catch (...) {
+            if (!archive_->file().CanCommitAgain())
+                Hold(nullptr);
+            throw;
+        }
     }
 
     /// Returns the one held before.

@@ -119,6 +119,7 @@ void StorageFile::Commit(const AgentData* agent_data, ByteView directory)
         std::optional<ReadBackArea> read_back;
         if (check_sibling_)
             read_back = writer_->TakeReadBack(id_);
+        sibling_written_ = true;
         writer_.reset();
         if (check_sibling_)
             check_sibling_(sibling_->temporary_path(), read_back ? &*read_back : nullptr);

@@ -281,5 +281,55 @@ TEST_F(WriteErrors, TheMarkerAndTheAreasAreOnDiskBeforeTheRecordCounts)
     EXPECT_EQ(states, "marker areas record");
 }
 
+/// A commit that fails where another can still store everything keeps the storage open with its changes; one
+/// that fails where none can closes it. Either way the file is as it was until a commit passes.
+TEST_F(WriteErrors, AFailedCommitKeepsTheChangesForTheNextOneOrClosesAndLeavesTheOldFile)
+{
+    Store(box, {Source("old", "old")});
+    const Tree before = StoredTree(box);
+    const std::string intact = ReadFile(box);
+    Source("new/small", "small");
+    Source("new/large", Noise(300'000));
+    const Tree after = Snapshot(in);
+
+    int kept = 0, closed = 0;
+    for (std::uint64_t nth = 1;; ++nth) {
+        SCOPED_TRACE(nth);
+        unlink(box.c_str());
+        WriteFile(box, intact);
+        const auto storage = Reopen(box, OpenMode::Update);
+        storage->GetRoot().RunAdd({Path(in + "/new")}, {});
+        bool fired = false;
+        try {
+            const IoFault fault(Io::Write | Io::Truncate | Io::Sync, nth, FaultEffect::FailOnce, ENOSPC);
+            storage->Close();
+            fired = fault.fired();
+        } catch (const generic_error&) {
+            fired = true;
+            // Another process sees the old contents, whole, while the changes wait.
+            const std::string copy = dir / "copy.edc";
+            WriteFile(copy, ReadFile(box));
+            VerifyStorageFile(Path(copy));
+            EXPECT_EQ(StoredTree(copy), before);
+            if (storage->IsOpen()) {
+                ++kept;
+                EXPECT_NE(storage->GetRoot().GetSubdirectory(u"new", IfMissing::Null), nullptr);
+                storage->Close();
+            } else {
+                ++closed;
+                EXPECT_EQ(StoredTree(box), before);
+                continue;
+            }
+        }
+        VerifyStorageFile(Path(box));
+        EXPECT_EQ(StoredTree(box), after);
+        if (!fired || HasFailure())
+            break;
+    }
+    // The writes of the directory and the trailer, and the syncs before the signature, can all be retried.
+    EXPECT_GE(kept, 4);
+    EXPECT_GE(closed, 1);
+}
+
 } // namespace
 } // namespace velkarn

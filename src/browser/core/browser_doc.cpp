@@ -8,6 +8,7 @@
 #include "browser/core/messages.h"
 #include "browser/core/plaintext_folder.h"
 #include "browser/core/settings.h"
+#include "browser/core/unstored_changes.h"
 #include "suite/options.h"
 
 #include <algorithm>
@@ -18,7 +19,15 @@ namespace velkarn::browser {
 
 CBrowserDoc::CBrowserDoc(DocumentDialogs& dialogs) : dialogs_(dialogs) {}
 
-CBrowserDoc::~CBrowserDoc() = default;
+CBrowserDoc::~CBrowserDoc()
+{
+    try {
+        if (open_ && modified_ && !read_only_)
+            RecordUnstoredChanges(path_, GetMessageText("BROWSER.CHANGES_LOST_AT_END"), added_since_open_);
+    } catch (const std::exception&) {
+        // Nothing is left to tell it with.
+    }
+}
 
 void CBrowserDoc::AddObserver(DocumentObserver& observer)
 {

@@ -39,7 +39,7 @@ class CBrowserDoc {
 public:
     CBrowserDoc(const CBrowserDoc&) = delete;
     CBrowserDoc& operator=(const CBrowserDoc&) = delete;
-    /// Discards what was not committed.
+    /// Discards what was not committed, and records it as lost.
     virtual ~CBrowserDoc();
 
     void AddObserver(DocumentObserver& observer);
@@ -188,7 +188,12 @@ private:
 
     void Close(Ending ending, CloseMode mode);
     void ReleaseModel();
-    Verification Commit(Ending ending);
+    /// After a close that failed to store: the model again, for a storage that the engine kept open.
+    void RestoreModel();
+    void StoreChanges(Ending ending);
+    /// Shows or records the failure. Whether the document stays open with its changes.
+    bool AfterFailedCommit(Ending ending, CloseMode mode, const std::exception& error);
+    Verification Verify(Ending ending);
     void ShredSources(Verification verification, CloseMode mode);
 
     void DecryptToChosenFolder(const Objects& objects, const BaseOf& base_of);
@@ -219,6 +224,8 @@ private:
     bool hides_keywords_file_ = false;
     int running_commands_ = 0;
     std::vector<AddReport> adds_to_shred_;
+    /// The paths that adds since the open came from, to be named should the changes be lost.
+    std::vector<xstring> added_since_open_;
     std::unique_ptr<PlaintextFolder> transfer_folder_;
     std::shared_ptr<CBrowserDoc> while_open_{this, [](CBrowserDoc*) {}};
 

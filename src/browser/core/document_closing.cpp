@@ -4,6 +4,7 @@
 #include "browser/core/messages.h"
 #include "browser/core/plaintext_folder.h"
 #include "browser/core/source_shredding.h"
+#include "browser/core/unstored_changes.h"
 #include "components/class_ids.h"
 #include "suite/callbacks.h"
 #include "suite/options.h"
@@ -58,19 +59,69 @@ void CBrowserDoc::Close(Ending ending, CloseMode mode)
 {
     if (!open_)
         return;
+    bool stays_open = false;
     RunCommand(Effect::Reads, [&] {
         const bool commit = ending != Ending::Discard &&
                             (!items_deleted_ || GoesOn("BROWSER.WARN_FILES_DELETED", mode, true)) &&
                             (!errors_seen_ || GoesOn("BROWSER.WARN_ERRORS", mode, true));
         ReleaseModel();
-        if (commit)
-            ShredSources(Commit(ending), mode);
+        if (!commit)
+            return;
+        try {
+            StoreChanges(ending);
+        } catch (const std::exception& error) {
+            stays_open = AfterFailedCommit(ending, mode, error);
+            return;
+        }
+        ShredSources(Verify(ending), mode);
     });
+    if (stays_open)
+        return;
     ReleaseModel();
     storage_->Discard();
     adds_to_shred_.clear();
+    added_since_open_.clear();
     transfer_folder_.reset();
     Notify([&](DocumentObserver& observer) { observer.OnClosed(*this); });
+}
+
+bool CBrowserDoc::AfterFailedCommit(Ending ending, CloseMode mode, const std::exception& error)
+{
+    if (IsUserAbort(error))
+        return false;
+    // The engine keeps the changes when another commit can still store them: someone who is there can then
+    // make room and close again.
+    if (mode == CloseMode::Ask && storage_->IsOpen()) {
+        bool restored = false;
+        try {
+            RestoreModel();
+            restored = true;
+        } catch (const std::exception&) {
+        }
+        if (restored) {
+            Tell(ErrorText(error) + u"\n\n" + GetMessageText("BROWSER.ERR_NOTHING_STORED"), Severity::Error);
+            return true;
+        }
+    }
+    // A compress whose storage is closed may have failed after its commit, which then stored everything.
+    if (ending == Ending::Compress && !storage_->IsOpen()) {
+        TellError(error);
+        return false;
+    }
+    if (mode == CloseMode::Quiet && modified_)
+        RecordUnstoredChanges(path_, ErrorText(error), added_since_open_);
+    Tell(ErrorText(error) + u"\n\n" + GetMessageText("BROWSER.ERR_CHANGES_DROPPED"), Severity::Error);
+    return false;
+}
+
+void CBrowserDoc::RestoreModel()
+{
+    open_ = true;
+    while_open_ = std::shared_ptr<CBrowserDoc>(this, [](CBrowserDoc*) {});
+    ReadDocumentInfo();
+    Notify(&DocumentObserver::OnContentsChanged);
+    Notify(&DocumentObserver::OnCurrentFolderChanged);
+    Notify(&DocumentObserver::OnStateChanged);
 }
 
 void CBrowserDoc::ReleaseModel()
@@ -84,7 +135,7 @@ void CBrowserDoc::ReleaseModel()
     targets_.clear();
 }
 
-Verification CBrowserDoc::Commit(Ending ending)
+void CBrowserDoc::StoreChanges(Ending ending)
 {
     const bool compress = ending == Ending::Compress;
     dialogs_.RunLong([&] {
@@ -93,8 +144,11 @@ Verification CBrowserDoc::Commit(Ending ending)
                                                      : "BROWSER.CLOSING");
         compress ? storage_->Compress() : storage_->Close();
     });
+}
 
-    const bool exempt = compress && info_.ids.handler == class_id::kFormat8Handler;
+Verification CBrowserDoc::Verify(Ending ending)
+{
+    const bool exempt = ending == Ending::Compress && info_.ids.handler == class_id::kFormat8Handler;
     if (!modified_ || exempt || !GetBooleanOption(BooleanOption::VerifyAfterEncryption))
         return Verification::Needed;
     dialogs_.RunLong([&] {

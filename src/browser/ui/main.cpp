@@ -1,5 +1,6 @@
 #include "base/path.h"
 #include "browser/core/browser_doc.h"
+#include "browser/core/unstored_changes.h"
 #include "browser/ui/app/browser_app.h"
 #include "browser/ui/app/leftover_copies.h"
 #include "browser/ui/frame/main_frame.h"
@@ -44,6 +45,7 @@ int RunBrowser(const std::vector<xstring>& arguments)
     // A dialog can be centred over the window only once the window manager has placed that.
     QTimer::singleShot(kPlacementMs, &app, [&] {
         SettleLeftoverCopies(&app.frame());
+        WhenIdle(&app, TellUnstoredChangesOfEarlierRuns);
         open_when_idle(path);
         WhenIdle(&app, ShowTipAtStartup);
     });

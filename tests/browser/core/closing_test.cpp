@@ -1,4 +1,5 @@
 #include "base/file_system.h"
+#include "browser/core/unstored_changes.h"
 #include "platform/io_faults.h"
 #include "shred/shredder.h"
 #include "suite/catalogue.h"
@@ -75,17 +76,57 @@ TEST_F(Closing, DiscardKeepsTheSourcesAndTheOldContents)
     EXPECT_EQ(StoredFiles(), (Tree{{"d/b", "old"}}));
 }
 
-TEST_F(Closing, AFailedCommitIsShownAndShredsNothing)
+TEST_F(Closing, AFullDiskKeepsTheChangesOpenForSomeoneWhoIsThereAndNamesThemOtherwise)
 {
-    MoveInSkippingOne();
-    const Tree sources = Snapshot(dir_ / "in");
-    {
-        const platform::IoFault full(platform::Io::Changes, 1, platform::FaultEffect::FailOnce, ENOSPC);
-        doc_->OnCloseDocument();
+    const Tree old_contents{{"d/b", "old"}};
+    const Tree all_contents{{"a", "1"}, {"d/b", "old"}, {"d/c", "3"}};
+    const auto stored_meanwhile = [&] {
+        const std::string copy = dir_ / "copy.edc";
+        WriteFile(copy, ReadFile(path_));
+        Tree tree = StoredTree(copy);
+        std::erase_if(tree, [](const auto& entry) { return entry.second == "<folder>"; });
+        return tree;
+    };
+    const struct {
+        bool compress;
+        CloseMode mode;
+    } cases[] = {{false, CloseMode::Ask}, {true, CloseMode::Ask}, {false, CloseMode::Quiet}};
+    for (const auto& [compress, mode] : cases) {
+        SCOPED_TRACE(testing::Message() << compress << static_cast<int>(mode));
+        unlink(path_.c_str());
+        DeleteTree(Path(dir_ / "in"));
+        MoveInSkippingOne();
+        const Tree sources = Snapshot(dir_ / "in");
+        {
+            // Only the commit's first write: the note of what is lost must find room.
+            const platform::IoFault full(platform::Io::Write, 1, platform::FaultEffect::FailOnce, ENOSPC);
+            compress ? doc_->OnFileCompress() : doc_->OnCloseDocument(mode);
+        }
+        EXPECT_EQ(Snapshot(dir_ / "in"), sources);
+        if (mode == CloseMode::Quiet) {
+            EXPECT_TRUE(WasTold("BROWSER.ERR_CHANGES_DROPPED"));
+            EXPECT_FALSE(doc_->IsOpen());
+            EXPECT_EQ(StoredFiles(), old_contents);
+            const xstring note = TakeUnstoredChangesOfEarlierRuns();
+            EXPECT_TRUE(note.contains(Path(path_)) && note.contains(Path(dir_ / "in/a"))) << note;
+            EXPECT_EQ(TakeUnstoredChangesOfEarlierRuns(), xstring());
+            continue;
+        }
+        EXPECT_TRUE(WasTold("BROWSER.ERR_NOTHING_STORED"));
+        ASSERT_TRUE(doc_->IsOpen());
+        EXPECT_TRUE(doc_->IsModified());
+        EXPECT_EQ(doc_->GetStatistics().files, 3U);
+        EXPECT_NO_THROW(At("d/c"));
+        EXPECT_EQ(stored_meanwhile(), old_contents);
+
+        // With room again, the same close stores everything and shreds what was moved in.
+        compress ? doc_->OnFileCompress() : doc_->OnCloseDocument(mode);
+        EXPECT_TRUE(WasTold("BROWSER.WARN_NOT_SHREDDED"));
+        EXPECT_FALSE(doc_->IsOpen());
+        EXPECT_EQ(StoredFiles(), all_contents);
+        EXPECT_TRUE(Eventually([&] { return !Exists(dir_ / "in/a") && !Exists(dir_ / "in/d/c"); }));
+        EXPECT_EQ(TakeUnstoredChangesOfEarlierRuns(), xstring());
     }
-    EXPECT_EQ(prompts_.messages.size(), 1U);
-    EXPECT_FALSE(doc_->IsOpen());
-    EXPECT_EQ(Snapshot(dir_ / "in"), sources);
 }
 
 TEST_F(Closing, DamageIsFoundBeforeShreddingEvenWithVerificationOff)

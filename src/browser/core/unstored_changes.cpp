@@ -26,7 +26,7 @@ xstring NotePath()
 xstring DescribeUnstoredChanges(const xstring& storage_path, const xstring& reason,
                                 const std::vector<xstring>& added)
 {
-    xstring text = GetMessageText("BROWSER.CHANGES_LOST", storage_path, reason);
+    xstring text = GetMessageText("BROWSER.CHANGES_LOST", storage_path) + u'\n' + reason;
     if (!added.empty())
         text += u"\n" + ListPaths(GetMessageText("BROWSER.CHANGES_LOST_ADDED"), added);
     return text;

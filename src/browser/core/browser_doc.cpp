@@ -22,11 +22,16 @@ CBrowserDoc::CBrowserDoc(DocumentDialogs& dialogs) : dialogs_(dialogs) {}
 CBrowserDoc::~CBrowserDoc()
 {
     try {
-        if (open_ && modified_ && !read_only_)
-            RecordUnstoredChanges(path_, GetMessageText("BROWSER.CHANGES_LOST_AT_END"), added_since_open_);
+        RecordChangesAsLost(GetMessageText("BROWSER.CHANGES_LOST_AT_END"));
     } catch (const std::exception&) {
         // Nothing is left to tell it with.
     }
+}
+
+void CBrowserDoc::RecordChangesAsLost(const xstring& reason)
+{
+    if (open_ && modified_ && !read_only_ && !std::exchange(recorded_as_lost_, true))
+        RecordUnstoredChanges(path_, reason, added_since_open_);
 }
 
 void CBrowserDoc::AddObserver(DocumentObserver& observer)

@@ -60,6 +60,8 @@ public:
     // State
 
     bool IsOpen() const { return open_; }
+    /// For a program that must end while the document is open: records its changes as lost, once.
+    void RecordChangesAsLost(const xstring& reason);
     /// A command is under way, perhaps waiting for the user; the document must not be closed under it.
     bool IsBusy() const { return running_commands_ > 0; }
     bool IsModified() const { return modified_; }
@@ -226,6 +228,7 @@ private:
     std::vector<AddReport> adds_to_shred_;
     /// The paths that adds since the open came from, to be named should the changes be lost.
     std::vector<xstring> added_since_open_;
+    bool recorded_as_lost_ = false;
     std::unique_ptr<PlaintextFolder> transfer_folder_;
     std::shared_ptr<CBrowserDoc> while_open_{this, [](CBrowserDoc*) {}};
 

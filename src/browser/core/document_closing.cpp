@@ -108,7 +108,7 @@ bool CBrowserDoc::AfterFailedCommit(Ending ending, CloseMode mode, const std::ex
         TellError(error);
         return false;
     }
-    if (mode == CloseMode::Quiet && modified_)
+    if (mode == CloseMode::Quiet && modified_ && !std::exchange(recorded_as_lost_, true))
         RecordUnstoredChanges(path_, ErrorText(error), added_since_open_);
     Tell(ErrorText(error) + u"\n\n" + GetMessageText("BROWSER.ERR_CHANGES_DROPPED"), Severity::Error);
     return false;

@@ -129,6 +129,25 @@ TEST_F(Closing, AFullDiskKeepsTheChangesOpenForSomeoneWhoIsThereAndNamesThemOthe
     }
 }
 
+TEST_F(Closing, ChangesThatEndWithTheProgramAreNamedOnce)
+{
+    OpenWith({{"x", "1"}});
+    doc_.reset();
+    EXPECT_EQ(TakeUnstoredChangesOfEarlierRuns(), xstring());
+
+    ASSERT_TRUE(Open());
+    WriteFile(dir_ / "a", "2");
+    doc_->AddItems({Path(dir_ / "a")}, Sources::Shred);
+    doc_->RecordChangesAsLost(u"ended");
+    doc_.reset();
+    const xstring note = TakeUnstoredChangesOfEarlierRuns();
+    EXPECT_TRUE(note.contains(Path(path_)) && note.contains(u"ended") && note.contains(Path(dir_ / "a")))
+        << note;
+    EXPECT_EQ(note.find(Path(path_), note.find(Path(path_)) + 1), xstring::npos);
+    EXPECT_EQ(StoredFiles(), (Tree{{"x", "1"}}));
+    EXPECT_TRUE(Exists(dir_ / "a"));
+}
+
 TEST_F(Closing, DamageIsFoundBeforeShreddingEvenWithVerificationOff)
 {
     SetBooleanOption(BooleanOption::VerifyAfterEncryption, false);

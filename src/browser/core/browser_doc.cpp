@@ -31,7 +31,7 @@ CBrowserDoc::~CBrowserDoc()
 void CBrowserDoc::RecordChangesAsLost(const xstring& reason)
 {
     if (open_ && modified_ && !read_only_ && !std::exchange(recorded_as_lost_, true))
-        RecordUnstoredChanges(path_, reason, added_since_open_);
+        RecordUnstoredChanges(path_, reason, since_open_);
 }
 
 void CBrowserDoc::AddObserver(DocumentObserver& observer)

@@ -3,6 +3,7 @@
 #include "browser/core/document_dialogs.h"
 #include "browser/core/document_observer.h"
 #include "browser/core/encrypted_folder.h"
+#include "browser/core/unstored_changes.h"
 #include "suite/recognition.h"
 #include "suite/shred_decision.h"
 #include "suite/storage_access.h"
@@ -226,8 +227,8 @@ private:
     bool hides_keywords_file_ = false;
     int running_commands_ = 0;
     std::vector<AddReport> adds_to_shred_;
-    /// The paths that adds since the open came from, to be named should the changes be lost.
-    std::vector<xstring> added_since_open_;
+    /// What to name should the changes since the open be lost.
+    UnstoredChanges since_open_;
     bool recorded_as_lost_ = false;
     std::unique_ptr<PlaintextFolder> transfer_folder_;
     std::shared_ptr<CBrowserDoc> while_open_{this, [](CBrowserDoc*) {}};

@@ -80,7 +80,7 @@ void CBrowserDoc::Close(Ending ending, CloseMode mode)
     ReleaseModel();
     storage_->Discard();
     adds_to_shred_.clear();
-    added_since_open_.clear();
+    since_open_ = {};
     transfer_folder_.reset();
     Notify([&](DocumentObserver& observer) { observer.OnClosed(*this); });
 }
@@ -109,7 +109,7 @@ bool CBrowserDoc::AfterFailedCommit(Ending ending, CloseMode mode, const std::ex
         return false;
     }
     if (mode == CloseMode::Quiet && modified_ && !std::exchange(recorded_as_lost_, true))
-        RecordUnstoredChanges(path_, ErrorText(error), added_since_open_);
+        RecordUnstoredChanges(path_, ErrorText(error), since_open_);
     Tell(ErrorText(error) + u"\n\n" + GetMessageText("BROWSER.ERR_CHANGES_DROPPED"), Severity::Error);
     return false;
 }

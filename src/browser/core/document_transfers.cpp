@@ -35,7 +35,7 @@ AddReport CBrowserDoc::RunAdd(IEncryptedDirectory& directory, const std::vector<
                               Sources sources, const char* title_key, const ReplaceCallback& replace)
 {
     AddReport report;
-    added_since_open_.insert(added_since_open_.end(), paths.begin(), paths.end());
+    since_open_.added.insert(since_open_.added.end(), paths.begin(), paths.end());
     ChangeContents([&] {
         RunTransfer(title_key, [&](TransferCallbacks callbacks) {
             if (replace)

@@ -24,19 +24,20 @@ xstring NotePath()
 } // namespace
 
 xstring DescribeUnstoredChanges(const xstring& storage_path, const xstring& reason,
-                                const std::vector<xstring>& added)
+                                const UnstoredChanges& changes)
 {
     xstring text = GetMessageText("BROWSER.CHANGES_LOST", storage_path) + u'\n' + reason;
-    if (!added.empty())
-        text += u"\n" + ListPaths(GetMessageText("BROWSER.CHANGES_LOST_ADDED"), added);
+    if (!changes.added.empty())
+        text += u"\n" + ListPaths(GetMessageText("BROWSER.CHANGES_LOST_ADDED"), changes.added);
+    if (!changes.edited.empty())
+        text += u"\n" + ListPaths(GetMessageText("BROWSER.CHANGES_LOST_EDITED"), changes.edited);
     return text;
 }
 
-void RecordUnstoredChanges(const xstring& storage_path, const xstring& reason,
-                           const std::vector<xstring>& added)
+void RecordUnstoredChanges(const xstring& storage_path, const xstring& reason, const UnstoredChanges& changes)
 {
     try {
-        const xstring text = DescribeUnstoredChanges(storage_path, reason, added);
+        const xstring text = DescribeUnstoredChanges(storage_path, reason, changes);
         std::fprintf(stderr, "%s\n", PrintableText(GetMessageText("BROWSER.TITLE") + u": " + text).c_str());
         std::fflush(stderr);
         // Appended, so that the notes of earlier closes stay whatever becomes of this one.

@@ -1,8 +1,10 @@
 #include "browser/core/settings.h"
+#include "browser/core/unstored_changes.h"
 #include "browser/ui/app/inactivity_timer.h"
 #include "browser/ui/app/recent_containers.h"
 #include "browser/ui/navigation/known_list.h"
 #include "browser/ui/navigation/open_list.h"
+#include "platform/io_faults.h"
 #include "platform/xdg.h"
 #include "support/browser_window/window_test.h"
 #include "ui/file_clipboard.h"
@@ -255,6 +257,59 @@ TEST_F(ApplicationTest, TheIdleLockKeepsAnEditThatNobodyWasThereToConfirm)
     EXPECT_TRUE(app_->Lock());
     EXPECT_FALSE(app_->HasDocuments());
     EXPECT_EQ(StoredTree(path_), (Tree{{"a.txt", "a edited"}}));
+}
+
+TEST_F(ApplicationTest, AFullDiskCloseKeepsThePageWithItsChangesUntilAnotherCloseStoresThem)
+{
+    OpenWith({{"old", "1"}});
+    WriteFile(dir_ / "in/new", "2");
+    app_->FindDocument(Path(path_))->AddItems({Path(dir_ / "in/new")}, Sources::Keep);
+    ExpectDialog("messageBox", [](QWidget& box) {
+        EXPECT_TRUE(
+            box.property("text").toString().contains(ToQt(GetMessageText("BROWSER.ERR_NOTHING_STORED"))));
+        Click(box, "ok");
+    });
+    {
+        const platform::IoFault full(platform::Io::Write, 1, platform::FaultEffect::FailFromThenOn, ENOSPC);
+        Press(Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(WaitForDialogs());
+    }
+    ASSERT_TRUE(app_->HasDocuments());
+    EXPECT_EQ(Rows(), (QStringList{"new", "old"}));
+    EXPECT_EQ(StoredTree(path_), (Tree{{"old", "1"}}));
+
+    Press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(app_->HasDocuments());
+    EXPECT_EQ(StoredTree(path_), (Tree{{"new", "2"}, {"old", "1"}}));
+}
+
+TEST_F(ApplicationTest, AnIdleLockOnAFullDiskNamesTheEditThatItCouldNotStore)
+{
+    const std::string edited = dir_ / "edited";
+    InstallEditor("echo -n ' edited' >> \"$1\"; touch '" + edited + "'; exec sleep 30 >/dev/null 2>&1");
+    OpenWith({{"a.txt", "a"}});
+    ExpectDialog("externalEditorDialog", [&](QWidget&) {
+        ASSERT_TRUE(WaitUntil([&] { return Exists(edited); }));
+        EXPECT_FALSE(app_->Lock());
+    });
+    ExpectDialog("reencryptDialog", [this](QWidget&) { EXPECT_FALSE(app_->Lock()); });
+    DoubleClickRow("a.txt");
+    ASSERT_TRUE(WaitForDialogs());
+
+    ExpectDialog("messageBox", [](QWidget& box) {
+        EXPECT_TRUE(
+            box.property("text").toString().contains(ToQt(GetMessageText("BROWSER.ERR_CHANGES_DROPPED"))));
+        Click(box, "ok");
+    });
+    {
+        const platform::IoFault full(platform::Io::Write, 1, platform::FaultEffect::FailOnce, ENOSPC);
+        EXPECT_TRUE(app_->Lock());
+    }
+    ASSERT_TRUE(WaitForDialogs());
+    EXPECT_FALSE(app_->HasDocuments());
+    EXPECT_EQ(StoredTree(path_), (Tree{{"a.txt", "a"}}));
+    const xstring note = TakeUnstoredChangesOfEarlierRuns();
+    EXPECT_TRUE(note.contains(GetMessageText("BROWSER.CHANGES_LOST_EDITED") + u"\n\na.txt")) << note;
 }
 
 TEST_F(ApplicationTest, OnlyTheUserSwitchesTheCaptionBarOff)

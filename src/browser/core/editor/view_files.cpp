@@ -37,6 +37,16 @@ void RestoreMode(const FileRecord& record)
     SetMode(record.path, (record.file->engine_item().GetAttributes() & 0777) | kOwnerReads);
 }
 
+/// The names from the storage's root down, joined by "/".
+xstring PathInStorage(const CEncryptedObject& object)
+{
+    xstring path = object.name();
+    for (const CEncryptedObject* folder = object.parent(); folder && folder->parent();
+         folder = folder->parent())
+        path = folder->name() + u'/' + path;
+    return path;
+}
+
 void RequireStored(const AddReport& report)
 {
     if (report.stored.empty() || !report.changed.empty())
@@ -367,6 +377,7 @@ private:
                     RestoreMode(*record);
                     IEncryptedDirectory& directory = record->file->parent()->engine_directory();
                     RequireStored(directory.RunAdd({record->path}, {ReplaceAlways, {}, callbacks.progress}));
+                    document_.since_open_.edited.push_back(PathInStorage(*record->file));
                 }
             });
         });

@@ -45,7 +45,8 @@ void RecordUnstoredChanges(const xstring& storage_path, const xstring& reason, c
         const std::string entry = text.utf8() + "\n\n";
         const platform::Descriptor file =
             Check(platform::OpenFile(path.native(), {.access = platform::Access::Write,
-                                                     .disposition = platform::Disposition::OpenAlways}),
+                                                     .disposition = platform::Disposition::OpenAlways,
+                                                     .mode = platform::kPrivateFileMode}),
                   path + u" : ");
         Check(platform::Seek(file.get(), 0, platform::SeekOrigin::End), path + u" : ");
         Check(platform::Write(file.get(), entry.data(), entry.size()), path + u" : ");

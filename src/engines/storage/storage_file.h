@@ -7,7 +7,8 @@
 namespace velkarn::storage {
 
 /// An open format-8 file with its key and its lock: all that containers, backups and object trees share.
-/// It takes one commit. Without one, destruction leaves the disk as it was found.
+/// It takes one commit, which may be tried again after a failure while CanCommitAgain says so. Without one,
+/// destruction leaves the disk as it was found.
 class StorageFile {
 public:
     /// A new file, which has no name before its commit.

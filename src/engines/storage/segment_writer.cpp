@@ -134,9 +134,14 @@ void SegmentWriter::WriteAt(std::uint64_t offset, ByteView bytes) const
     Check(platform::WriteAt(file_, bytes.data(), bytes.size(), offset), path_);
 }
 
-void SegmentWriter::Sync() const
+void SegmentWriter::Sync()
 {
-    Check(platform::Sync(file_), path_);
+    // After a failed sync the system may have dropped what it could not write, and a later sync passes
+    // without it: no commit may count on what was written before.
+    if (const auto synced = platform::Sync(file_); !synced) {
+        spent_ = true;
+        ThrowErrno(synced.error(), path_);
+    }
 }
 
 /// The signature goes last and alone: a write of four bytes cannot be torn.

@@ -45,7 +45,7 @@ public:
 private:
     void Start();
     void WriteAt(std::uint64_t offset, ByteView bytes) const;
-    void Sync() const;
+    void Sync();
     void Publish(const PlacedSegment& segment);
 
     const int file_;

@@ -3,6 +3,7 @@
 #include "components/encrypted_storage.h"
 #include "platform/io_faults.h"
 
+#include <atomic>
 #include <filesystem>
 #include <sys/wait.h>
 #include <thread>
@@ -300,10 +301,19 @@ TEST_F(WriteErrors, AFailedCommitKeepsTheChangesForTheNextOneOrClosesAndLeavesTh
         const auto storage = Reopen(box, OpenMode::Update);
         storage->GetRoot().RunAdd({Path(in + "/new")}, {});
         bool fired = false;
+        std::atomic<std::uint64_t> calls = 0;
+        std::atomic<Io> failed{};
         try {
-            const IoFault fault(Io::Write | Io::Truncate | Io::Sync, nth, FaultEffect::FailOnce, ENOSPC);
+            const platform::IoHook fault([&](Io call) {
+                if (call != Io::Write && call != Io::Truncate && call != Io::Sync)
+                    return 0;
+                if (++calls != nth)
+                    return 0;
+                failed = call;
+                return ENOSPC;
+            });
             storage->Close();
-            fired = fault.fired();
+            fired = calls >= nth;
         } catch (const generic_error&) {
             fired = true;
             // Another process sees the old contents, whole, while the changes wait.
@@ -311,6 +321,9 @@ TEST_F(WriteErrors, AFailedCommitKeepsTheChangesForTheNextOneOrClosesAndLeavesTh
             WriteFile(copy, ReadFile(box));
             VerifyStorageFile(Path(copy));
             EXPECT_EQ(StoredTree(copy), before);
+            // After a failed sync the system may have dropped earlier writes, which a later sync would not
+            // report: nothing written before may count.
+            EXPECT_TRUE(failed != Io::Sync || !storage->IsOpen());
             if (storage->IsOpen()) {
                 ++kept;
                 EXPECT_NE(storage->GetRoot().GetSubdirectory(u"new", IfMissing::Null), nullptr);
@@ -326,7 +339,7 @@ TEST_F(WriteErrors, AFailedCommitKeepsTheChangesForTheNextOneOrClosesAndLeavesTh
         if (!fired || HasFailure())
             break;
     }
-    // The writes of the directory and the trailer, and the syncs before the signature, can all be retried.
+    // The writes of the areas and the trailer, the cut and the record but for its signature can be retried.
     EXPECT_GE(kept, 4);
     EXPECT_GE(closed, 1);
 }

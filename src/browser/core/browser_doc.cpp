@@ -26,6 +26,8 @@ CBrowserDoc::~CBrowserDoc()
     } catch (const std::exception&) {
         // Nothing is left to tell it with.
     }
+    // Their edits were never stored: the next start names them.
+    SettleEditedCopies(false);
 }
 
 void CBrowserDoc::RecordChangesAsLost(const xstring& reason)

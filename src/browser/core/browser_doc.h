@@ -198,6 +198,8 @@ private:
     bool AfterFailedCommit(Ending ending, CloseMode mode, const std::exception& error);
     Verification Verify(Ending ending);
     void ShredSources(Verification verification, CloseMode mode);
+    /// The edited copies, once their edits are stored or the user has dropped them; else they stay on record.
+    void SettleEditedCopies(bool shred);
 
     void DecryptToChosenFolder(const Objects& objects, const BaseOf& base_of);
     void Extract(const Objects& objects, const BaseOf& base_of, const xstring& folder,
@@ -231,6 +233,8 @@ private:
     UnstoredChanges since_open_;
     bool recorded_as_lost_ = false;
     std::unique_ptr<PlaintextFolder> transfer_folder_;
+    /// Copies whose edits the storage holds but has not committed: shredded once a commit has stored them.
+    std::vector<std::unique_ptr<PlaintextFolder>> edited_copies_;
     std::shared_ptr<CBrowserDoc> while_open_{this, [](CBrowserDoc*) {}};
 
     std::vector<std::unique_ptr<CEncryptedTarget>> targets_;

@@ -60,23 +60,30 @@ void CBrowserDoc::Close(Ending ending, CloseMode mode)
     if (!open_)
         return;
     bool stays_open = false;
+    // Only what the user dropped, or what a commit has stored, lets the edited copies go.
+    bool copies_go = false;
     RunCommand(Effect::Reads, [&] {
         const bool commit = ending != Ending::Discard &&
                             (!items_deleted_ || GoesOn("BROWSER.WARN_FILES_DELETED", mode, true)) &&
                             (!errors_seen_ || GoesOn("BROWSER.WARN_ERRORS", mode, true));
         ReleaseModel();
-        if (!commit)
+        if (!commit) {
+            copies_go = mode == CloseMode::Ask;
             return;
+        }
         try {
             StoreChanges(ending);
         } catch (const std::exception& error) {
             stays_open = AfterFailedCommit(ending, mode, error);
             return;
         }
-        ShredSources(Verify(ending), mode);
+        const Verification verification = Verify(ending);
+        SettleEditedCopies(true);
+        ShredSources(verification, mode);
     });
     if (stays_open)
         return;
+    SettleEditedCopies(copies_go);
     ReleaseModel();
     storage_->Discard();
     adds_to_shred_.clear();
@@ -110,8 +117,26 @@ bool CBrowserDoc::AfterFailedCommit(Ending ending, CloseMode mode, const std::ex
     }
     if (mode == CloseMode::Quiet && modified_ && !std::exchange(recorded_as_lost_, true))
         RecordUnstoredChanges(path_, ErrorText(error), since_open_);
-    Tell(ErrorText(error) + u"\n\n" + GetMessageText("BROWSER.ERR_CHANGES_DROPPED"), Severity::Error);
+    xstring text = ErrorText(error) + u"\n\n" + GetMessageText("BROWSER.ERR_CHANGES_DROPPED");
+    for (const auto& copies : edited_copies_)
+        text += u"\n\n" + GetMessageText("BROWSER.EDITED_COPIES_KEPT", copies->path());
+    Tell(text, Severity::Error);
     return false;
+}
+
+void CBrowserDoc::SettleEditedCopies(bool shred)
+{
+    for (const auto& copies : std::exchange(edited_copies_, {})) {
+        if (!shred) {
+            copies->Keep();
+            continue;
+        }
+        try {
+            copies->Shred();
+        } catch (const std::exception& error) {
+            TellError(error);
+        }
+    }
 }
 
 void CBrowserDoc::RestoreModel()

@@ -5,6 +5,8 @@
 #include "browser/core/editor/view_files.h"
 #include "browser/core/file_data_source.h"
 #include "browser/core/plaintext_folder.h"
+#include "browser/core/unstored_changes.h"
+#include "platform/io_faults.h"
 #include "suite/folders.h"
 #include "support/browser/document_test.h"
 #include "support/core/environment.h"
@@ -77,8 +79,8 @@ TEST_F(Copies, OnlyTheEditedOneOfTwoNamesakesChangesAndItKeepsItsMode)
     CEncryptedFile* second = File("b/$(x) y.txt");
     ViewFiles(*this, {File("a/$(x) y.txt"), second}, ViewMode::Chosen, second);
     EXPECT_EQ(second->engine_item().GetAttributes() & item_attribute::kPermissions, 0755U);
-    EXPECT_TRUE(CopiesGo());
     doc_->OnCloseDocument();
+    EXPECT_TRUE(CopiesGo());
     EXPECT_EQ(StoredFiles(), (Tree{{"a/$(x) y.txt", "one"}, {"b/$(x) y.txt", "two edited 600"}}));
 }
 
@@ -89,8 +91,8 @@ TEST_F(Copies, ViewAllStoresEveryEditAndNoDropsThem)
         answer_ = answer;
         ViewFiles(*this, {File("a.txt"), File("b.txt")}, ViewMode::All);
     }
-    EXPECT_TRUE(CopiesGo());
     doc_->OnCloseDocument();
+    EXPECT_TRUE(CopiesGo());
     EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a edited 600"}, {"b.txt", "b edited 600"}}));
 }
 
@@ -102,8 +104,8 @@ TEST_F(Copies, AnEditorThatHandsTheFileOnKeepsTheCopiesUntilTheUserIsDone)
     done_ = [&] { return CopiesHold("a saved later") && CopiesHold("b saved later"); };
     ViewFiles(*this, {File("a.txt"), File("b.txt")}, ViewMode::All);
     EXPECT_EQ(ended_, EditorsState::HandedOff);
-    EXPECT_TRUE(CopiesGo());
     doc_->OnCloseDocument();
+    EXPECT_TRUE(CopiesGo());
     EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a saved later"}, {"b.txt", "b saved later"}}));
 }
 
@@ -118,8 +120,8 @@ TEST_F(Copies, AnEditorFoundEndedOnlyLateMayHaveHandedTheFileOnWhateverTheCopyHo
     done_ = [&] { return CopiesHold("a saved again"); };
     ViewFiles(*this, {File("a.txt"), File("b.txt")}, ViewMode::Chosen);
     EXPECT_EQ(ended_, EditorsState::HandedOff);
-    EXPECT_TRUE(CopiesGo());
     doc_->OnCloseDocument();
+    EXPECT_TRUE(CopiesGo());
     EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a saved again"}, {"b.txt", "b"}}));
 }
 
@@ -139,16 +141,17 @@ TEST_F(Copies, RenameChecksTheNameAndKeepsAnEditThatWasNotStored)
     dialogs_.names = {"../out", "new.txt"};
     ViewFiles(*this, {File("a.txt")}, ViewMode::Chosen);
     EXPECT_TRUE(WasTold("BROWSER.ERR_INVALID_CHARS"));
-    EXPECT_TRUE(CopiesGo());
 
     dialogs_.names = {"new.txt"};
     prompts_.replace_answers = {ReplaceButton::Skip};
     ViewFiles(*this, {File("a.txt")}, ViewMode::Chosen);
     EXPECT_TRUE(WasTold("BROWSER.ERR_NOT_REENCRYPTED"));
-    EXPECT_TRUE(CopiesHold("a edited 600"));
     prompts_.answers = {Answer::Yes};
     doc_->OnCloseDocument();
     EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a"}, {"new.txt", "a edited 600"}}));
+    // The stored one goes with the commit, the other stays.
+    EXPECT_TRUE(Eventually([&] { return ListDir(Path(temporary_.path())).size() == 1; }));
+    EXPECT_TRUE(CopiesHold("a edited 600"));
 }
 
 TEST_F(Copies, ANewNameNotGivenAsksAgainRatherThanShredTheEdit)
@@ -158,9 +161,32 @@ TEST_F(Copies, ANewNameNotGivenAsksAgainRatherThanShredTheEdit)
     answers_ = {ReencryptAnswer::Rename, ReencryptAnswer::Rename};
     ViewFiles(*this, {File("a.txt")}, ViewMode::Chosen);
     EXPECT_TRUE(answers_.empty());
-    EXPECT_TRUE(CopiesGo());
     doc_->OnCloseDocument();
+    EXPECT_TRUE(CopiesGo());
     EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a edited 600"}}));
+}
+
+TEST_F(Copies, AnEditStaysInItsCopyUntilACommitHasStoredIt)
+{
+    OpenWith({{"a.txt", "a"}});
+    ViewFiles(*this, {File("a.txt")}, ViewMode::Chosen);
+    EXPECT_TRUE(CopiesHold("a edited 600"));
+    // Someone who is there keeps the document; with nobody there it closes without the edit.
+    for (const CloseMode mode : {CloseMode::Ask, CloseMode::Quiet}) {
+        const platform::IoFault full(platform::Io::Write, 1, platform::FaultEffect::FailOnce, ENOSPC);
+        doc_->OnCloseDocument(mode);
+        EXPECT_EQ(doc_->IsOpen(), mode == CloseMode::Ask);
+        EXPECT_TRUE(CopiesHold("a edited 600"));
+    }
+    EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a"}}));
+    EXPECT_TRUE(TakeUnstoredChangesOfEarlierRuns().contains(u"a.txt"));
+
+    // The next start names the copy rather than shred it.
+    ASSERT_EQ(EndRecordedRun(), 1);
+    std::vector<PlaintextRecord> kept = ShredFoldersOfEndedRuns();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].holds_edits());
+    EXPECT_TRUE(CopiesHold("a edited 600"));
 }
 
 TEST_F(Copies, ARunThatEndsWhileAskedAboutAChangeLeavesItForTheNextStartToName)

@@ -90,8 +90,10 @@ public:
                     cycle.DecryptBeside(others);
             }
             cycle.Wait();
-            cycle.FollowUp(mode == ViewMode::Chosen && files.size() == 1);
-            cycle.folder_.Shred();
+            if (cycle.folder_)
+                cycle.FollowUp(mode == ViewMode::Chosen && files.size() == 1);
+            if (cycle.folder_)
+                cycle.folder_->Shred();
         });
     }
 
@@ -137,17 +139,17 @@ private:
         try {
             std::vector<const FileRecord*> changed = FindChanged();
             if (!changed.empty())
-                folder_.NoteChanges();
+                folder_->NoteChanges();
             if (!changed.empty() && !document_.CanEdit(*changed.front()->file)) {
-                folder_.Keep();
+                folder_->Keep();
                 Tell(WhereTheCopiesAre(), Severity::Warning);
                 return;
             }
             if (!changed.empty())
-                Reencrypt(changed);
-            folder_.Shred();
+                return Reencrypt(changed);
+            folder_->Shred();
         } catch (const std::exception& error) {
-            folder_.Keep();
+            folder_->Keep();
             Tell(ErrorText(error) + u"\n\n" + WhereTheCopiesAre(), Severity::Error);
         }
     }
@@ -159,7 +161,7 @@ private:
             items.push_back(&file->engine_item());
         document_.RunTransfer("COMMON.DECRYPTION_PROGRESS", [&](const TransferCallbacks& callbacks) {
             auto file = files.begin();
-            for (const xstring& path : folder_.Receive(document_.storage(), items, callbacks.progress)) {
+            for (const xstring& path : folder_->Receive(document_.storage(), items, callbacks.progress)) {
                 SetMode(path, kPrivateFileMode);
                 records_.push_back({*file++, path, GetFileStatus(path)});
             }
@@ -309,7 +311,7 @@ private:
         for (auto word = command.begin() + 1; word != command.end(); ++word)
             arguments.emplace_back(word->native());
         const std::string program = Check(platform::FindProgram(command.front().native()), command.front());
-        return Check(platform::Child::spawn(program, arguments, {folder_.path().native(), true}),
+        return Check(platform::Child::spawn(program, arguments, {folder_->path().native(), true}),
                      command.front());
     }
 
@@ -338,11 +340,11 @@ private:
         if (changed.empty())
             return;
         // A run that ends while the user is asked must not take the changes with it.
-        folder_.NoteChanges();
+        folder_->NoteChanges();
         if (!document_.CanEdit(*changed.front()->file)) {
             if (!Confirm(GetMessageText("BROWSER.WARN_CANT_REENCRYPT"), Severity::Warning)) {
-                folder_.Keep();
-                if (!OpenDocument(folder_.path()))
+                folder_->Keep();
+                if (!OpenDocument(folder_->path()))
                     dialogs_.ShowKeptCopies(WhereTheCopiesAre(), Severity::Information);
             }
             return;
@@ -360,14 +362,19 @@ private:
                 answer = ask();
             if (answer == ReencryptAnswer::Yes)
                 Reencrypt(changed);
+            else if (answer == ReencryptAnswer::Rename)
+                HandOverCopies();
         } catch (const std::exception& error) {
-            folder_.Keep();
+            folder_->Keep();
             document_.errors_seen_ |= !IsUserAbort(error);
             dialogs_.ShowKeptCopies(ErrorText(error) + u"\n\n" + WhereTheCopiesAre(), Severity::Error);
         }
     }
 
-    xstring WhereTheCopiesAre() const { return GetMessageText("BROWSER.EDITED_COPIES_KEPT", folder_.path()); }
+    xstring WhereTheCopiesAre() const
+    {
+        return GetMessageText("BROWSER.EDITED_COPIES_KEPT", folder_->path());
+    }
 
     void Reencrypt(const std::vector<const FileRecord*>& changed)
     {
@@ -381,6 +388,15 @@ private:
                 }
             });
         });
+        HandOverCopies();
+    }
+
+    /// The edits are in the storage but not yet committed: the copies stay, on record as holding them, until
+    /// a commit has stored them.
+    void HandOverCopies()
+    {
+        folder_->NoteChanges();
+        document_.edited_copies_.push_back(std::move(folder_));
     }
 
     /// False when no name was given.
@@ -392,7 +408,7 @@ private:
             if (!name)
                 continue;
             RestoreMode(record);
-            const xstring path = JoinPath(CreateTempDir(folder_.path()), *name);
+            const xstring path = JoinPath(CreateTempDir(folder_->path()), *name);
             xfile::move_file(path, record.path);
             RequireStored(document_.RunAdd(document_.current_folder()->engine_directory(), {path},
                                            Sources::Keep, "COMMON.ENCRYPTION_PROGRESS"));
@@ -405,7 +421,8 @@ private:
     CBrowserDoc& document_;
     EditorDialogs& dialogs_;
     const Files& files_;
-    PlaintextFolder folder_;
+    /// Handed to the document once it holds edits that the storage has taken but not yet committed.
+    std::unique_ptr<PlaintextFolder> folder_ = std::make_unique<PlaintextFolder>();
     /// A list, since an editor holds on to its record while more are decrypted.
     std::list<FileRecord> records_;
     std::list<Editor> editors_;

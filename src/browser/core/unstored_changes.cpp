@@ -29,8 +29,11 @@ xstring DescribeUnstoredChanges(const xstring& storage_path, const xstring& reas
     xstring text = GetMessageText("BROWSER.CHANGES_LOST", storage_path) + u'\n' + reason;
     if (!changes.added.empty())
         text += u"\n" + ListPaths(GetMessageText("BROWSER.CHANGES_LOST_ADDED"), changes.added);
+    // Counted, not named: the names are the container's, and this text outlives the run in the clear. The
+    // copies themselves stay on record, and the next start names their folders.
     if (!changes.edited.empty())
-        text += u"\n" + ListPaths(GetMessageText("BROWSER.CHANGES_LOST_EDITED"), changes.edited);
+        text += u"\n" +
+                GetMessageText("BROWSER.CHANGES_LOST_EDITED", static_cast<unsigned>(changes.edited.size()));
     return text;
 }
 
@@ -55,23 +58,43 @@ void RecordUnstoredChanges(const xstring& storage_path, const xstring& reason, c
     }
 }
 
-xstring TakeUnstoredChangesOfEarlierRuns()
+namespace {
+
+xstring ReadNotes()
 {
+    // However many closes appended to it, a box shows no more than this.
+    constexpr std::size_t kShownBytes = 64 * 1024;
     const xstring path = NotePath();
     if (!FileExists(path))
         return {};
-    const SecretBytes bytes = FileLoad(path);
-    xstring notes = xstring::from_utf8(std::string_view(AsChars(bytes)));
+    const platform::Descriptor file = Check(platform::OpenFile(path.native()), path + u" : ");
+    std::string bytes(kShownBytes, '\0');
+    bytes.resize(Check(platform::Read(file.get(), bytes.data(), bytes.size()), path + u" : "));
+    xstring notes = xstring::from_utf8(bytes);
     notes.trim_right();
-    xfile::delete_file(path);
+    if (bytes.size() == kShownBytes)
+        notes += u"\n...";
+    return notes;
+}
+
+} // namespace
+
+xstring TakeUnstoredChangesOfEarlierRuns()
+{
+    xstring notes = ReadNotes();
+    if (!notes.empty())
+        xfile::delete_file(NotePath());
     return notes;
 }
 
 void TellUnstoredChangesOfEarlierRuns()
 {
     try {
-        if (const xstring notes = TakeUnstoredChangesOfEarlierRuns(); !notes.empty())
+        // Removed only once the box is answered, so that a run that ends while it stands shows it again.
+        if (const xstring notes = ReadNotes(); !notes.empty()) {
             Tell(GetMessageText("BROWSER.CHANGES_LOST_EARLIER") + u"\n\n" + notes, Severity::Warning);
+            xfile::delete_file(NotePath());
+        }
     } catch (const std::exception& error) {
         TellError(error);
     }

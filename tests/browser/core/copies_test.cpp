@@ -7,6 +7,7 @@
 #include "browser/core/plaintext_folder.h"
 #include "browser/core/unstored_changes.h"
 #include "platform/io_faults.h"
+#include "suite/catalogue.h"
 #include "suite/folders.h"
 #include "support/browser/document_test.h"
 #include "support/core/environment.h"
@@ -179,7 +180,8 @@ TEST_F(Copies, AnEditStaysInItsCopyUntilACommitHasStoredIt)
         EXPECT_TRUE(CopiesHold("a edited 600"));
     }
     EXPECT_EQ(StoredFiles(), (Tree{{"a.txt", "a"}}));
-    EXPECT_TRUE(TakeUnstoredChangesOfEarlierRuns().contains(u"a.txt"));
+    EXPECT_TRUE(
+        TakeUnstoredChangesOfEarlierRuns().contains(GetMessageText("BROWSER.CHANGES_LOST_EDITED", 1U)));
 
     // The next start names the copy rather than shred it.
     ASSERT_EQ(EndRecordedRun(), 1);

@@ -309,7 +309,8 @@ TEST_F(ApplicationTest, AnIdleLockOnAFullDiskNamesTheEditThatItCouldNotStore)
     EXPECT_FALSE(app_->HasDocuments());
     EXPECT_EQ(StoredTree(path_), (Tree{{"a.txt", "a"}}));
     const xstring note = TakeUnstoredChangesOfEarlierRuns();
-    EXPECT_TRUE(note.contains(GetMessageText("BROWSER.CHANGES_LOST_EDITED") + u"\n\na.txt")) << note;
+    EXPECT_TRUE(note.contains(GetMessageText("BROWSER.CHANGES_LOST_EDITED", 1U))) << note;
+    EXPECT_FALSE(note.contains(u"a.txt")) << "no name of the container's in the clear";
 }
 
 TEST_F(ApplicationTest, OnlyTheUserSwitchesTheCaptionBarOff)

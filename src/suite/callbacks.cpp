@@ -4,7 +4,6 @@
 #include "base/path.h"
 #include "suite/catalogue.h"
 
-#include <ctime>
 #include <utility>
 
 namespace velkarn {
@@ -13,20 +12,11 @@ namespace {
 /// The list is all that tells them, so it shows more than the usual few.
 constexpr std::size_t kMostIgnoredShown = 30;
 
-xstring FormatLocalTime(std::time_t time)
-{
-    std::tm local{};
-    char text[128];
-    if (!localtime_r(&time, &local))
-        return u"?";
-    return xstring::from_native({text, std::strftime(text, sizeof text, "%x %H:%M", &local)});
-}
-
 } // namespace
 
 xstring FormatFileInfo(std::int64_t unix_time, std::uint64_t size)
 {
-    return GetMessageText("ZAD.ATTRIBUTES", FormatNumber(size), FormatLocalTime(unix_time));
+    return GetMessageText("ZAD.ATTRIBUTES", FormatNumber(size), LocalTimeText(unix_time));
 }
 
 ReplaceQuestion FileReplaceQuestion(const ConflictingFile& existing, const ConflictingFile& incoming)

@@ -6,6 +6,7 @@
 #include "platform/file_io.h"
 #include "platform/mounts.h"
 #include "platform/number_format.h"
+#include "platform/time_format.h"
 #include "support/core/environment.h"
 #include "support/core/process.h"
 
@@ -116,6 +117,28 @@ TEST(NumberText, DigitsAreGroupedAsTheLocaleSays)
     EXPECT_EQ(FormatNumber(1234567, {",", "\3\2"}), u"12,34,567");
     EXPECT_EQ(FormatNumber(1234567, {",", {3, CHAR_MAX}}), u"1234,567");
     EXPECT_EQ(FormatNumber(1234567, {}), u"1234567");
+}
+
+TEST(NumberText, TimesShowTheShortDateAndNoSeconds)
+{
+    const std::pair<std::string, std::string> formats[] = {
+        {"%H:%M:%S", "%H:%M"},       {"%T", "%H:%M"},
+        {"%r", "%I:%M %p"},          {"%H.%M.%S", "%H.%M"},
+        {"%OH:%OM:%OS", "%OH:%OM"},  {"%H\u6642%M\u5206%S\u79d2", "%H\u6642%M\u5206"},
+        {"%p %I:%M:%S", "%p %I:%M"}, {"%H:%M", "%H:%M"},
+    };
+    for (const auto& [time, shown] : formats)
+        EXPECT_EQ(platform::WithoutSeconds(time, "%I:%M:%S %p"), shown) << time;
+    // A locale whose twelve-hour form is spelt in terms of itself still ends.
+    EXPECT_EQ(platform::WithoutSeconds("%r", "%r"), "%I:%M %p");
+
+    const test::ScopedVariable zone("TZ", "UTC");
+    tzset();
+    constexpr std::int64_t kDecember29 = 1830069727; // 2027-12-29 08:42:07 UTC
+    EXPECT_EQ(LocalTimeText(kDecember29, {.date = "%d.%m.%Y", .time = "%T", .twelve_hour = {}}),
+              u"29.12.2027 08:42");
+    EXPECT_EQ(LocalTimeText(kDecember29, {.date = "%m/%d/%y", .time = "%r", .twelve_hour = "%I:%M:%S %p"}),
+              u"12/29/27 08:42 AM");
 }
 
 TEST(NumberText, VersionsDropTheirTrailingZeros)

@@ -78,6 +78,10 @@ void CBrowserDoc::Close(Ending ending, CloseMode mode)
             return;
         }
         const Verification verification = Verify(ending);
+        // The file now holds every change: the questions that follow must not find the title and the open
+        // list still saying otherwise.
+        modified_ = false;
+        Notify(&DocumentObserver::OnStateChanged);
         SettleEditedCopies(true);
         ShredSources(verification, mode);
     });

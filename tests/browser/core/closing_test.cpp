@@ -235,6 +235,36 @@ TEST_F(Closing, IgnoreAllIsFollowedByAListOfWhatWasLeftOut)
         EXPECT_THAT(told, testing::HasSubstr(name));
 }
 
+TEST_F(Closing, TheShredQuestionFindsTheChangesStored)
+{
+    // The title and the open list follow IsModified: they must not say "modified" beside this question.
+    class Watching final : public ScriptedPrompts {
+    public:
+        explicit Watching(const CBrowserDoc& document) : document_(document) {}
+        std::vector<bool> modified;
+
+        Answer AskQuestion(const xstring& title, const xstring& text, Choices choices,
+                           Severity severity) override
+        {
+            if (text == GetMessageText("BROWSER.WARN_ERRORS_SHRED"))
+                modified.push_back(document_.IsModified());
+            return ScriptedPrompts::AskQuestion(title, text, choices, severity);
+        }
+
+    private:
+        const CBrowserDoc& document_;
+    };
+    OpenWith({{"x", ""}});
+    Watching watching(*doc_);
+    WriteFile(dir_ / "a", "only copy");
+    watching.error_answers = {ErrorAnswer::Ignore};
+    doc_->AddItems({Path(dir_ / "a"), Path(dir_ / "missing")}, Sources::Shred);
+    ASSERT_TRUE(doc_->IsModified());
+    watching.answers = {Answer::Yes, Answer::No};
+    doc_->OnCloseDocument(CloseMode::Ask);
+    EXPECT_EQ(watching.modified, std::vector{false});
+}
+
 TEST_F(Closing, DeletedFilesCanBeDecryptedUntilCompress)
 {
     const std::string big = Noise(200'000);

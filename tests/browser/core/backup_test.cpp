@@ -139,5 +139,25 @@ TEST_F(Backup, RefreshTakesAChangeThatKeptItsTime)
               (Tree{{"resized", "1 and more"}, {"rewritten", "b"}, {"unchanged", "u"}}));
 }
 
+TEST_F(Backup, AmongDeletedFilesTheVersionsThatAnUpdateReplacedAreMarked)
+{
+    WriteTree(documents_, {{"kept", "1"}, {"gone", "2"}});
+    MakeOld(documents_ + "kept");
+    ASSERT_TRUE(Open());
+    doc_->AddItems({Path(documents_ + "kept"), Path(documents_ + "gone")}, Sources::Keep);
+    WriteFile(documents_ + "kept", "1 changed");
+    backup().OnEditRefresh();
+    prompts_.answers = {Answer::Yes, Answer::Yes};
+    doc_->DeleteItems({&At("gone")});
+    doc_->OnCloseDocument();
+
+    ASSERT_TRUE(Open() && doc_->CanShowDeleted());
+    doc_->OnViewShowDeleted();
+    std::map<std::string, bool> replaced;
+    for (const CEncryptedFile* file : doc_->results())
+        replaced[file->name().native()] = file->IsReplacedVersion();
+    EXPECT_EQ(replaced, (std::map<std::string, bool>{{"gone", false}, {"kept", true}}));
+}
+
 } // namespace
 } // namespace test

@@ -81,7 +81,8 @@ std::string FormatUserTime(std::time_t time, const std::string& format)
     std::tm local{};
     if (!localtime_r(&time, &local))
         return "?";
-    const UserLocale locale;
+    // Lists ask once a row.
+    static const UserLocale locale;
     char text[256];
     const std::size_t length = locale.get()
                                    ? strftime_l(text, sizeof text, format.c_str(), &local, locale.get())

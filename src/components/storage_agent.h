@@ -50,8 +50,8 @@ public:
     virtual std::vector<TargetNumber> GetTargets() const = 0;
     /// A backup gains the target if it lacks it.
     virtual IEncryptedDirectory& GetRoot(TargetNumber target = 0) = 0;
-    /// Like RunAdd on target 0, but stores the folders without anything that they hold.
-    virtual AddReport AddBareFolders(const std::vector<xstring>& paths,
+    /// Like RunAddListed on target 0, but stores the folders without anything that they hold.
+    virtual AddReport AddBareFolders(const std::vector<ListedSource>& folders,
                                      const TransferCallbacks& callbacks) = 0;
 
     /// Stored in the clear; IStorageProperties::GetComment reads it.

@@ -122,10 +122,11 @@ public:
         return AsFolder(archive(), archive().Root(target));
     }
 
-    AddReport AddBareFolders(const std::vector<xstring>& paths, const TransferCallbacks& callbacks) override
+    AddReport AddBareFolders(const std::vector<ListedSource>& folders,
+                             const TransferCallbacks& callbacks) override
     {
         archive().file().RequireWritable();
-        return Add(archive(), archive().Root(0), paths, callbacks, Folders::Bare);
+        return Add(archive(), archive().Root(0), folders, callbacks, Folders::Bare);
     }
 
     void SetComment(const xstring& comment) override { archive().ChangeTexts().comment = comment; }

@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velkarn::dslib {
 namespace {
@@ -120,6 +121,34 @@ TEST_F(RunsTest, WhatAnUpdateSkipsIsNotShredded)
                 Fails("DATASET.ERR_ORIGINALS_KEPT"));
     EXPECT_EQ(prompts.messages.size(), 2U);
     EXPECT_EQ(test::ReadFile(source / "d/a"), "other");
+}
+
+TEST_F(RunsTest, AListedFileWhoseFolderBecomesALinkIsNeitherStoredNorShredded)
+{
+    test::WriteFile(source / "tree/keep", "kept");
+    test::WriteFile(source / "tree/dir/victim", "listed");
+    test::WriteFile(source / "other/victim", "outside");
+    files =
+        GetFileList({.actions = {{Path(source / "tree"), action::check_path}}, .exclude_masks = {u"*.o"}});
+    ASSERT_EQ(rename((source / "tree/dir").c_str(), (source / "aside").c_str()), 0);
+    ASSERT_EQ(symlink("../other", (source / "tree/dir").c_str()), 0);
+
+    job.shred_after = true;
+    job.process_errors = error_policy::ask_user;
+    prompts.error_answers = {ErrorAnswer::IgnoreAll};
+    Backup();
+    const xstring victim = Path(source / "tree/dir/victim");
+    EXPECT_THAT(prompts.errors, ElementsAre(testing::Truly([&](const xstring& error) {
+                    return error.starts_with(victim + u'\n' + LookupMessage("STORAGE.ERR_SOURCE_CHANGED"));
+                })));
+    for (const auto& [name, contents] : test::StoredTree(backup))
+        EXPECT_NE(contents, "outside") << name;
+    ASSERT_TRUE(test::Eventually([&] { return !test::Exists(source / "tree/keep"); }));
+    EXPECT_EQ(test::ReadFile(source / "other/victim"), "outside");
+    EXPECT_THAT(std::string(prompts.messages.at(0).native()),
+                testing::AllOf(HasSubstr(std::string(LookupMessage("DATASET.NOT_STORED").native())),
+                               HasSubstr(std::string(LookupMessage("DATASET.NOT_SHREDDED").native())),
+                               HasSubstr(std::string(victim.native()))));
 }
 
 TEST_F(RunsTest, AnUpdateOpensNoUnchangedFile)

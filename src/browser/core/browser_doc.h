@@ -156,6 +156,9 @@ protected:
     void RunTransfer(const char* title_key, const Transfer& transfer);
     AddReport RunAdd(IEncryptedDirectory& directory, const std::vector<xstring>& paths, Sources sources,
                      const char* title_key, const ReplaceCallback& replace = {});
+    /// The same for what a walk of ours listed.
+    AddReport RunAdd(IEncryptedDirectory& directory, const std::vector<ListedSource>& listed, Sources sources,
+                     const char* title_key, const ReplaceCallback& replace = {});
     void SelectAndAdd(const char* title_key, Sources preset,
                       const std::function<void(const std::vector<xstring>&, Sources)>& add);
     CEncryptedTarget* FindTarget(TARGETS number) const;

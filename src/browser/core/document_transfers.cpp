@@ -34,13 +34,23 @@ void CBrowserDoc::RunTransfer(const char* title_key, const Transfer& transfer)
 AddReport CBrowserDoc::RunAdd(IEncryptedDirectory& directory, const std::vector<xstring>& paths,
                               Sources sources, const char* title_key, const ReplaceCallback& replace)
 {
+    std::vector<ListedSource> named;
+    named.reserve(paths.size());
+    for (const xstring& path : paths)
+        named.push_back({.top = path});
+    return RunAdd(directory, named, sources, title_key, replace);
+}
+
+AddReport CBrowserDoc::RunAdd(IEncryptedDirectory& directory, const std::vector<ListedSource>& listed,
+                              Sources sources, const char* title_key, const ReplaceCallback& replace)
+{
     AddReport report;
     since_open_.added.insert(since_open_.added.end(), paths.begin(), paths.end());
     ChangeContents([&] {
         RunTransfer(title_key, [&](TransferCallbacks callbacks) {
             if (replace)
                 callbacks.replace = replace;
-            report = directory.RunAdd(paths, callbacks);
+            report = directory.RunAddListed(listed, callbacks);
         });
     });
     if (sources == Sources::Shred)

@@ -1,9 +1,11 @@
 #include "base/file_system.h"
 #include "base/file_time.h"
+#include "suite/catalogue.h"
 
 #include "support/browser/document_test.h"
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gmock/gmock.h>
 
@@ -108,6 +110,44 @@ TEST_F(Backup, AFilesetOpensReadOnly)
     ASSERT_TRUE(Open());
     EXPECT_TRUE(WasTold("BROWSER.WARN_FILESET"));
     EXPECT_FALSE(backup().CanRefresh() || doc_->CanEncrypt());
+}
+
+/// Swaps a folder for a link once the refresh has looked at the disk, before it adds what has changed.
+struct SwapBeforeTheAdd : ScriptedPrompts {
+    std::unique_ptr<velkarn::zad::WorkingBox> OpenWorkingBox(const xstring& text) override
+    {
+        if (text == velkarn::GetMessageText("BROWSER.UPDATING"))
+            std::exchange(swap, {})();
+        return ScriptedPrompts::OpenWorkingBox(text);
+    }
+
+    std::function<void()> swap;
+};
+
+TEST_F(Backup, RefreshStoresNothingThroughAFolderThatBecameALink)
+{
+    WriteTree(documents_, {{"sub/note", "mine"}});
+    MakeOld(documents_ + "sub/note");
+    WriteTree(dir_ / "other", {{"note", "theirs"}});
+    ASSERT_TRUE(Open());
+    doc_->AddItems({Path(documents_ + "sub")}, Sources::Keep);
+    doc_->OnCloseDocument();
+    const Tree stored = StoredTree(path_);
+
+    WriteFile(documents_ + "sub/note", "mine, changed");
+    SwapBeforeTheAdd prompts;
+    prompts.error_answers = {ErrorAnswer::Ignore};
+    prompts.swap = [&] {
+        ASSERT_EQ(rename((documents_ + "sub").c_str(), (dir_ / "aside").c_str()), 0);
+        ASSERT_EQ(symlink((dir_ / "other").c_str(), (documents_ + "sub").c_str()), 0);
+    };
+    ASSERT_TRUE(Open());
+    backup().OnEditRefresh();
+    doc_->OnCloseDocument();
+    EXPECT_EQ(StoredTree(path_), stored);
+    ASSERT_EQ(prompts.errors.size(), 1U);
+    EXPECT_TRUE(prompts.errors[0].starts_with(Path(documents_ + "sub/note") + u'\n' +
+                                              velkarn::LookupMessage("STORAGE.ERR_SOURCE_CHANGED")));
 }
 
 TEST_F(Backup, RefreshTakesAChangeThatKeptItsTime)

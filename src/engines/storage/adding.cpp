@@ -59,7 +59,10 @@ AddReport Add(Archive& archive, Node& folder, const std::vector<ListedSource>& s
 {
     AddReport report{.receipt = archive.receipt()};
     Dialogue dialogue(callbacks);
-    dialogue.ShowText(sources.empty() ? xstring() : JoinPath(sources.front().top, sources.front().relative));
+    dialogue.ShowText(sources.empty() ? xstring()
+                      : sources.front().relative.empty()
+                          ? sources.front().top
+                          : JoinPath(sources.front().top, sources.front().relative));
 
     // Storing starts while the walk goes on, so a walk that fails ends like storing that fails.
     SegmentWriter& writer = archive.file().writer();

@@ -145,7 +145,7 @@ TEST_F(RunsTest, AListedFileWhoseFolderBecomesALinkIsNeitherStoredNorShredded)
         EXPECT_NE(contents, "outside") << name;
     ASSERT_TRUE(test::Eventually([&] { return !test::Exists(source / "tree/keep"); }));
     EXPECT_EQ(test::ReadFile(source / "other/victim"), "outside");
-    EXPECT_THAT(std::string(prompts.messages.at(0).native()),
+    EXPECT_THAT(std::string(prompts.messages.back().native()),
                 testing::AllOf(HasSubstr(std::string(LookupMessage("DATASET.NOT_STORED").native())),
                                HasSubstr(std::string(LookupMessage("DATASET.NOT_SHREDDED").native())),
                                HasSubstr(std::string(victim.native()))));

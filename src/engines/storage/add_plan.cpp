@@ -182,16 +182,20 @@ private:
     }
 
     /// The folder that holds a listed object, as its walk saw it. Its top is written with every link
-    /// resolved, as this walk writes the folder of a source; whether that still leads to the folder that
-    /// the walk saw is told when the folder is opened.
+    /// resolved, as this walk writes the folder of a source, while that leads to the folder that the walk
+    /// saw; else as it was named, so that what is told of its objects names where the user has them rather
+    /// than where a link now leads. Whether it still leads there is told when the folder is opened.
     std::shared_ptr<const WalkedFolder> ListedIn(const ListedSource& listed)
     {
         const xstring folder = ParentDir(listed.relative);
         const auto [place, is_new] = listed_folders_.try_emplace({listed.top, folder});
         if (is_new) {
             const auto [top, is_new_top] = real_tops_.try_emplace(listed.top);
-            if (is_new_top)
-                top->second = RealPath(listed.top).native();
+            if (is_new_top) {
+                const xstring real = RealPath(listed.top);
+                const auto now = platform::Stat(real.native());
+                top->second = (now && now->id == listed.top_id ? real : NormalPath(listed.top)).native();
+            }
             place->second = std::make_shared<const WalkedFolder>(
                 WalkedFolder{top->second, listed.top_id, folder.native(), listed.folder_id});
         }

@@ -151,6 +151,27 @@ TEST_F(RunsTest, AListedFileWhoseFolderBecomesALinkIsNeitherStoredNorShredded)
                                HasSubstr(std::string(victim.native()))));
 }
 
+TEST_F(RunsTest, ARootSwappedForALinkAfterTheListingIsNamedWhereTheUserHasIt)
+{
+    test::WriteFile(source / "tree/dir/victim", "listed");
+    test::WriteFile(source / "other/dir/victim", "outside");
+    files =
+        GetFileList({.actions = {{Path(source / "tree"), action::check_path}}, .exclude_masks = {u"*.o"}});
+    ASSERT_EQ(rename((source / "tree").c_str(), (source / "aside").c_str()), 0);
+    ASSERT_EQ(symlink("other", (source / "tree").c_str()), 0);
+
+    job.shred_after = true;
+    job.process_errors = error_policy::ignore;
+    Backup();
+    for (const auto& [name, contents] : test::StoredTree(backup))
+        EXPECT_NE(contents, "outside") << name;
+    EXPECT_EQ(test::ReadFile(source / "other/dir/victim"), "outside");
+    const std::string told = prompts.messages.back().native();
+    EXPECT_THAT(told, HasSubstr(std::string(LookupMessage("DATASET.NOT_STORED").native()) + '\n' +
+                                (source / "tree/dir/victim")));
+    EXPECT_THAT(told, testing::Not(HasSubstr(source / "other")));
+}
+
 TEST_F(RunsTest, AnUpdateOpensNoUnchangedFile)
 {
     constexpr int kFiles = 100;

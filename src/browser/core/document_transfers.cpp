@@ -45,7 +45,9 @@ AddReport CBrowserDoc::RunAdd(IEncryptedDirectory& directory, const std::vector<
                               Sources sources, const char* title_key, const ReplaceCallback& replace)
 {
     AddReport report;
-    since_open_.added.insert(since_open_.added.end(), paths.begin(), paths.end());
+    for (const ListedSource& source : listed)
+        since_open_.added.push_back(source.relative.empty() ? source.top
+                                                            : JoinPath(source.top, source.relative));
     ChangeContents([&] {
         RunTransfer(title_key, [&](TransferCallbacks callbacks) {
             if (replace)

@@ -4,6 +4,7 @@
 #include "shred/handler_file.h"
 #include "shred/queue_front.h"
 #include "shred/reach.h"
+#include "shred/run_journal.h"
 #include "suite/catalogue.h"
 
 #include <algorithm>
@@ -273,20 +274,56 @@ void ShreddingEngine::GiveUp(const Record& record)
 void ShreddingEngine::CancelQueues()
 {
     for (bool drained = false; !drained;) {
+        // The whole set is withdrawn at once before any of it gets its name back, so that a kill meanwhile
+        // leaves the next run nothing of it to shred. Records on disk are put on the journal first.
+        std::map<xstring, std::uint64_t> withdrawn;
+        const auto put_on_record = [&](Record record) {
+            PutOnRecord(record, RunJournal::Standing::ToWithdraw);
+            if (record.journal_entry)
+                withdrawn.emplace(record.current_path(), *record.journal_entry);
+        };
+        for (const Queue queue : kQueues)
+            std::ranges::for_each(handler_.GetQueue(queue), put_on_record);
+        {
+            const Claim claim = handler_.LockList();
+            std::ranges::for_each(handler_.GetList(), put_on_record);
+        }
+        const std::optional<std::uint64_t> all = RunJournal::ThisRun().WithdrawAll();
+        const auto on_record = [&](Record record) {
+            if (const auto found = withdrawn.find(record.current_path()); found != withdrawn.end())
+                record.journal_entry = found->second;
+            return record;
+        };
+
+        // A record that the journal holds as withdrawn leaves its queue before its object gets its name back:
+        // left there, its random name could be the own name of a neighbour by the time the next run reads it.
+        const auto withdrawn_already = [&](const Record& record) { return all && record.journal_entry; };
         for (const Queue queue : kQueues) {
-            while (const std::optional<Record> record = handler_.Peek(queue)) {
-                GiveUp(*record);
-                handler_.Pop(queue);
+            while (const std::optional<Record> peeked = handler_.Peek(queue)) {
+                const Record record = on_record(*peeked);
+                if (withdrawn_already(record))
+                    handler_.Pop(queue);
+                GiveUp(record);
+                if (!withdrawn_already(record))
+                    handler_.Pop(queue);
             }
         }
         const Claim claim = handler_.LockList();
         // A folder must not change its name while another program's records lead through it.
         drained = handler_.AllEmpty();
         if (drained) {
-            for (const Record& record : handler_.GetList())
+            std::vector<Record> folders = handler_.GetList();
+            std::ranges::transform(folders, folders.begin(), on_record);
+            const bool all_withdrawn = std::ranges::all_of(folders, withdrawn_already);
+            if (all_withdrawn)
+                handler_.SetList({});
+            for (const Record& record : folders)
                 GiveUp(record);
-            handler_.SetList({});
+            if (!all_withdrawn)
+                handler_.SetList({});
         }
+        if (all)
+            RunJournal::ThisRun().Drop(*all);
     }
     restorer_.Finish();
 }

@@ -133,6 +133,26 @@ void handler_file::AppendToList(const queue_record& record)
     Append(list_, record);
 }
 
+void handler_file::Discard(const std::set<xstring>& paths)
+{
+    const auto discard = [&](const Store& store) {
+        if (HoldsNothing(store.path))
+            return;
+        RecordFile file(store.path);
+        std::vector<queue_record> records = file.ReadAll();
+        if (std::erase_if(records, [&](const queue_record& record) {
+                return paths.contains(record.current_path());
+            }) > 0)
+            file.Replace(records);
+    };
+    for (const Queue queue : kQueues) {
+        const Claim claim = LockQueue(queue);
+        discard(at(queue));
+    }
+    const Claim claim = LockList();
+    discard(list_);
+}
+
 std::uint32_t handler_file::AllocateRecordId()
 {
     CreateFolder();

@@ -10,11 +10,14 @@ using shredding_queue::queue_record;
 void NameRestorer::Restore(const queue_record& record)
 {
     Settle(record.current_path());
-    // One that waits for its name stays on record, so that a kill meanwhile leaves it to the next run.
-    if (record.UndoRename())
-        Unrecord(record);
+    // Withdrawn before its name comes back, and on record until it has it, so that a kill meanwhile leaves
+    // the next run its name to restore and nothing to shred.
+    queue_record withdrawn = record;
+    RecordWithdrawn(withdrawn);
+    if (withdrawn.UndoRename())
+        Unrecord(withdrawn);
     else
-        waiting_.push_back(record);
+        waiting_.push_back(std::move(withdrawn));
 }
 
 void NameRestorer::Settle(const xstring& folder)

@@ -98,7 +98,16 @@ void ShredQueueFront::EnqueueFolderIfEmpty(const xstring& path, ShredReport repo
 std::vector<xstring> ShredQueueFront::EnqueueLeftovers(std::optional<ShredReport> report)
 {
     std::vector<xstring> queued;
-    for (const queue_record& object : TakeOverDeadRuns()) {
+    const Leftovers leftovers = TakeOverDeadRuns([](const std::set<xstring>& paths) {
+        // Whoever queued them, they are in the queues on disk, even when this front serves queues in memory.
+        handler_file().Discard(paths);
+    });
+    for (const queue_record& object : leftovers.names_lost) {
+        reporter_.Failure(
+            GetMessageText("COMMON.SHRED_NAME_LOST", object.display_path(), object.current_name),
+            report.value_or(object.report()));
+    }
+    for (const queue_record& object : leftovers.to_shred) {
         const ShredReport shown = report.value_or(object.report());
         reporter_.Notice(GetMessageText("COMMON.SHRED_LEFTOVER", object.current_path()), shown);
         try {
@@ -197,10 +206,12 @@ void ShredQueueFront::Leave(const WalkedFolder& folder)
 
 void ShredQueueFront::Withdraw(const queue_record& record)
 {
-    // In this order a kill in between leaves it on record.
-    if (!record.UndoRename())
-        reporter_.NameLost(record);
-    handler_.Forget(record);
+    // In this order a kill in between leaves it on record, to get its name back and no more.
+    queue_record withdrawn = record;
+    RecordWithdrawn(withdrawn);
+    if (!withdrawn.UndoRename())
+        reporter_.NameLost(withdrawn);
+    handler_.Forget(withdrawn);
 }
 
 void ShredQueueFront::Announce() const

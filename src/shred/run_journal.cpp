@@ -20,6 +20,9 @@ namespace {
 
 constexpr std::string_view kPrefix = "Run-";
 constexpr std::uint32_t kOnRecord = 1;
+constexpr std::uint32_t kWithdrawn = 2;
+constexpr std::uint32_t kWithdrawnBefore = 3;
+constexpr std::uint32_t kToWithdraw = 4;
 constexpr std::size_t kFixedSize = 4 + 4 + 8 + 8 + 8 + 8 + 4 + 4 + 4;
 constexpr std::size_t kMaxTextLength = std::numeric_limits<std::uint16_t>::max();
 constexpr std::size_t kSizeField = 4;
@@ -35,13 +38,15 @@ struct Entry {
     queue_record record;
     FileId id;
     platform::Timestamp created;
+    bool withdrawn = false;
+    bool to_withdraw = false;
 };
 
 /// All of an entry but its size.
-ByteWriter EncodeBody(std::uint64_t number, const queue_record& record)
+ByteWriter EncodeBody(std::uint64_t number, const queue_record& record, std::uint32_t state)
 {
     ByteWriter writer;
-    writer.u32(kOnRecord).u64(number);
+    writer.u32(state).u64(number);
     const FileId id = record.identity.value_or(FileId{});
     writer.u64(id.device).u64(id.inode).i64(record.created.seconds).u32(record.created.nanoseconds);
     writer.u32(record.passes_word).u32(record.attributes);
@@ -59,6 +64,7 @@ ByteWriter EncodeBody(std::uint64_t number, const queue_record& record)
 std::vector<Entry> Decode(ByteView bytes)
 {
     std::vector<Entry> entries;
+    std::uint64_t withdrawn_before = 0;
     ByteReader reader(bytes);
     while (reader.remaining() >= kFixedSize) {
         const std::size_t start = reader.position();
@@ -67,9 +73,14 @@ std::vector<Entry> Decode(ByteView bytes)
             break;
         ByteReader entry(bytes.subspan(start + 4, size - 4));
         reader.skip(size - 4);
-        if (entry.u32() != kOnRecord)
+        const std::uint32_t state = entry.u32();
+        if (state == kWithdrawnBefore)
+            withdrawn_before = std::max(withdrawn_before, entry.u64());
+        if (state != kOnRecord && state != kWithdrawn && state != kToWithdraw)
             continue;
         Entry found;
+        found.withdrawn = state == kWithdrawn;
+        found.to_withdraw = state == kToWithdraw;
         found.number = entry.u64();
         found.id.device = entry.u64();
         found.id.inode = entry.u64();
@@ -87,6 +98,9 @@ std::vector<Entry> Decode(ByteView bytes)
         if (whole && found.record.folder.view().starts_with(u'/'))
             entries.push_back(std::move(found));
     }
+    for (Entry& entry : entries)
+        entry.withdrawn = entry.withdrawn || entry.number < withdrawn_before;
+    std::erase_if(entries, [](const Entry& entry) { return entry.to_withdraw && !entry.withdrawn; });
     std::ranges::stable_sort(entries, {}, &Entry::number);
     return entries;
 }
@@ -142,7 +156,8 @@ void WipeAndRemove(const platform::Descriptor& file, const std::string& path)
     (void)platform::RemoveFile(path);
 }
 
-std::vector<queue_record> TakeOver(const std::string& folder, const std::string& name)
+Leftovers TakeOver(const std::string& folder, const std::string& name,
+                   const std::function<void(const std::set<xstring>&)>& discard)
 {
     const std::string path = folder + name;
     // A run that lives holds its journal so; this also keeps two who take it over apart.
@@ -167,19 +182,60 @@ std::vector<queue_record> TakeOver(const std::string& folder, const std::string&
     const std::vector<Entry> entries = Decode(AsBytes(bytes));
     Wipe(bytes.data(), bytes.size());
 
-    // Inner objects first, while the folders on their way still carry the names under which they were seen.
+    std::set<xstring> withdrawn_paths;
+    for (const Entry& entry : entries)
+        if (entry.withdrawn)
+            withdrawn_paths.insert(entry.record.current_path());
+    if (!withdrawn_paths.empty()) {
+        try {
+            discard(withdrawn_paths);
+        } catch (const generic_error&) {
+            (void)platform::Rename(taken, path);
+            return {};
+        }
+    }
+
+    // An object of which any entry is withdrawn is only to get its name back.
+    std::set<FileId> withdrawn;
+    for (const Entry& entry : entries)
+        if (entry.withdrawn)
+            withdrawn.insert(entry.id);
+    // Inner objects first, while the folders on their way still carry the names under which they were seen;
+    // among those at one depth, the later entries first.
+    std::vector<const Entry*> order;
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry)
+        order.push_back(&*entry);
+    std::ranges::stable_sort(order, std::ranges::greater{}, [](const Entry* entry) {
+        return std::ranges::count(entry->record.folder.view(), u'/');
+    });
+
     std::vector<std::pair<const Entry*, xstring>> restored;
+    std::vector<const Entry*> waiting;
     // A kill during a rename leaves an object on record twice, under its old name and its new one; the later
     // entry counts.
     std::set<FileId> seen;
-    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+    for (const Entry* entry : order) {
         if (seen.contains(entry->id))
             continue;
-        if (std::optional<xstring> now = Restore(*entry)) {
-            seen.insert(entry->id);
-            restored.emplace_back(&*entry, std::move(*now));
-        }
+        std::optional<xstring> now = Restore(*entry);
+        if (!now)
+            continue;
+        seen.insert(entry->id);
+        // A short name may be the random name of a neighbour that gets its own name later.
+        if (withdrawn.contains(entry->id) && GetFileName(*now) != entry->record.initial_name)
+            waiting.push_back(entry);
+        else
+            restored.emplace_back(entry, std::move(*now));
     }
+    Leftovers left;
+    const auto settled = [&](const Entry* entry) {
+        const std::optional<xstring> now = Restore(*entry);
+        return !now || GetFileName(*now) == entry->record.initial_name;
+    };
+    while (std::erase_if(waiting, settled) > 0)
+        continue;
+    for (const Entry* entry : waiting)
+        left.names_lost.push_back(entry->record);
 
     std::set<xstring> objects;
     for (const Entry& entry : entries)
@@ -191,16 +247,15 @@ std::vector<queue_record> TakeOver(const std::string& folder, const std::string&
                 return true;
         return false;
     };
-    std::vector<queue_record> outermost;
     for (const auto& [entry, now] : restored) {
-        if (inner(*entry))
+        if (withdrawn.contains(entry->id) || inner(*entry))
             continue;
         queue_record record = entry->record;
         record.current_name = GetFileName(now);
-        outermost.insert(outermost.begin(), std::move(record));
+        left.to_shred.insert(left.to_shred.begin(), std::move(record));
     }
     WipeAndRemove(*file, taken);
-    return outermost;
+    return left;
 }
 
 } // namespace
@@ -231,11 +286,33 @@ void RunJournal::Open()
                   u"Shredding queue : ", xstring::from_native(path_));
 }
 
-std::uint64_t RunJournal::Add(const queue_record& record)
+std::uint64_t RunJournal::Add(const queue_record& record, Standing standing)
 {
     const std::scoped_lock lock(mutex_);
     const std::uint64_t entry = next_entry_;
-    const ByteWriter body = EncodeBody(entry, record);
+    constexpr std::array kStates{kOnRecord, kWithdrawn, kToWithdraw};
+    Place(entry, EncodeBody(entry, record, kStates[static_cast<std::size_t>(standing)]));
+    return entry;
+}
+
+std::optional<std::uint64_t> RunJournal::WithdrawAll() noexcept
+{
+    const std::scoped_lock lock(mutex_);
+    if (entries_.empty())
+        return {};
+    const std::uint64_t entry = next_entry_;
+    ByteWriter body;
+    body.u32(kWithdrawnBefore).u64(entry).zeros(kFixedSize - kSizeField - kStateField - 8);
+    try {
+        Place(entry, body);
+    } catch (const generic_error&) {
+        return {};
+    }
+    return entry;
+}
+
+void RunJournal::Place(std::uint64_t entry, const ByteWriter& body)
+{
     const std::size_t need = (kSizeField + body.size() + kGranule - 1) / kGranule * kGranule;
     if (!file_)
         Open();
@@ -264,13 +341,25 @@ std::uint64_t RunJournal::Add(const queue_record& record)
         size_ += need;
     }
     ++next_entry_;
-    return entry;
 }
 
 void RunJournal::Clear(const Span& span) noexcept
 {
     const std::string zeros(span.size - kSizeField, '\0');
     (void)platform::WriteAt(file_.get(), zeros.data(), zeros.size(), span.offset + kSizeField);
+}
+
+void RunJournal::Withdraw(std::uint64_t entry) noexcept
+{
+    const std::scoped_lock lock(mutex_);
+    const auto found = entries_.find(entry);
+    if (found == entries_.end())
+        return;
+    // One word, written at once: the entry is either still on record or withdrawn.
+    ByteWriter state;
+    state.u32(kWithdrawn);
+    (void)platform::WriteAt(file_.get(), state.view().data(), state.view().size(),
+                            found->second.offset + kSizeField);
 }
 
 void RunJournal::Drop(std::uint64_t entry) noexcept
@@ -297,6 +386,35 @@ void Unrecord(const queue_record& record) noexcept
         RunJournal::ThisRun().Drop(*record.journal_entry);
 }
 
+void RecordWithdrawn(queue_record& record) noexcept
+{
+    if (record.journal_entry)
+        RunJournal::ThisRun().Withdraw(*record.journal_entry);
+    else
+        PutOnRecord(record, RunJournal::Standing::Withdrawn);
+}
+
+void PutOnRecord(queue_record& record, RunJournal::Standing standing) noexcept
+{
+    // Under its own name nothing would shred it.
+    if (record.journal_entry || !record.renamed())
+        return;
+    try {
+        const auto folder = OpenRecordFolder(record.folder);
+        if (!folder)
+            return;
+        const auto status = platform::Stat({folder->get(), record.current_name.native()});
+        if (!status || status->kind == FileKind::Link || (record.identity && *record.identity != status->id))
+            return;
+        queue_record found = record;
+        found.identity = status->id;
+        found.created = status->created;
+        record.journal_entry = RunJournal::ThisRun().Add(found, standing);
+    } catch (...) {
+        // Its name is given back all the same.
+    }
+}
+
 void RenameOnRecord(int folder, queue_record& record, const xstring& name)
 {
     if (!record.journal_entry)
@@ -314,22 +432,23 @@ void RenameOnRecord(int folder, queue_record& record, const xstring& name)
     journal.Drop(*std::exchange(record.journal_entry, entry));
 }
 
-std::vector<queue_record> TakeOverDeadRuns()
+Leftovers TakeOverDeadRuns(const std::function<void(const std::set<xstring>&)>& discard)
 {
     const std::string folder = GetShredderQueueDir().native();
     const auto opened = platform::OpenFolder(folder);
     if (!opened)
         return {};
     const auto listed = platform::ListFolder(opened->get());
-    std::vector<queue_record> objects;
+    Leftovers objects;
     for (const platform::FolderEntry& entry : listed ? *listed : std::vector<platform::FolderEntry>{}) {
         if (entry.kind != FileKind::File || !entry.name.starts_with(kPrefix))
             continue;
         const std::string mark = entry.name.substr(kPrefix.size(), 16);
         if (!platform::IsRunMark(mark) || !platform::IsRunGone(mark))
             continue;
-        for (queue_record& object : TakeOver(folder, entry.name))
-            objects.push_back(std::move(object));
+        Leftovers run = TakeOver(folder, entry.name, discard);
+        std::ranges::move(run.to_shred, std::back_inserter(objects.to_shred));
+        std::ranges::move(run.names_lost, std::back_inserter(objects.names_lost));
     }
     return objects;
 }

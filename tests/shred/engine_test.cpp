@@ -595,45 +595,79 @@ TEST_F(KilledRuns, LeftoversAreOnlyWhatTheDeadRunHadInHand)
     }
 }
 
-// Objects that a cancelled run gives back their names wait on record until they have them: with most
-// one-letter names in use, one waits for a neighbour, and a kill meanwhile must not leave it under another's
-// name.
-TEST_F(KilledRuns, RunKilledWhileItGivesNamesBackHidesNothing)
+// A cancel withdraws the whole set before any name comes back, and objects wait on record until they have
+// their names: with most one-letter names in use, one waits for a neighbour. A kill at any step of it leaves
+// the next start every name to give back and nothing to shred.
+TEST_F(KilledRuns, RunKilledWhileItWithdrawsShredsNothingAndHidesNothing)
 {
-    Tree files;
-    std::vector<xstring> objects;
+    Tree files{{"tree/sub/first", "1"}, {"tree/second", "2"}};
+    std::vector<xstring> objects{Path("tree")};
     for (const char letter : std::string_view("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
         files.emplace(std::string(1, letter), std::string(1, letter));
         objects.push_back(Path(std::string(1, letter)));
     }
-    for (std::uint64_t nth = 1;; ++nth) {
-        Make(files);
-        test::Forked killed([&] {
-            SetBooleanOption(BooleanOption::FullNameObfuscation, false);
-            std::optional<platform::IoFault> fault;
-            Shredder shredder([&](const xstring&, double) {
-                // Stopped by the user, and killed while it gives the names back.
-                fault.emplace(Io::Changes, nth, platform::FaultEffect::Kill);
-                throw user_abort();
+    Tree whole = files;
+    whole.insert({{"tree", "<folder>"}, {"tree/sub", "<folder>"}});
+    const auto next_shred = [] {
+        Shredder shredder;
+        shredder.EnqueueLeftovers(ShredReport::Print);
+        shredder.Start();
+        return shredder.failures() == 0;
+    };
+    const struct {
+        const char* way;
+        std::function<void(const ShredObserver&)> cancelled;
+        std::function<bool()> next;
+    } ways[] = {
+        {"Shred",
+         [&](const ShredObserver& stop) { Shredder(stop).ShredTogether(objects, 1, ShredReport::Print); },
+         next_shred},
+        {"Shredder program",
+         [&](const ShredObserver& stop) {
+             AsyncShredder shredder;
+             for (const xstring& object : objects)
+                 shredder.Enqueue(object, 1, ShredReport::Print);
+             handler_file queues;
+             ShredReporter reporter;
+             ShreddingEngine(queues, reporter, stop).Run();
+         },
+         [] { return DrainShredderQueues(); }},
+    };
+    for (const auto& [way, cancelled, next_run] : ways) {
+        bool withdrawn = false;
+        for (std::uint64_t nth = 1;; ++nth) {
+            Make(files);
+            test::Forked killed([&] {
+                SetBooleanOption(BooleanOption::FullNameObfuscation, false);
+                std::optional<platform::IoFault> fault;
+                // Stopped by the user before anything is overwritten, and killed while it withdraws.
+                cancelled([&](const xstring&, double) {
+                    fault.emplace(Io::Changes, nth, platform::FaultEffect::Kill);
+                    throw user_abort();
+                });
+                return 0;
             });
-            shredder.ShredTogether(objects, 1, ShredReport::Print);
-            return 0;
-        });
-        const bool was_killed = killed.wait() == test::Forked::kKilled;
-        test::Forked next([&] {
-            SetBooleanOption(BooleanOption::FullNameObfuscation, false);
-            Shredder shredder;
-            shredder.EnqueueLeftovers(ShredReport::Print);
-            shredder.Start();
-            return shredder.failures() == 0 ? 0 : 1;
-        });
-        ASSERT_EQ(next.wait(), 0) << "killed at call " << nth;
-        // Each file that is left holds what it held under its own name.
-        for (const auto& [name, contents] : Left())
-            ASSERT_EQ(name, contents) << "killed at call " << nth;
-        if (!was_killed)
-            break;
-        Clear();
+            const bool was_killed = killed.wait() == test::Forked::kKilled;
+            test::Forked next([&] {
+                SetBooleanOption(BooleanOption::FullNameObfuscation, false);
+                return next_run() ? 0 : 1;
+            });
+            ASSERT_EQ(next.wait(), 0) << way << " killed at call " << nth;
+            // Killed before the cancel had written anything, the run had all of it in hand still; from then
+            // on it is all withdrawn.
+            const Tree left = Left();
+            if (left.empty())
+                ASSERT_FALSE(withdrawn) << way << " killed at call " << nth;
+            else
+                ASSERT_EQ(left, whole) << way << " killed at call " << nth;
+            withdrawn = !left.empty();
+            for (const auto& [name, contents] :
+                 DirExists(GetShredderQueueDir()) ? test::Snapshot(GetShredderQueueDir().native()) : Tree{})
+                ASSERT_EQ(contents, "") << name << " after " << way << " was killed at call " << nth;
+            if (!was_killed)
+                break;
+            Clear();
+        }
     }
 }
 

@@ -210,7 +210,8 @@ bool ShreddingEngine::ProcessPendingDirs()
     // place.
     for (const Record& record : replaced) {
         if (record.renamed() &&
-            !reporter_.AskContinue(record.initial_name, object_replaced(), record.report(), true))
+            !reporter_.AskContinue(record.initial_name, object_replaced(), record.report(), true,
+                                   ShredReporter::LastSeen(record)))
             throw user_abort();
     }
     if (left_behind)
@@ -236,8 +237,8 @@ void ShreddingEngine::RunStage(Queue queue, const Work& work)
             handler_.Forget(*record);
             handler_.Pop(queue);
             const bool folder = queue == Queue::DirObf || queue == Queue::DirRemove;
-            if (record->renamed() &&
-                !reporter_.AskContinue(record->initial_name, error, record->report(), folder))
+            if (record->renamed() && !reporter_.AskContinue(record->initial_name, error, record->report(),
+                                                            folder, ShredReporter::LastSeen(*record)))
                 throw user_abort();
             return;
         } catch (const generic_error& error) {

@@ -173,7 +173,8 @@ ShredQueueFront::WalkedFolder ShredQueueFront::Enter(int parent, queue_record re
         folder.empty = folder.entries.empty();
     } catch (const object_replaced& error) {
         folder.replaced = true;
-        reporter_.ReportRecordError(folder.record.initial_name, true, error, folder.record.report());
+        reporter_.ReportRecordError(folder.record.initial_name, true, error, folder.record.report(),
+                                    ShredReporter::LastSeen(folder.record));
     } catch (const generic_error& error) {
         // It still joins the pending folders, so that giving it up restores its name.
         reporter_.ReportRecordError(folder.record.initial_name, true, error, folder.record.report());

@@ -339,10 +339,13 @@ TEST_P(BothQueues, FolderSwappedForALinkLeadsNowhere)
             };
             EXPECT_TRUE(
                 told(u"The folder \"sub\" could not be shredded.\nIt is not the one that was queued"));
+            // The file was renamed within the folder that the walk had opened, and is left as it is; the
+            // report gives the random name by which the user finds it.
+            const Tree away = test::Snapshot(dir_ / "away");
+            ASSERT_THAT(away, testing::ElementsAre(testing::Pair(testing::_, "secret")));
             EXPECT_TRUE(told(u"The file \"f\" could not be shredded."));
-            // The file was renamed within the folder that the walk had opened, and is left as it is.
-            EXPECT_THAT(test::Snapshot(dir_ / "away"),
-                        testing::ElementsAre(testing::Pair(testing::_, "secret")));
+            EXPECT_TRUE(told(u"It was last seen under the random name \"" +
+                             xstring::from_native(away.begin()->first) + u"\""));
         }
         if (!at_file_rename && nth > calls)
             break;

@@ -161,7 +161,14 @@ TEST_F(Shred, AKilledRunIsFinishedByTheNext)
         for (std::size_t i = 0; i < kFiles; ++i)
             Make({{"tree/" + std::string(i % 2 ? "sub/" : "") + "file" + std::to_string(i), secret}});
         test::Process killed({test::ProgramPath("Shred"), "/I", dir_ / "tree", "/S", "9"});
-        ASSERT_TRUE(test::Eventually(moments[moment])) << moment;
+        // The run renames and removes while the tree is looked at, which may end a look halfway.
+        ASSERT_TRUE(test::Eventually([&] {
+            try {
+                return moments[moment]();
+            } catch (const std::filesystem::filesystem_error&) {
+                return false;
+            }
+        })) << moment;
         killed.signal(SIGKILL);
         killed.wait();
         // It may have just finished.

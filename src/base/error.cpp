@@ -67,6 +67,8 @@ const char16_t* OwnText(ErrorCode code)
     case ErrorCode::InvalidName: return u"The file name is not valid";
     case ErrorCode::BadPathname: return u"The path does not name a regular file or folder";
     case ErrorCode::NoAssociation: return u"This desktop has no program that opens files (xdg-open)";
+    case ErrorCode::NoProgramForType: return u"The desktop has no program for this kind of file";
+    case ErrorCode::OpenFailed: return u"The desktop's program for this kind of file could not open it";
     case ErrorCode::MaxThreadsReached:
         return u"The system can start no further thread or process now. Close some programs and try again";
     default: return nullptr;

@@ -65,7 +65,9 @@ enum class ErrorCode : std::uint32_t {
     FilenameTooLong = 206,
     FileTooLarge = 223,
     IoDevice = 1117,
-    NoAssociation = 1155, ///< The desktop has no program that opens files.
+    NoAssociation = 1155,    ///< The desktop has no program that opens files.
+    NoProgramForType = 1156, ///< The desktop has no program for this kind of file.
+    OpenFailed = 1157,       ///< The desktop found a program, which could not open the file.
     Timeout = 1460,
     CantResolveFilename = 1921,
     AddressInUse = 10048,

@@ -2,6 +2,7 @@
 
 #include "base/format.h"
 #include "platform/number_format.h"
+#include "platform/time_format.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +13,18 @@ xstring FormatNumber(std::uint64_t number)
 {
     static const platform::DigitGrouping grouping = platform::UserDigitGrouping();
     return FormatNumber(number, grouping);
+}
+
+xstring LocalTimeText(std::int64_t seconds)
+{
+    static const platform::DateTimeFormat format = platform::UserDateTimeFormat();
+    return LocalTimeText(seconds, format);
+}
+
+xstring LocalTimeText(std::int64_t seconds, const platform::DateTimeFormat& format)
+{
+    const std::string spelt = format.date + ' ' + platform::WithoutSeconds(format.time, format.twelve_hour);
+    return xstring::from_utf8(platform::FormatUserTime(static_cast<std::time_t>(seconds), spelt));
 }
 
 xstring FormatNumber(std::uint64_t number, const platform::DigitGrouping& grouping)

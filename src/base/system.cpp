@@ -7,6 +7,8 @@
 #include "platform/process.h"
 #include "platform/xdg.h"
 
+#include <variant>
+
 namespace dori {
 namespace {
 
@@ -18,8 +20,16 @@ std::vector<std::string> ToNative(const std::vector<xstring>& arguments)
     return native;
 }
 
-/// Nothing, or why the desktop could not be asked.
-std::optional<win_error> OpenOnDesktop(const xstring& subject)
+/// The opener hands the subject to a program and ends, or, on a desktop that it does not know, runs the
+/// program until that ends. Either way it has found one when it has not failed by this time.
+constexpr int kOpenerVerdictMs = 3000;
+
+/// The opener's own exit codes.
+constexpr int kOpenerFileMissing = 2;
+constexpr int kOpenerFoundNoProgram = 3;
+
+/// The opener at work on the subject, or why it could not be started.
+std::variant<platform::Child, win_error> StartOpener(const xstring& subject)
 {
     // The opener would take a leading dash for an option.
     if (subject.empty() || subject.starts_with(u'-'))
@@ -27,9 +37,30 @@ std::optional<win_error> OpenOnDesktop(const xstring& subject)
     const auto opener = platform::FindProgram("xdg-open");
     if (!opener)
         return win_error(ErrorCode::NoAssociation);
-    if (const auto started = platform::SpawnDetached(*opener, {subject.native()}, {.quiet = true}); !started)
+    auto started = platform::Child::spawn(*opener, {subject.native()}, {.quiet = true, .own_session = true});
+    if (!started)
         return win_error::from_errno(started.error());
-    return std::nullopt;
+    return std::move(*started);
+}
+
+/// Nothing, or why the opener that ended with this status did not open the subject.
+std::optional<win_error> OpenerFailure(int status)
+{
+    if (status == 0)
+        return std::nullopt;
+    if (status == kOpenerFileMissing)
+        return win_error(ErrorCode::FileNotFound);
+    return win_error(status == kOpenerFoundNoProgram ? ErrorCode::NoProgramForType : ErrorCode::OpenFailed);
+}
+
+/// Nothing, or why the desktop could not open the subject.
+std::optional<win_error> OpenOnDesktop(const xstring& subject)
+{
+    auto started = StartOpener(subject);
+    if (auto* failure = std::get_if<win_error>(&started))
+        return std::move(*failure);
+    const std::optional<int> status = std::get<platform::Child>(started).wait(kOpenerVerdictMs);
+    return status ? OpenerFailure(*status) : std::nullopt;
 }
 
 } // namespace
@@ -72,6 +103,36 @@ void OpenDocumentOrThrow(const xstring& path, const xstring& prefix)
         failure->set_prefix(prefix);
         throw *failure;
     }
+}
+
+DesktopOpening::DesktopOpening(const xstring& path, const xstring& prefix)
+    : started_(std::chrono::steady_clock::now())
+{
+    auto started = StartOpener(NormalPath(path));
+    if (auto* failure = std::get_if<win_error>(&started)) {
+        failure->set_prefix(prefix);
+        throw *failure;
+    }
+    opener_ = std::make_unique<platform::Child>(std::move(std::get<platform::Child>(started)));
+    prefix_ = prefix;
+}
+
+DesktopOpening::DesktopOpening(DesktopOpening&&) noexcept = default;
+DesktopOpening::~DesktopOpening() = default;
+
+bool DesktopOpening::Decided()
+{
+    if (!opener_)
+        return true;
+    if (const std::optional<int> status = opener_->wait(0)) {
+        if ((failure_ = OpenerFailure(*status)))
+            failure_->set_prefix(prefix_);
+    } else if (std::chrono::steady_clock::now() - started_ < std::chrono::milliseconds(kOpenerVerdictMs)) {
+        return false;
+    }
+    // One that is still busy lets it run on.
+    opener_.reset();
+    return true;
 }
 
 xstring GetProgramPath()

@@ -125,6 +125,15 @@ xstring MakeTempName(const xstring& folder, int length, const xstring& prefix, c
     return {};
 }
 
+xstring MakeTempName(int folder, int length, const xstring& prefix, const xstring& suffix)
+{
+    for (int tries = 0; tries < kMostTries; ++tries)
+        if (xstring name = RandomName(length, prefix, suffix);
+            platform::Stat({folder, name.native()}).error() == ENOENT)
+            return name;
+    return {};
+}
+
 xfile CreateTempFile(const xstring& folder, const xstring& prefix, const xstring& suffix, unsigned mode)
 {
     return xfile(JoinPath(folder, RandomName(kUnguessableLength, prefix, suffix)), Access::ReadWrite,

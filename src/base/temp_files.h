@@ -17,6 +17,8 @@ xstring GetTempDir();
 /// suffix, cut to 255 bytes. Empty when none was found. It reserves nothing.
 xstring MakeTempName(const xstring& folder, int length, const xstring& prefix = {},
                      const xstring& suffix = {});
+/// The same for an open folder, whatever path leads to it now.
+xstring MakeTempName(int folder, int length, const xstring& prefix = {}, const xstring& suffix = {});
 
 /// A new file of a random name, open for reading and writing and shared for reading; get_name() is its path.
 xfile CreateTempFile(const xstring& folder, const xstring& prefix = {}, const xstring& suffix = {},

@@ -29,11 +29,14 @@ public:
     virtual void Open(const xstring& path, OpenMode mode, const KeyCallback& key_callback) = 0;
     virtual bool IsOpen() const = 0;
 
-    /// Commits, syncs and closes. It also closes when it throws; the file is then as it was before.
+    /// Commits, syncs and closes. When it throws, the file is as it was before. The storage then stays open
+    /// with all its changes if another Close can still store them (IsOpen says so), as after a full disk,
+    /// and is closed otherwise.
     virtual void Close() = 0;
     /// Close, then VerifyStorageFile. A file that is to replace another does so only once it has passed.
     virtual void CloseVerified(const ProgressCallback& progress) = 0;
-    /// Commits like Close, and then rewrites the file without what is deleted or replaced.
+    /// Commits like Close, and then rewrites the file without what is deleted or replaced. Once the commit
+    /// has passed, the storage is closed even when the rewriting fails.
     virtual void Compress() = 0;
     /// Drops the changes, and a file that was never committed. Does nothing when nothing is open.
     virtual void Discard() noexcept = 0;
@@ -47,8 +50,8 @@ public:
     virtual std::vector<TargetNumber> GetTargets() const = 0;
     /// A backup gains the target if it lacks it.
     virtual IEncryptedDirectory& GetRoot(TargetNumber target = 0) = 0;
-    /// Like RunAdd on target 0, but stores the folders without anything that they hold.
-    virtual AddReport AddBareFolders(const std::vector<xstring>& paths,
+    /// Like RunAddListed on target 0, but stores the folders without anything that they hold.
+    virtual AddReport AddBareFolders(const std::vector<ListedSource>& folders,
                                      const TransferCallbacks& callbacks) = 0;
 
     /// Stored in the clear; IStorageProperties::GetComment reads it.

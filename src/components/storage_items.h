@@ -106,6 +106,9 @@ public:
     /// each source under its own target and real parent folder. What was stored before a cancel or an abort
     /// stays in the open storage; after a write error none of this run's files does.
     virtual AddReport RunAdd(const std::vector<xstring>& paths, const TransferCallbacks& callbacks) = 0;
+    /// The same for what a walk of the caller's listed, each object reached again as the walk saw it.
+    virtual AddReport RunAddListed(const std::vector<ListedSource>& sources,
+                                   const TransferCallbacks& callbacks) = 0;
 
     /// Writes items of this folder, or of folders below it, into `folder`, each at its path relative to this
     /// one. A missing `folder` is created.

@@ -25,6 +25,19 @@ struct StoredSource {
     std::uint32_t item_number = 0;
 };
 
+/// An object that the caller's own walk found below a folder that the user named, as the walk saw it. The add
+/// reaches it again from that folder through no link, and stores it only while it is what the walk saw; else
+/// it fails with "STORAGE.ERR_SOURCE_CHANGED". With an empty `relative` it is `top` itself, taken by its path
+/// like any source that the user names.
+struct ListedSource {
+    xstring top;                   ///< Absolute, as it was named: links on the way are followed.
+    platform::FileId top_id{};     ///< Of the folder that `top` led to.
+    xstring relative{};            ///< Of the object below `top`, joined by "/".
+    platform::FileId folder_id{};  ///< Of the folder that holds the object.
+    platform::FileStatus status{}; ///< Of the object itself, looked at by its name in that folder. Missing
+                                   ///< when it was gone by then.
+};
+
 /// What an add did with every object that it met. DecideShredding (suite/shred_decision.h) works from it.
 struct AddReport {
     std::vector<xstring> sources; ///< The paths asked for, written like those of `stored`.

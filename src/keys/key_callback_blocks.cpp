@@ -18,6 +18,14 @@ using namespace passwords;
     throw velkarn_error("ERR.WRONG_PASSWORD_KEY");
 }
 
+/// Where nobody can be asked, a key that was to come from Cellarin by name says what was missing.
+[[noreturn]] void ThrowKeyNotServed(const xstring& key_name)
+{
+    if (!key_server::IsCellarinRunning())
+        throw velkarn_error::formatted("ERR.NAMED_KEY_NO_CELLARIN", key_name);
+    throw velkarn_error::formatted("ERR.NAMED_KEY_NOT_SERVED", key_name);
+}
+
 KeyPtr WithPassword(CKeyBlock& block, KeyPtr token, const xstring& password)
 {
     return MakeCompositeKey(block, std::move(token), std::make_unique<CPassword>(block, password));
@@ -72,7 +80,13 @@ std::uint8_t Create(State& state, KeyRequest& request)
     // Whatever an earlier request left here would become the key without a question.
     request.block.cached_passwords.clear();
     request.key_name.clear();
-    return RequestKeyMaterial(request, {.new_key = state.policy.one_new_key ? &state.new_key : nullptr});
+    try {
+        return RequestKeyMaterial(request, {.new_key = state.policy.one_new_key ? &state.new_key : nullptr});
+    } catch (const nobody_to_ask&) {
+        if (!preset.key_name.empty())
+            ThrowKeyNotServed(preset.key_name);
+        throw;
+    }
 }
 
 std::uint8_t MatchWithYubikey(const KeyPolicy& policy, KeyRequest& request)
@@ -136,6 +150,8 @@ std::uint8_t Match(const State& state, KeyRequest& request)
             ReadKeyFileMaterial(*CreateKeyManager(), preset.key_file);
         if (!preset.password.empty() || !preset.key_file.empty())
             ThrowWrongKey();
+        if (!preset.key_name.empty())
+            ThrowKeyNotServed(preset.key_name);
         throw;
     }
 }

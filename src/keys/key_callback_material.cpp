@@ -171,6 +171,7 @@ private:
         KeyQuestion question;
         question.subject = request_.prompt_text;
         question.sources = {KeySource::AnyFile};
+        question.raw_binary = true;
         const std::optional<KeyChoice> choice = GetKeyPrompts().AskKey(question);
         if (!choice)
             return {};

@@ -46,6 +46,7 @@ struct KeyQuestion {
     bool ignores_case = false;
     bool accepts_references = false; ///< An item of the key database will do as well.
     bool may_create_key_file = false;
+    bool raw_binary = false;        ///< The bytes of the file chosen are the key itself, as they stand.
     std::vector<xstring> key_files; ///< To suggest, the likeliest first.
 };
 

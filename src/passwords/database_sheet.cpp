@@ -12,6 +12,7 @@
 #include "ui/icons.h"
 #include "ui/settings_adapter.h"
 #include "ui/text.h"
+#include "ui/window_state.h"
 #include "ui/windows.h"
 
 #include <QApplication>
@@ -22,6 +23,7 @@
 #include <QSystemTrayIcon>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QWindow>
 
 namespace velkarn::passwords {
 namespace {
@@ -41,8 +43,6 @@ CDatabaseSheet::CDatabaseSheet(DatabaseFile& database, bool quiet) : database_(d
 {
     setObjectName("databaseSheet");
     setWindowTitle(ProgramTitle());
-    // Keys are dragged from here into the dialogs of other programs.
-    setWindowFlag(Qt::WindowStaysOnTopHint);
     setContextMenuPolicy(Qt::NoContextMenu);
     CreateFileMenu();
     CreateEditMenu();
@@ -166,9 +166,10 @@ void CDatabaseSheet::RestorePosition()
     const QPoint stored(Profile().GetInt(kSection, u"Window X", -1),
                         Profile().GetInt(kSection, u"Window Y", -1));
     if (stored.x() != -1 && desktop.contains(stored) && desktop.contains(QRect(stored, size())))
-        move(stored);
+        PlaceWindow(*this, stored);
     else
-        move(screen()->availableGeometry().topRight() + QPoint(-width() - kScreenMargin, kScreenMargin));
+        PlaceWindow(*this, screen()->availableGeometry().topRight() +
+                               QPoint(-width() - kScreenMargin, kScreenMargin));
 }
 
 CKeyList& CDatabaseSheet::Page() const
@@ -220,10 +221,23 @@ void CDatabaseSheet::Activate(key_server::CellarinActivation activation)
 {
     if (activation.sticky)
         sticky_ = activation.show;
+    // Keys are dragged from here into another program's key prompt, which must not cover the sheet; above
+    // every window at other times, the sheet would hide that program's other dialogs.
+    if (!activation.sticky)
+        KeepOnTop(activation.show);
     if (activation.show)
         ShowWindow();
     else if (!sticky_)
         HideWindow();
+}
+
+void CDatabaseSheet::KeepOnTop(bool on_top)
+{
+    // Through the native window, so that a shown sheet is neither hidden nor placed anew.
+    if (QWindow* handle = windowHandle())
+        handle->setFlag(Qt::WindowStaysOnTopHint, on_top);
+    else
+        setWindowFlag(Qt::WindowStaysOnTopHint, on_top);
 }
 
 void CDatabaseSheet::ShowWindow()

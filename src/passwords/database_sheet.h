@@ -39,6 +39,7 @@ private:
     void FillLists(std::optional<KEY_ELEMENT> select = {});
     void UpdateCommands();
 
+    void KeepOnTop(bool on_top);
     void ShowWindow();
     void HideWindow();
     void closeEvent(QCloseEvent* event) override;

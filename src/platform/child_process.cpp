@@ -65,7 +65,7 @@ Result<int> Spawn(const std::string& program, const std::vector<std::string>& ar
 Result<Child> Child::spawn(const std::string& program, const std::vector<std::string>& arguments,
                            const SpawnOptions& options)
 {
-    const auto pid = Spawn(program, arguments, options, 0);
+    const auto pid = Spawn(program, arguments, options, options.own_session ? POSIX_SPAWN_SETSID : 0);
     if (!pid)
         return pid.failure();
     return Child(*pid);

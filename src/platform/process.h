@@ -11,6 +11,7 @@ struct SpawnOptions {
     std::string folder; ///< The child's current folder; ours when empty.
     /// Discard its output in place of sharing ours. A detached program always does.
     bool quiet = false;
+    bool own_session = false; ///< In a session of its own, so that it outlives us and our terminal.
 };
 
 /// A program that we started. Dropping the object lets it run on, and leaves no zombie.
@@ -59,6 +60,9 @@ std::string Environment(const char* name);
 bool HasDisplay();
 
 void DisableCoreDumps();
+/// Lets the process hold as many descriptors as it may, up to a bound: walks that keep a folder open for each
+/// level of a deep tree would otherwise stop at the usual 1,024.
+void RaiseDescriptorLimit();
 /// Blanks one of main's arguments from `offset` on, so that the process list no longer shows it.
 void OverwriteArgument(char* argument, std::size_t offset = 0);
 

@@ -122,8 +122,13 @@ CTargetDirPage::CTargetDirPage(WizardState& state)
 
 void CTargetDirPage::initializePage()
 {
-    const bool key_known = state_.parameters.is_format8() || !state_.parameters.key_kind.is_null();
-    warning_->setText(key_known ? QString() : Text("RECOVERY.PASSWORD_WARNING"));
+    const ContainerParameters& parameters = state_.parameters;
+    const bool key_known = parameters.is_format8() || !parameters.key_kind.is_null();
+    // A key that is right for this file but not for the lender would otherwise be called wrong, unexplained.
+    const bool borrowed = !parameters.key_source.empty() && parameters.key_source != state_.damaged_file;
+    warning_->setText(!key_known ? Text("RECOVERY.PASSWORD_WARNING")
+                      : borrowed ? Text("RECOVERY.KEY_BORROWED", parameters.key_source)
+                                 : QString());
 }
 
 bool CTargetDirPage::validatePage()

@@ -1,6 +1,10 @@
 #include "shred/engine.h"
 
+#include "base/check.h"
 #include "shred/handler_file.h"
+#include "shred/queue_front.h"
+#include "shred/reach.h"
+#include "shred/run_journal.h"
 #include "suite/catalogue.h"
 
 #include <algorithm>
@@ -15,17 +19,38 @@ namespace {
 
 constexpr std::uint32_t kMaxRetries = 10;
 
-enum class FolderState { Gone, Empty, Occupied };
+enum class FolderState { Gone, Empty, Occupied, Replaced };
 
-FolderState Examine(const xstring& folder)
+FolderState Examine(const queue_record& record)
 {
-    if (IsGone(folder))
-        return FolderState::Gone;
     try {
-        return IsDirEmpty(folder) ? FolderState::Empty : FolderState::Occupied;
+        const auto parent = OpenRecordFolder(record.folder);
+        if (!parent) {
+            if (parent.error() == ENOENT || parent.error() == ENOTDIR)
+                return FolderState::Gone;
+            return parent.error() == ELOOP ? FolderState::Replaced : FolderState::Occupied;
+        }
+        const auto status = record.Examine(parent->get());
+        if (!status)
+            return status.error() == ENOENT ? FolderState::Gone : FolderState::Occupied;
+        auto folder = platform::OpenFolder({parent->get(), record.current_name.native()}, Links::NoFollow);
+        if (folder.error() == ELOOP || folder.error() == ENOTDIR)
+            return FolderState::Replaced;
+        const auto entries = platform::ListFolder(Check(std::move(folder), record.current_path()).get());
+        return entries && entries->empty() ? FolderState::Empty : FolderState::Occupied;
+    } catch (const object_replaced&) {
+        return FolderState::Replaced;
     } catch (const generic_error&) {
         return FolderState::Occupied;
     }
+}
+
+/// The record's folder, checked to hold the record's object still.
+platform::Descriptor Reach(const queue_record& record)
+{
+    platform::Descriptor folder = ReachRecordFolder(record.folder);
+    (void)record.Examine(folder.get());
+    return folder;
 }
 
 } // namespace
@@ -80,11 +105,12 @@ void ShreddingEngine::ProcessShredding()
     const Queue next = OverwrittenFileQueue();
     RunStage(Queue::Shredding, [&](Record& record) -> std::optional<Queue> {
         const auto pause = [&](double done) { PausePoint(record, done); };
-        if (overwriter_.OverwriteFile(record.current_path(), record.passes(), pause) !=
-            FileOverwriter::Outcome::Shared)
+        const platform::Descriptor folder = ReachRecordFolder(record.folder);
+        if (overwriter_.OverwriteFile(folder.get(), record, pause) != FileOverwriter::Outcome::Shared)
             return next;
         // At once, so that the last name is overwritten if it is queued too.
-        xfile::delete_file(record.current_path());
+        Check(platform::RemoveFile({folder.get(), record.current_name.native()}), u"Shredding Engine : ",
+              record.current_path());
         reporter_.Notice(GetMessageText("COMMON.SHRED_HARD_LINK", record.initial_name), record.report());
         return {};
     });
@@ -103,12 +129,13 @@ void ShreddingEngine::ObfuscateFiles()
     RunStage(Queue::FileObf, [&](Record& record) {
         // The renames of its neighbours churn the folder too, so a crowd needs fewer each.
         Folder& folder = folders[record.folder];
+        const platform::Descriptor open_folder = Reach(record);
         constexpr unsigned kMost = NameObfuscator::kMaxRenames;
-        obfuscator_.Rename(record, kMost + 1 - std::clamp(folder.waiting, 1u, kMost));
+        obfuscator_.Rename(open_folder.get(), record, kMost + 1 - std::clamp(folder.waiting, 1u, kMost));
         if (!folder.ntfs)
             folder.ntfs = IsNtfsVolume(record.folder);
         if (*folder.ntfs)
-            obfuscator_.ReplaceTinyFile(record, overwriter_.pattern());
+            obfuscator_.ReplaceTinyFile(open_folder.get(), record, overwriter_.pattern());
         if (folder.waiting > 0)
             --folder.waiting;
         return Queue::FileDelete;
@@ -118,7 +145,7 @@ void ShreddingEngine::ObfuscateFiles()
 void ShreddingEngine::ObfuscateDirs()
 {
     RunStage(Queue::DirObf, [&](Record& record) {
-        obfuscator_.Rename(record, NameObfuscator::kMaxRenames);
+        obfuscator_.Rename(Reach(record).get(), record, NameObfuscator::kMaxRenames);
         return Queue::DirRemove;
     });
 }
@@ -126,7 +153,8 @@ void ShreddingEngine::ObfuscateDirs()
 void ShreddingEngine::DeleteFiles()
 {
     RunStage(Queue::FileDelete, [](Record& record) {
-        xfile::delete_file(record.current_path());
+        Check(platform::RemoveFile({Reach(record).get(), record.current_name.native()}),
+              u"xfile::delete_file : ", record.current_path());
         return std::nullopt;
     });
 }
@@ -134,7 +162,8 @@ void ShreddingEngine::DeleteFiles()
 void ShreddingEngine::RemoveDirs()
 {
     RunStage(Queue::DirRemove, [](Record& record) {
-        DirRemove(record.current_path());
+        Check(platform::RemoveFolder({Reach(record).get(), record.current_name.native()}),
+              record.current_path());
         return std::nullopt;
     });
 }
@@ -142,6 +171,7 @@ void ShreddingEngine::RemoveDirs()
 bool ShreddingEngine::ProcessPendingDirs()
 {
     std::optional<ShredReport> left_behind;
+    std::vector<Record> replaced;
     {
         const Claim claim = handler_.LockList();
         // Another program may have added a folder and its files since the caller looked.
@@ -154,25 +184,36 @@ bool ShreddingEngine::ProcessPendingDirs()
         const Queue next = EmptyFolderQueue();
         std::vector<Record> occupied;
         for (const Record& record : pending) {
-            const FolderState state = Examine(record.current_path());
+            const FolderState state = Examine(record);
             if (state == FolderState::Empty)
                 handler_.Push(next, record);
             else if (state == FolderState::Occupied)
                 occupied.push_back(record);
+            else if (state == FolderState::Replaced)
+                replaced.push_back(record);
         }
-        if (occupied.size() < pending.size()) {
-            handler_.SetList(occupied);
-            return true;
+        if (occupied.size() == pending.size()) {
+            for (const Record& record : occupied) {
+                GiveUp(record);
+                if (record.renamed())
+                    left_behind = std::max(left_behind.value_or(ShredReport::Silent), record.report());
+            }
+            occupied.clear();
         }
-
-        for (const Record& record : occupied) {
-            GiveUp(record);
-            if (record.renamed())
-                left_behind = std::max(left_behind.value_or(ShredReport::Silent), record.report());
-        }
-        handler_.SetList({});
+        handler_.SetList(occupied);
+        // What stands in the place of a replaced folder is not ours to rename or remove.
+        for (const Record& record : replaced)
+            handler_.Forget(record);
     }
     // Not under the lock: a message may stay on the screen for hours.
+    // A folder that was to go only if it ended up empty is no failure of ours when another has taken its
+    // place.
+    for (const Record& record : replaced) {
+        if (record.renamed() &&
+            !reporter_.AskContinue(record.initial_name, object_replaced(), record.report(), true,
+                                   ShredReporter::LastSeen(record)))
+            throw user_abort();
+    }
     if (left_behind)
         reporter_.FoldersLeft(*left_behind);
     return true;
@@ -191,6 +232,15 @@ void ShreddingEngine::RunStage(Queue queue, const Work& work)
             next = work(*record);
         } catch (const user_abort&) {
             throw;
+        } catch (const object_replaced& error) {
+            // Trying again would change nothing, and restoring its name would rename what is not ours.
+            handler_.Forget(*record);
+            handler_.Pop(queue);
+            const bool folder = queue == Queue::DirObf || queue == Queue::DirRemove;
+            if (record->renamed() && !reporter_.AskContinue(record->initial_name, error, record->report(),
+                                                            folder, ShredReporter::LastSeen(*record)))
+                throw user_abort();
+            return;
         } catch (const generic_error& error) {
             return RetryOrGiveUp(queue, *record, error);
         }
@@ -200,7 +250,7 @@ void ShreddingEngine::RunStage(Queue queue, const Work& work)
         if (next)
             handler_.Push(*next, *record);
         else
-            handler_.ReleaseRecordId(record->id);
+            handler_.Forget(*record);
         handler_.Pop(queue);
     }
 }
@@ -217,6 +267,7 @@ void ShreddingEngine::RetryOrGiveUp(Queue queue, const Record& record, const gen
 
 void ShreddingEngine::GiveUp(const Record& record)
 {
+    // The restorer takes it off the journal once it has its name.
     restorer_.Restore(record);
     handler_.ReleaseRecordId(record.id);
 }
@@ -224,20 +275,56 @@ void ShreddingEngine::GiveUp(const Record& record)
 void ShreddingEngine::CancelQueues()
 {
     for (bool drained = false; !drained;) {
+        // The whole set is withdrawn at once before any of it gets its name back, so that a kill meanwhile
+        // leaves the next run nothing of it to shred. Records on disk are put on the journal first.
+        std::map<xstring, std::uint64_t> withdrawn;
+        const auto put_on_record = [&](Record record) {
+            PutOnRecord(record, RunJournal::Standing::ToWithdraw);
+            if (record.journal_entry)
+                withdrawn.emplace(record.current_path(), *record.journal_entry);
+        };
+        for (const Queue queue : kQueues)
+            std::ranges::for_each(handler_.GetQueue(queue), put_on_record);
+        {
+            const Claim claim = handler_.LockList();
+            std::ranges::for_each(handler_.GetList(), put_on_record);
+        }
+        const std::optional<std::uint64_t> all = RunJournal::ThisRun().WithdrawAll();
+        const auto on_record = [&](Record record) {
+            if (const auto found = withdrawn.find(record.current_path()); found != withdrawn.end())
+                record.journal_entry = found->second;
+            return record;
+        };
+
+        // A record that the journal holds as withdrawn leaves its queue before its object gets its name back:
+        // left there, its random name could be the own name of a neighbour by the time the next run reads it.
+        const auto withdrawn_already = [&](const Record& record) { return all && record.journal_entry; };
         for (const Queue queue : kQueues) {
-            while (const std::optional<Record> record = handler_.Peek(queue)) {
-                GiveUp(*record);
-                handler_.Pop(queue);
+            while (const std::optional<Record> peeked = handler_.Peek(queue)) {
+                const Record record = on_record(*peeked);
+                if (withdrawn_already(record))
+                    handler_.Pop(queue);
+                GiveUp(record);
+                if (!withdrawn_already(record))
+                    handler_.Pop(queue);
             }
         }
         const Claim claim = handler_.LockList();
         // A folder must not change its name while another program's records lead through it.
         drained = handler_.AllEmpty();
         if (drained) {
-            for (const Record& record : handler_.GetList())
+            std::vector<Record> folders = handler_.GetList();
+            std::ranges::transform(folders, folders.begin(), on_record);
+            const bool all_withdrawn = std::ranges::all_of(folders, withdrawn_already);
+            if (all_withdrawn)
+                handler_.SetList({});
+            for (const Record& record : folders)
                 GiveUp(record);
-            handler_.SetList({});
+            if (!all_withdrawn)
+                handler_.SetList({});
         }
+        if (all)
+            RunJournal::ThisRun().Drop(*all);
     }
     restorer_.Finish();
 }
@@ -258,6 +345,8 @@ bool DrainShredderQueues()
         dori::mutex consumer(kConsumerMutex);
         const std::scoped_lock alone(consumer);
         handler_file queues;
+        // A program that was killed while it queued objects has them on record in its journal alone.
+        ShredQueueFront(queues, reporter).EnqueueLeftovers({});
         ShreddingEngine(queues, reporter).Run();
     }
     reporter.ShowNotices();

@@ -1,6 +1,8 @@
 #include "shred/handler.h"
 
+#include "base/check.h"
 #include "base/temp_files.h"
+#include "shred/run_journal.h"
 #include "suite/catalogue.h"
 #include "suite/options.h"
 
@@ -9,7 +11,7 @@
 namespace velkarn::shredding_queue {
 namespace {
 
-xstring RandomNameLike(const xstring& folder, const xstring& name)
+xstring RandomNameLike(int folder, const xstring& name)
 {
     const xstring suffix = u".shr";
     xstring random;
@@ -35,29 +37,42 @@ Queue EmptyFolderQueue()
     return GetBooleanOption(BooleanOption::FullNameObfuscation) ? Queue::DirObf : Queue::DirRemove;
 }
 
-NewRecord handler::MakeRecord(const xstring& folder, const xstring& name, unsigned passes, ShredReport report)
+NewRecord handler::MakeRecord(int open_folder, const xstring& folder, const xstring& name, unsigned passes,
+                              ShredReport report)
 {
     queue_record record;
     record.passes_word = MakePassesWord(passes, report);
     record.folder = folder;
     record.current_name = record.initial_name = name;
 
-    const FileStatus status = GetFileStatus(record.display_path());
+    const FileStatus status = Check(platform::Stat({open_folder, name.native()}), record.display_path());
     if (status.mount_root)
         throw app_error(GetMessageText("COMMON.SHRED_MOUNT_POINT", name));
     if (status.kind == FileKind::File || status.kind == FileKind::Folder)
         record.attributes = status.mode;
+    record.identity = status.id;
+    record.created = status.created;
 
     record.id = AllocateRecordId();
     try {
         const Claim claim = ClaimMutex(renamer_, u"Shredding queue : Unable to claim renamer mutex.");
-        record.RenameTo(RandomNameLike(folder, name));
+        queue_record renamed = record;
+        renamed.current_name = RandomNameLike(open_folder, name);
+        // Its own name is on record before it is gone, so that a kill in between hides nothing.
+        record.journal_entry = RunJournal::ThisRun().Add(renamed);
+        record.RenameTo(open_folder, renamed.current_name);
     } catch (const generic_error&) {
-        ReleaseRecordId(record.id);
+        Forget(record);
         throw;
     }
-    GrantOwnerAccess(record.current_path(), status);
+    GrantOwnerAccess({open_folder, record.current_name.native()}, status);
     return {std::move(record), status.kind == FileKind::Folder};
+}
+
+void handler::Forget(const queue_record& record)
+{
+    Unrecord(record);
+    ReleaseRecordId(record.id);
 }
 
 void handler::Requeue(Queue queue, queue_record front)

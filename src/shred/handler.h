@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace velkarn::shredding_queue {
@@ -54,10 +55,18 @@ public:
     virtual void ReleaseRecordId(std::uint32_t) {}
     /// Drops what is kept besides the queues, once they are empty.
     virtual void Cleanup() {}
+    /// Takes out of every queue and the list the records whose current paths are among `paths`. Queues in
+    /// memory die with their run, which leaves nothing to take out.
+    virtual void Discard(const std::set<xstring>& /*paths*/) {}
 
-    /// Gives the object a random name as long as its own, and its owner the access that shredding needs. When
-    /// this throws, the object is as it was.
-    NewRecord MakeRecord(const xstring& folder, const xstring& name, unsigned passes, ShredReport report);
+    /// Gives the object `name` of the open folder, whose path is `folder`, a random name as long as its own,
+    /// and its owner the access that shredding needs. When this throws, the object is as it was.
+    NewRecord MakeRecord(int open_folder, const xstring& folder, const xstring& name, unsigned passes,
+                         ShredReport report);
+
+    /// The record's object is gone, has its name back, or is left where it is: its id is released and it
+    /// leaves this run's journal.
+    void Forget(const queue_record& record);
 
     /// Moves the front record, of which `front` is the latest state, to the back with one more try counted.
     void Requeue(Queue queue, queue_record front);

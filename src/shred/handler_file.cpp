@@ -2,6 +2,7 @@
 
 #include "base/path.h"
 #include "shred/record_file.h"
+#include "shred/run_journal.h"
 #include "suite/folders.h"
 
 namespace velkarn::shredding_queue {
@@ -57,6 +58,9 @@ void handler_file::Append(Store& store, const queue_record& record)
     store.tail_checked = false;
     file.Append(record);
     store.tail_checked = true;
+    // From now on the queue on disk holds it, whatever becomes of this process.
+    if (record.journal_entry)
+        RunJournal::ThisRun().Drop(*record.journal_entry);
 }
 
 void handler_file::Push(Queue queue, const queue_record& record)
@@ -72,7 +76,7 @@ std::optional<queue_record> handler_file::Peek(Queue queue)
     const Claim claim = LockQueue(queue);
     RecordFile file(at(queue).path);
     while (std::optional<queue_record> record = file.Front()) {
-        if (!IsGone(record->current_path()))
+        if (!IsGone(*record))
             return record;
         file.PopFront();
     }
@@ -97,7 +101,7 @@ std::vector<queue_record> handler_file::GetQueue(Queue queue)
         return {};
     const Claim claim = LockQueue(queue);
     std::vector<queue_record> records = RecordFile(at(queue).path).ReadAll();
-    std::erase_if(records, [](const queue_record& record) { return IsGone(record.current_path()); });
+    std::erase_if(records, [](const queue_record& record) { return IsGone(record); });
     return records;
 }
 
@@ -127,6 +131,26 @@ void handler_file::AppendToList(const queue_record& record)
 {
     const Claim claim = LockList();
     Append(list_, record);
+}
+
+void handler_file::Discard(const std::set<xstring>& paths)
+{
+    const auto discard = [&](const Store& store) {
+        if (HoldsNothing(store.path))
+            return;
+        RecordFile file(store.path);
+        std::vector<queue_record> records = file.ReadAll();
+        if (std::erase_if(records, [&](const queue_record& record) {
+                return paths.contains(record.current_path());
+            }) > 0)
+            file.Replace(records);
+    };
+    for (const Queue queue : kQueues) {
+        const Claim claim = LockQueue(queue);
+        discard(at(queue));
+    }
+    const Claim claim = LockList();
+    discard(list_);
 }
 
 std::uint32_t handler_file::AllocateRecordId()

@@ -12,12 +12,12 @@ class NameObfuscator {
 public:
     static constexpr unsigned kMaxRenames = 32;
 
-    /// Random names, each one character longer than the last.
-    void Rename(shredding_queue::queue_record& record, unsigned times);
+    /// Random names, each one character longer than the last, within the record's open folder.
+    void Rename(int folder, shredding_queue::queue_record& record, unsigned times);
 
     /// Renames the file over a new, tiny one that holds the start of `pattern`. NTFS keeps such a file inside
     /// its file record, which is thereby reused.
-    void ReplaceTinyFile(shredding_queue::queue_record& record, ByteView pattern);
+    void ReplaceTinyFile(int folder, shredding_queue::queue_record& record, ByteView pattern);
 
 private:
     shredding_queue::Claim ClaimRenamer();

@@ -6,6 +6,7 @@
 #include "components/random.h"
 #include "platform/file_io.h"
 #include "shred/queue_record.h"
+#include "shred/reach.h"
 
 #include <algorithm>
 #include <thread>
@@ -35,6 +36,24 @@ std::uint64_t GetClusterRoundedSize(const xfile& file)
     return (file.size() + cluster - 1) / cluster * cluster;
 }
 
+/// The parts of a pass over `length` bytes that hold data. A hole is never written, lest the file system fill
+/// it with new blocks that hold nothing of the file; where the data reaches the end, the pass covers the rest
+/// of the last cluster too.
+std::vector<platform::Extent> DataWithin(const std::vector<platform::Extent>& holes, std::uint64_t size,
+                                         std::uint64_t length)
+{
+    std::vector<platform::Extent> data;
+    std::uint64_t at = 0;
+    for (const platform::Extent& hole : holes) {
+        if (hole.offset > at)
+            data.push_back({at, hole.offset - at});
+        at = std::max(at, hole.offset + hole.size);
+    }
+    if (at < size)
+        data.push_back({at, length - at});
+    return data;
+}
+
 } // namespace
 
 FileOverwriter::FileOverwriter(std::chrono::milliseconds busy_delay)
@@ -42,24 +61,34 @@ FileOverwriter::FileOverwriter(std::chrono::milliseconds busy_delay)
       block_(kBlockSize)
 {}
 
-FileOverwriter::Outcome FileOverwriter::OverwriteFile(const xstring& path, unsigned passes,
+FileOverwriter::Outcome FileOverwriter::OverwriteFile(int folder, const shredding_queue::queue_record& record,
                                                       const PausePoint& pause)
 {
-    const FileStatus status = GetFileStatus(path);
+    const xstring path = record.current_path();
+    const platform::At object(folder, record.current_name.native());
+    const FileStatus status = Check(record.Examine(folder), u"Shredding Engine : ", path);
     if (status.kind == FileKind::Link || status.kind == FileKind::Special)
         return Outcome::NoContents;
     if (status.kind == FileKind::File && status.hard_links > 1)
         return Outcome::Shared;
     // It may have had further names when it was queued.
-    shredding_queue::GrantOwnerAccess(path, status);
+    shredding_queue::GrantOwnerAccess(object, status);
 
-    xfile file = OpenForOverwrite(path, pause);
-    if (file.status().hard_links > 1)
+    xfile file = OpenForOverwrite(object, path, pause);
+    const FileStatus opened = file.status();
+    // Whatever was renamed in between, only the file that was looked at is overwritten.
+    if (opened.id != status.id)
+        throw shredding_queue::object_replaced();
+    if (opened.hard_links > 1)
         return Outcome::Shared;
-    const std::vector<Pass> schedule = Schedule(file, passes);
+    const std::vector<Pass> schedule = Schedule(file, record.passes());
+    const std::uint64_t size = file.size();
+    const std::vector<platform::Extent> holes =
+        Check(platform::FindHoles(file.descriptor(), size), u"Shredding Engine : ", path);
     const auto count = static_cast<double>(schedule.size());
     for (std::size_t i = 0; i < schedule.size(); ++i)
-        WritePass(file, schedule[i], [&](double done) { pause((static_cast<double>(i) + done) / count); });
+        WritePass(file, schedule[i], DataWithin(holes, size, schedule[i].length),
+                  [&](double done) { pause((static_cast<double>(i) + done) / count); });
     file.set_size(0);
     file.close();
     return Outcome::Emptied;
@@ -84,12 +113,13 @@ std::vector<FileOverwriter::Pass> FileOverwriter::Schedule(const xfile& file, un
     return schedule;
 }
 
-xfile FileOverwriter::OpenForOverwrite(const xstring& path, const PausePoint& pause) const
+xfile FileOverwriter::OpenForOverwrite(const platform::At& object, const xstring& path,
+                                       const PausePoint& pause) const
 {
     const platform::OpenOptions options{
         .access = Access::Write, .share = Share::None, .links = Links::NoFollow};
     for (int attempt = 1;; ++attempt) {
-        auto opened = platform::OpenFile(path.native(), options);
+        auto opened = platform::OpenFile(object, options);
         const bool busy = opened.error() == platform::kShareConflict;
         if (!busy || attempt == kOpenAttempts) {
             xfile file;
@@ -101,7 +131,8 @@ xfile FileOverwriter::OpenForOverwrite(const xstring& path, const PausePoint& pa
     }
 }
 
-void FileOverwriter::WritePass(xfile& file, const Pass& pass, const PausePoint& pause)
+void FileOverwriter::WritePass(xfile& file, const Pass& pass, const std::vector<platform::Extent>& data,
+                               const PausePoint& pause)
 {
     const auto block = std::span(block_).first(std::min<std::uint64_t>(kBlockSize, pass.length));
     if (pass.byte)
@@ -109,11 +140,20 @@ void FileOverwriter::WritePass(xfile& file, const Pass& pass, const PausePoint& 
     else
         random_.Fill(block);
 
-    for (std::uint64_t offset = 0; offset < pass.length; offset += kBlockSize) {
-        pause(static_cast<double>(offset) / static_cast<double>(pass.length));
-        if (offset > 0 && offset % kWritebackSpan == 0)
-            platform::StartWriteback(file.descriptor(), offset - kWritebackSpan, kWritebackSpan);
-        file.write_at(offset, block.first(std::min<std::uint64_t>(kBlockSize, pass.length - offset)));
+    std::uint64_t total = 0;
+    for (const platform::Extent& extent : data)
+        total += extent.size;
+    std::uint64_t written = 0;
+    for (const platform::Extent& extent : data) {
+        const std::uint64_t end = extent.offset + extent.size;
+        for (std::uint64_t offset = extent.offset; offset < end; offset += kBlockSize) {
+            pause(static_cast<double>(written) / static_cast<double>(total));
+            if (offset > extent.offset && (offset - extent.offset) % kWritebackSpan == 0)
+                platform::StartWriteback(file.descriptor(), offset - kWritebackSpan, kWritebackSpan);
+            const std::uint64_t count = std::min<std::uint64_t>(kBlockSize, end - offset);
+            file.write_at(offset, block.first(count));
+            written += count;
+        }
     }
     file.flush();
 }

@@ -2,6 +2,7 @@
 
 #include "base/xfile.h"
 #include "components/component.h"
+#include "platform/file_io.h"
 
 #include <chrono>
 #include <functional>
@@ -10,8 +11,12 @@
 namespace velkarn {
 
 class IRandomGenerator;
+namespace shredding_queue {
+struct queue_record;
+}
 
-/// Overwrites files in place. Every pass repeats one block, and is on disk before the next begins.
+/// Overwrites files in place, where they hold data: the holes of a sparse file stay holes. Every pass repeats
+/// one block, and is on disk before the next begins.
 class FileOverwriter {
 public:
     /// Called before every block with the part of the file's passes that is done; it may block or throw.
@@ -26,7 +31,8 @@ public:
         Shared,     ///< The contents have further names, and are left alone.
     };
 
-    Outcome OverwriteFile(const xstring& path, unsigned passes, const PausePoint& pause);
+    /// The record's object in the open folder. Throws object_replaced when another file stands there.
+    Outcome OverwriteFile(int folder, const shredding_queue::queue_record& record, const PausePoint& pause);
 
     /// What the last pass wrote.
     ByteView pattern() const { return block_; }
@@ -38,8 +44,10 @@ private:
     };
 
     static std::vector<Pass> Schedule(const xfile& file, unsigned passes);
-    xfile OpenForOverwrite(const xstring& path, const PausePoint& pause) const;
-    void WritePass(xfile& file, const Pass& pass, const PausePoint& pause);
+    xfile OpenForOverwrite(const platform::At& object, const xstring& path, const PausePoint& pause) const;
+    /// Writes the pass's bytes over the parts of the file that hold data.
+    void WritePass(xfile& file, const Pass& pass, const std::vector<platform::Extent>& data,
+                   const PausePoint& pause);
 
     const std::chrono::milliseconds busy_delay_;
     const ComponentPtr component_;

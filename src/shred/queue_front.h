@@ -19,13 +19,17 @@ public:
     /// Reports and throws when the object itself cannot be queued.
     void EnqueueObject(const xstring& path, unsigned passes, ShredReport report);
     void EnqueueFolderIfEmpty(const xstring& path, ShredReport report);
+    /// What runs that are gone left of their work (TakeOverDeadRuns), reported as asked or, without a value,
+    /// as each object was queued. Returns the paths of those that were queued.
+    std::vector<xstring> EnqueueLeftovers(std::optional<ShredReport> report);
 
 private:
     struct WalkedFolder;
 
     void EnqueueFile(const shredding_queue::queue_record& record);
-    void EnqueueDirectory(shredding_queue::queue_record root);
-    WalkedFolder Enter(shredding_queue::queue_record record);
+    /// `parent` is the open folder that holds the root.
+    void EnqueueDirectory(int parent, shredding_queue::queue_record root);
+    WalkedFolder Enter(int parent, shredding_queue::queue_record record);
     void Leave(const WalkedFolder& folder);
     void Withdraw(const shredding_queue::queue_record& record);
     void Announce() const;

@@ -1,5 +1,7 @@
 #include "shred/reporter.h"
 
+#include "base/path.h"
+#include "shred/reach.h"
 #include "suite/catalogue.h"
 #include "suite/unattended_prompts.h"
 #include "suite/velkarn_error.h"
@@ -15,10 +17,11 @@ xstring Title()
 }
 
 /// A system error's own text names the random path, which means nothing to the user.
-xstring Explain(const xstring& heading, const generic_error& error)
+xstring Explain(const xstring& heading, const generic_error& error, const xstring& where)
 {
     const auto* system = dynamic_cast<const win_error*>(&error);
-    return heading + u"\n" + (system ? win_error(system->code()).message() : error.message());
+    xstring text = heading + u"\n" + (system ? win_error(system->code()).message() : error.message());
+    return where.empty() ? text : text + u"\n" + where;
 }
 
 } // namespace
@@ -33,18 +36,23 @@ void ShredReporter::Failure(const xstring& text, ShredReport report)
 }
 
 void ShredReporter::ReportRecordError(const xstring& name, bool folder, const generic_error& error,
-                                      ShredReport report)
+                                      ShredReport report, const xstring& where)
 {
     const char* key = folder ? "COMMON.SHRED_CANT_SHRED_DIR" : "COMMON.SHRED_CANT_SHRED";
-    const bool system = dynamic_cast<const win_error*>(&error);
-    Failure(report == ShredReport::Print && !system ? error.message()
-                                                    : Explain(GetMessageText(key, name), error),
+    // Those texts say why, not which object.
+    const bool unnamed = dynamic_cast<const win_error*>(&error) ||
+                         dynamic_cast<const shredding_queue::object_replaced*>(&error);
+    Failure(report == ShredReport::Print && !unnamed && where.empty()
+                ? error.message()
+                : Explain(GetMessageText(key, name), error, where),
             report);
 }
 
-bool ShredReporter::AskContinue(const xstring& name, const generic_error& error, ShredReport report)
+bool ShredReporter::AskContinue(const xstring& name, const generic_error& error, ShredReport report,
+                                bool folder, const xstring& where)
 {
-    const xstring text = Explain(GetMessageText("COMMON.SHRED_CANT_SHRED", name), error);
+    const char* key = folder ? "COMMON.SHRED_CANT_SHRED_DIR" : "COMMON.SHRED_CANT_SHRED";
+    const xstring text = Explain(GetMessageText(key, name), error, where);
     if (report != ShredReport::Ask) {
         Failure(text, report);
         return true;
@@ -58,6 +66,11 @@ bool ShredReporter::AskContinue(const xstring& name, const generic_error& error,
         PrintLine(text);
         return true;
     }
+}
+
+xstring ShredReporter::LastSeen(const shredding_queue::queue_record& record)
+{
+    return GetMessageText("COMMON.SHRED_LAST_SEEN", record.current_name, WithoutTrailingSlash(record.folder));
 }
 
 void ShredReporter::NameLost(const shredding_queue::queue_record& record)

@@ -39,6 +39,11 @@ void ShredderBase::EnqueueFolderIfEmpty(const xstring& folder, ShredReport repor
     front_->EnqueueFolderIfEmpty(LocateShredObject(folder), report);
 }
 
+std::vector<xstring> ShredderBase::EnqueueLeftovers(ShredReport report)
+{
+    return front_->EnqueueLeftovers(report);
+}
+
 void ShredderBase::Shred(const xstring& path, unsigned passes, ShredReport report)
 {
     Enqueue(path, passes, report);

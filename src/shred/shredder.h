@@ -32,6 +32,10 @@ public:
     /// otherwise stays untouched, which is no failure. Queue what it holds first, sub-folders included.
     void EnqueueFolderIfEmpty(const xstring& folder, ShredReport report = ShredReport::Ask);
 
+    /// Queues again what runs that ended before their work was done had taken in hand, each object under its
+    /// own name again, and says so for each. Returns the paths of those that were queued.
+    std::vector<xstring> EnqueueLeftovers(ShredReport report = ShredReport::Ask);
+
     /// Has the queued objects destroyed.
     virtual void Start() = 0;
 

@@ -4,25 +4,19 @@
 #include "base/path.h"
 #include "suite/catalogue.h"
 
-#include <ctime>
+#include <utility>
 
 namespace velkarn {
 namespace {
 
-xstring FormatLocalTime(std::time_t time)
-{
-    std::tm local{};
-    char text[128];
-    if (!localtime_r(&time, &local))
-        return u"?";
-    return xstring::from_native({text, std::strftime(text, sizeof text, "%x %H:%M", &local)});
-}
+/// The list is all that tells them, so it shows more than the usual few.
+constexpr std::size_t kMostIgnoredShown = 30;
 
 } // namespace
 
 xstring FormatFileInfo(std::int64_t unix_time, std::uint64_t size)
 {
-    return GetMessageText("ZAD.ATTRIBUTES", FormatNumber(size), FormatLocalTime(unix_time));
+    return GetMessageText("ZAD.ATTRIBUTES", FormatNumber(size), LocalTimeText(unix_time));
 }
 
 ReplaceQuestion FileReplaceQuestion(const ConflictingFile& existing, const ConflictingFile& incoming)
@@ -36,6 +30,22 @@ ReplaceQuestion FileReplaceQuestion(const ConflictingFile& existing, const Confl
         .info2 = FormatFileInfo(incoming.modified.seconds, incoming.size),
         .buttons = {Replace, ReplaceAll, Rename, ReplaceOlder, ReplaceAllOlder, Versioned, Skip, SkipAll,
                     Cancel},
+    };
+}
+
+ReplaceCallback ByPathsOnDisk(ReplaceCallback replace)
+{
+    return [replace = std::move(replace)](NameConflict& conflict) {
+        xstring& stored =
+            conflict.existing.path.starts_with(u'/') ? conflict.incoming.path : conflict.existing.path;
+        const xstring& on_disk =
+            &stored == &conflict.existing.path ? conflict.incoming.path : conflict.existing.path;
+        if (stored.starts_with(u'/') || !on_disk.starts_with(u'/'))
+            return replace(conflict);
+        const xstring kept = std::exchange(stored, on_disk);
+        const ReplaceAnswer answer = replace(conflict);
+        stored = kept;
+        return answer;
     };
 }
 
@@ -80,12 +90,26 @@ ReplaceAnswer zad::ReplaceCallbackClass::Ask(NameConflict& conflict)
 
 ErrorAction ErrorHandler::operator()(const xstring& object, const generic_error& error)
 {
+    if (ignoring_all_)
+        ignored_.push_back(object);
     if (policy_ != ErrorPolicy::Ask)
         return policy_ == ErrorPolicy::Ignore ? ErrorAction::Continue : ErrorAction::Abort;
     const ErrorAnswer answer = ShowErrorBox(object, error);
-    if (answer == ErrorAnswer::IgnoreAll)
+    if (answer == ErrorAnswer::IgnoreAll) {
         policy_ = ErrorPolicy::Ignore;
+        ignoring_all_ = true;
+        ignored_.push_back(object);
+    }
     return answer == ErrorAnswer::Abort ? ErrorAction::Abort : ErrorAction::Continue;
+}
+
+void ErrorHandler::TellWhatWasIgnored() const
+{
+    if (!ignored_.empty())
+        GetPrompts().ShowMessage(GetMessageText("ZAD.ERROR_TITLE"),
+                                 GetMessageText("ZAD.IGNORED_ALL") + u"\n\n" +
+                                     AbridgeLines(ignored_, kMostIgnoredShown),
+                                 Severity::Warning);
 }
 
 bool ProgressReporter::operator()(const xstring& text, int first, int second)

@@ -15,6 +15,11 @@ xstring FormatFileInfo(std::int64_t unix_time, std::uint64_t size);
 /// Whether `incoming` is to replace `existing`, with every answer that a file-by-file operation offers.
 ReplaceQuestion FileReplaceQuestion(const ConflictingFile& existing, const ConflictingFile& incoming);
 
+/// A backup keeps each file below a folder that names its target: /tmp/a is "File System/tmp/a". Where a
+/// stored file and one on disk meet under one name when a backup is made or restored, the stored one is where
+/// the other is, so the question names both by the path on disk, which the user knows.
+ReplaceCallback ByPathsOnDisk(ReplaceCallback replace);
+
 namespace zad {
 
 class ReplaceCallbackClass {
@@ -39,9 +44,16 @@ public:
     ErrorAction operator()(const xstring& object, const generic_error& error);
     /// Ignore, once the user has answered Ignore All.
     ErrorPolicy policy() const { return policy_; }
+    /// What was left out once the user answered Ignore All, the item of that answer first.
+    const std::vector<xstring>& ignored() const { return ignored_; }
+    /// Lists those, if there are any, through the prompts. The end of the run calls it, so that what was
+    /// ignored unseen is still told.
+    void TellWhatWasIgnored() const;
 
 private:
     ErrorPolicy policy_;
+    bool ignoring_all_ = false;
+    std::vector<xstring> ignored_;
 };
 
 /// Opens a progress window when an operation starts. It closes at the end, on Cancel, or with this object.

@@ -14,6 +14,7 @@ namespace velkarn {
 void StartProgram(const StartupOptions& options)
 {
     platform::DisableCoreDumps();
+    platform::RaiseDescriptorLimit();
     std::setlocale(LC_TIME, "");
     SetSettingsErrorReporter([](const xstring& caption, const xstring& message) {
         GetPrompts().ShowMessage(caption, message, Severity::Error);

@@ -26,6 +26,15 @@ void Describe(Descriptor& descriptor, std::uint64_t offset, ByteView header, con
         throw velkarn_error("ERR.AGENT_DATA_CORRUPTED");
 }
 
+/// Every segment, the first too, ends with a copy of the parameters; a segment whose copy is not whole on
+/// disk is not whole either.
+void CheckTrailer(const xfile& file, const Descriptor& descriptor)
+{
+    if (!EndsWithItsDigest(
+            ReadRecord(file, descriptor.DirectoryOffset + descriptor.DirectorySize, descriptor.TrailerSize)))
+        ThrowCorrupted();
+}
+
 } // namespace
 
 Descriptor ReadFormat8Head(const xfile& file)
@@ -43,6 +52,7 @@ Descriptor ReadFormat8Head(const xfile& file)
                           .GapSize = head->parameters.algorithms.hash.size,
                           .TrailerSize = static_cast<std::uint32_t>(head->parameters.EncodedSize())};
     Describe(descriptor, 0, bytes, head->segment);
+    CheckTrailer(file, descriptor);
     return descriptor;
 }
 
@@ -64,8 +74,7 @@ std::optional<Descriptor> ReadFormat8Record(const xfile& file, const Descriptor&
     Describe(descriptor, *offset, record, *segment);
     if (descriptor.DirectorySize == 0 && !IsAllZero(descriptor.DirectoryDigest))
         throw velkarn_error("ERR.DIRECTORY_CORRUPTED");
-    if (!EndsWithItsDigest(ReadRecord(file, segment->directory_end(), descriptor.TrailerSize)))
-        ThrowCorrupted();
+    CheckTrailer(file, descriptor);
     return descriptor;
 }
 

@@ -27,8 +27,13 @@ std::optional<std::uint64_t> FindNextRecord(const xfile& file, std::uint64_t end
 {
     using format8::kSegmentAlignment;
     const std::uint64_t offset = (end + kSegmentAlignment - 1) / kSegmentAlignment * kSegmentAlignment;
-    if (offset >= file.size())
+    const std::uint64_t file_size = file.size();
+    // The last segment ends the file, or the padding after it does.
+    if (end == file_size || offset == file_size)
         return std::nullopt;
+    // A file cut short, or bytes behind the last segment that no record accounts for.
+    if (offset > file_size)
+        ThrowCorrupted();
     const std::uint32_t signature = ByteReader(ReadRecord(file, offset, sizeof signature)).u32();
     if (signature == format8::kNoSegmentSignature)
         return std::nullopt;

@@ -20,6 +20,9 @@ std::vector<FileEntry> ListPlaceEntries()
 {
     std::vector<FileEntry> entries;
     for (const Place& place : ListPlaces()) {
+        // Opening it would hang; the folder tree shows it as not answering.
+        if (!place.answers)
+            continue;
         FileEntry& entry = entries.emplace_back();
         entry.path = place.path;
         entry.name = place.name;

@@ -66,8 +66,17 @@ QTreeWidgetItem* NewItem(const Place& place)
     auto* item = new QTreeWidgetItem({place.name});
     item->setIcon(0, place.icon);
     item->setData(0, kPathRole, ToQt(place.path));
-    item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+    // A mount that does not answer is shown, and neither opened nor looked into: the look would hang.
+    if (!place.answers)
+        item->setFlags(Qt::NoItemFlags);
+    item->setChildIndicatorPolicy(place.answers ? QTreeWidgetItem::ShowIndicator
+                                                : QTreeWidgetItem::DontShowIndicator);
     return item;
+}
+
+bool Answers(const QTreeWidgetItem* item)
+{
+    return item->flags().testFlag(Qt::ItemIsEnabled);
 }
 
 /// The child that is `path`, or holds it most closely.
@@ -185,13 +194,20 @@ void FolderTree::showEvent(QShowEvent* event)
 /// Brings the children in line with the disk. Those that remain keep their items, and so their state.
 void FolderTree::Fill(QTreeWidgetItem* item)
 {
+    if (!Answers(item))
+        return;
     const std::vector<Place> places = item == top_ ? ListPlaces() : ListSubfolders(PathOf(item), options_);
     QSet<QString> missing;
-    for (const Place& place : places)
+    QSet<QString> not_answering;
+    for (const Place& place : places) {
         missing.insert(ToQt(place.path));
+        if (!place.answers)
+            not_answering.insert(ToQt(place.path));
+    }
     for (int i = item->childCount() - 1; i >= 0; --i) {
         QTreeWidgetItem* child = item->child(i);
-        if (missing.remove(PathOf(child)))
+        // A mount that begins or ends to answer gets an item anew.
+        if (Answers(child) != not_answering.contains(PathOf(child)) && missing.remove(PathOf(child)))
             continue;
         if (child == currentItem() || IsBelow(currentItem(), child)) {
             // The handler may fill this very item, so the work starts afresh.

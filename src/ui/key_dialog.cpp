@@ -287,8 +287,9 @@ private:
 
 std::optional<KeyChoice> QtKeyPrompts::AskKey(const KeyQuestion& question)
 {
-    // Where the bytes of any file are all that is asked for, the file dialog is the whole question.
-    if (question.sources == std::vector{KeySource::AnyFile}) {
+    // Where the raw bytes of a file are the key, the file dialog is the whole question. A file-based key
+    // of an older storage is asked for like any other key, in the key dialog.
+    if (question.raw_binary) {
         const std::optional<xstring> file = ChooseFileToOpen({.title = Text("BROWSER.SELECT_RAW_BINARY")});
         if (!file)
             return std::nullopt;

@@ -8,7 +8,9 @@
 #include "ui/text.h"
 #include "ui/windows.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -96,6 +98,32 @@ void Tell(const QString& title, const QString& text, Severity severity, bool top
 }
 
 } // namespace
+
+void ShowLastingMessage(const QString& text, Severity severity, const QString& title)
+{
+    try {
+        OnGuiThread([&] {
+            if (WithoutEvents()) {
+                std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+                return;
+            }
+            // Not over a dialog, which may go first and take the box with it.
+            QWidget* owner = nullptr;
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (qobject_cast<QMainWindow*>(window) && window->isVisible())
+                    owner = window;
+            auto* box = new MessageBox(title, text, severity);
+            box->setParent(owner, box->windowFlags());
+            box->setObjectName("lastingMessageBox");
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::NonModal);
+            box->Add(QMessageBox::Ok, "ok", "COMMON.OK");
+            box->show();
+        });
+    } catch (const user_abort&) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(text));
+    }
+}
 
 void ShowMessage(const QString& text, Severity severity, const QString& title)
 {

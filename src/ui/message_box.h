@@ -26,6 +26,11 @@ bool AskYesNo(const QString& text, const QuestionStyle& style = {});
 /// OK and Cancel, for a step that the user asked for but may not have meant.
 bool AskOkCancel(const QString& text, const QuestionStyle& style = {.severity = Severity::Warning});
 
+/// Shown without waiting, over the main window, and left until the user closes it: dismissing dialogs for an
+/// absent user passes it over. Named "lastingMessageBox".
+void ShowLastingMessage(const QString& text, Severity severity = Severity::Information,
+                        const QString& title = {});
+
 /// Stays on top and comes forward even when the program is not the active one. Threads take turns.
 void ShowTopmostErrorBox(const QString& title, const QString& text);
 

@@ -3,6 +3,7 @@
 #include "ui/qt_prompts.h"
 #include "ui/runner.h"
 #include "ui/text.h"
+#include "ui/window_state.h"
 #include "ui/windows.h"
 
 #include <QGuiApplication>
@@ -100,7 +101,7 @@ private:
             const QPoint saved(GetIntegerOption(IntegerOption::EncryptionProgressX),
                                GetIntegerOption(IntegerOption::EncryptionProgressY));
             if (QGuiApplication::screenAt(saved))
-                move(saved);
+                PlaceWindow(*this, saved);
         } catch (const generic_error&) {
             // The position is not worth failing the work for.
         }

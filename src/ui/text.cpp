@@ -1,7 +1,8 @@
 #include "ui/text.h"
 
+#include "base/number_text.h"
+
 #include <QCollator>
-#include <QDateTime>
 #include <QLocale>
 #include <QSet>
 
@@ -66,11 +67,7 @@ QString PlainToolTip(const QString& text)
 
 QString DateTimeText(std::int64_t seconds)
 {
-    const QDateTime time = QDateTime::fromSecsSinceEpoch(seconds);
-    const QLocale locale;
-    if (locale.language() == QLocale::C)
-        return time.toString(u"yyyy-MM-dd HH:mm");
-    return locale.toString(time, QLocale::ShortFormat);
+    return ToQt(LocalTimeText(seconds));
 }
 
 int CompareNames(const QString& left, const QString& right)

@@ -31,7 +31,7 @@ QStringList WithMnemonics(QStringList texts);
 /// A tool tip that shows `text` as it stands, even when it looks like markup.
 QString PlainToolTip(const QString& text);
 
-/// Local time in the user's short form, from seconds since 1970.
+/// Local time in the user's short form, from seconds since 1970, as the questions of the suite show it too.
 QString DateTimeText(std::int64_t seconds);
 
 /// The order in which names are shown: case-blind, numbers by value. Zero only for identical names.

@@ -1,6 +1,9 @@
 #include "ui/window_state.h"
 
+#include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
+#include <QWindow>
 
 namespace velkarn {
 namespace {
@@ -17,7 +20,59 @@ QByteArray ReadState(const Workspace& workspace, const xstring& section, const x
     return QByteArrayView(state).toByteArray();
 }
 
+constexpr char kFramePlacement[] = "framePlacement";
+
+/// Waits for the first exposure of the window, when the window manager has framed it.
+class FramePlacement final : public QObject {
+public:
+    FramePlacement(QWidget& window, const QPoint& frame_position)
+        : QObject(&window), window_(&window), frame_position_(frame_position)
+    {
+        setObjectName(kFramePlacement);
+        window.installEventFilter(this);
+        Watch();
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == window_ && event->type() == QEvent::Show)
+            Watch();
+        else if (watched != window_ && event->type() == QEvent::Expose && window_->isVisible())
+            Place();
+        return false;
+    }
+
+private:
+    void Watch()
+    {
+        QWindow* handle = window_->windowHandle();
+        if (handle && handle != handle_) {
+            handle_ = handle;
+            handle->installEventFilter(this);
+        }
+    }
+
+    void Place()
+    {
+        if (window_->frameGeometry().topLeft() != frame_position_)
+            window_->move(frame_position_);
+        deleteLater();
+    }
+
+    QPointer<QWidget> window_;
+    QPointer<QWindow> handle_;
+    QPoint frame_position_;
+};
+
 } // namespace
+
+void PlaceWindow(QWidget& window, const QPoint& frame_position)
+{
+    delete window.findChild<QObject*>(kFramePlacement, Qt::FindDirectChildrenOnly);
+    window.move(frame_position);
+    if (window.isWindow())
+        new FramePlacement(window, frame_position);
+}
 
 void SaveWindowState(const Workspace& workspace, const xstring& section, const QWidget& window)
 {

@@ -134,18 +134,29 @@ void CTokmereView::OnEdit()
     yubikey::RecordInfo record = document_.list().get_record_info(row.identifier());
     record.source = FromQt(row.text(kPath));
     CEditKey dialog(record);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-
-    if (const xstring name = dialog.name().trim_and_collapse(); name != record.name) {
-        document_.list().set_name(row.identifier(), name);
-        document_.SetModifiedFlag();
-        row.ShowName(name);
-    }
-    if (dialog.read_only() != record.read_only) {
-        document_.list().set_access(row.identifier(), dialog.read_only());
-        document_.SetModifiedFlag();
-        row.setText(kAccess, AccessText(dialog.read_only()));
+    const auto apply = [&] {
+        if (const xstring name = dialog.name().trim_and_collapse(); name != record.name) {
+            document_.list().set_name(row.identifier(), name);
+            document_.SetModifiedFlag();
+            row.ShowName(name);
+            record.name = name;
+        }
+        if (dialog.read_only() != record.read_only) {
+            document_.list().set_access(row.identifier(), dialog.read_only());
+            document_.SetModifiedFlag();
+            row.setText(kAccess, AccessText(dialog.read_only()));
+            record.read_only = dialog.read_only();
+        }
+    };
+    while (dialog.exec() == QDialog::Accepted) {
+        try {
+            return apply();
+        } catch (const generic_error& error) {
+            // A refused name is mended where it was typed; a list that takes no change at all is not.
+            if (document_.read_only() || error.is_user_abort())
+                throw;
+            ShowError(ToQt(error.message()), Text("KM.TOKMERE_TITLE"));
+        }
     }
 }
 

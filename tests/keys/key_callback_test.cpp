@@ -212,6 +212,10 @@ TEST_F(KeyCallbackTest, OlderEngineGetsTheFilesThatItAsksFor)
     const SecretBytes digest = Ask(browser, {.identifier = IDENT_FILE_BASED_KEY}).material.key;
     EXPECT_EQ(digest.size(), 64);
     EXPECT_TRUE(SameBytes(ByteView(digest).first(4), Hex("ddaf35a1")));
+    // Only the raw binary key is the bare file dialog's; a file-based key is asked in the key dialog.
+    ASSERT_GE(user_.questions.size(), 2u);
+    EXPECT_TRUE(user_.questions.end()[-2].raw_binary);
+    EXPECT_FALSE(user_.questions.back().raw_binary);
     user_.AddCancel();
     EXPECT_TRUE(Ask(browser, {.identifier = IDENT_BINARY_KEY}).identifier.is_null());
 }

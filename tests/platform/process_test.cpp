@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/resource.h>
+
 namespace platform {
 namespace {
 
@@ -52,6 +56,31 @@ TEST(Process, ATerminationSignalBecomesInput)
         return quiet_before && WaitReadable({descriptor}, 0) ? 0 : 1;
     });
     EXPECT_EQ(watcher.wait(), 0);
+}
+
+TEST(Process, TheDescriptorLimitRisesAsFarAsItMayAndNeverFalls)
+{
+    test::Forked child([] {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        const rlim_t hard = limit.rlim_max;
+        // A low soft limit rises, to the hard one where that is lower than the bound.
+        limit.rlim_cur = 256;
+        limit.rlim_max = std::min<rlim_t>(hard, 2000);
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            return 2;
+        RaiseDescriptorLimit();
+        getrlimit(RLIMIT_NOFILE, &limit);
+        if (limit.rlim_cur != limit.rlim_max)
+            return 1;
+        // Many folders open at once, as a walk of a deep tree keeps them.
+        for (int count = 0; count < 1500 && limit.rlim_max >= 2000; ++count) {
+            if (open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC) < 0)
+                return 3;
+        }
+        return 0;
+    });
+    EXPECT_EQ(child.wait(), 0);
 }
 
 } // namespace

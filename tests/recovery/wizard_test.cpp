@@ -207,6 +207,27 @@ TEST_F(Wizard, AWrongPasswordNeverStartsAScan)
     EXPECT_EQ(Snapshot(dir / "out"), Files());
 }
 
+TEST_F(Wizard, AKeyCheckedAgainstTheDataOfAFileReadBeforeIsSaidToBe)
+{
+    Encrypt();
+    const std::string lost = dir / "lost";
+    WriteFile(lost, Noise(5000, 3));
+    ShowWindow(wizard.emplace());
+    for (const std::string& path : {file, file}) {
+        Type(*wizard, "damagedFile", path.c_str());
+        Click(*wizard, "next");
+        ASSERT_EQ(wizard->currentId(), kTargetDirPage);
+        EXPECT_EQ(TextOf(*wizard, "passwordWarning"), "") << "its own data checks the key";
+        Click(*wizard, "back");
+    }
+    Type(*wizard, "damagedFile", lost.c_str());
+    Click(*wizard, "next");
+    ASSERT_EQ(wizard->currentId(), kComponentsPage);
+    Click(*wizard, "next");
+    SaveScreenshot(*wizard, "recovery-key-borrowed");
+    EXPECT_EQ(TextOf(*wizard, "passwordWarning"), Text("RECOVERY.KEY_BORROWED", xstring::from_native(file)));
+}
+
 TEST_F(Wizard, TheGridSuppliesWhatAnOlderFileHasLost)
 {
     const Algorithms made{{class_id::kTwofish, 16, 16, 16, 1, ChainingMode::Cfb},

@@ -1,9 +1,15 @@
 #include "platform/io_faults.h"
+#include "platform/run_mark.h"
 #include "shred/shredder.h"
 #include "shred_fixture.h"
 #include "support/core/forked.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace velkarn {
@@ -15,6 +21,32 @@ using testing::IsEmpty;
 using testing::SizeIs;
 
 class Engine : public ShredFixture {};
+
+/// For runs that are killed and the runs after them, each in a process forked from this one. This process
+/// makes no mark of its own, which its children would share; they read and write the settings themselves.
+class KilledRuns : public testing::Test {
+protected:
+    KilledRuns()
+    {
+        RegisterCryptoEngines();
+        DeleteTree(GetShredderQueueDir());
+    }
+
+    xstring Path(std::string_view name) const { return xstring::from_native(dir_ / name); }
+    void Make(const Tree& files) const
+    {
+        for (const auto& [name, contents] : files)
+            test::WriteFile(dir_ / name, contents);
+    }
+    Tree Left() const { return test::Snapshot(dir_.path()); }
+    void Clear() const
+    {
+        for (const DirEntry& entry : ListDir(Path("")))
+            DeleteTree(Path("") + entry.name);
+    }
+
+    test::TempDir dir_;
+};
 
 /// Runs over the queues in memory and over those on disk.
 class BothQueues : public ShredFixture, public testing::WithParamInterface<bool> {
@@ -240,6 +272,196 @@ TEST_P(BothQueues, NoFailedCallWhileQueuingLeavesAnythingUnreported)
     EXPECT_THAT(Left(), IsEmpty());
 }
 
+/// The folder of the tree in `dir`, whatever its name now, unless a link has taken its place.
+std::optional<std::filesystem::path> FindSubFolder(const std::filesystem::path& dir)
+{
+    namespace fs = std::filesystem;
+    for (const fs::directory_entry& tree : fs::directory_iterator(dir)) {
+        if (tree.path().filename() == "other" || tree.is_symlink() || !tree.is_directory())
+            continue;
+        for (const fs::directory_entry& sub : fs::directory_iterator(tree.path()))
+            if (!sub.is_symlink() && sub.is_directory())
+                return sub.path();
+    }
+    return {};
+}
+
+/// Someone who may write into the tree swaps a folder of it for a link to one outside it: the walk's folder
+/// is moved aside, and a link to "../other" takes its place.
+bool SwapFolderForLink(const std::filesystem::path& dir)
+{
+    const std::optional<std::filesystem::path> sub = FindSubFolder(dir);
+    if (!sub)
+        return false;
+    std::filesystem::rename(*sub, dir / "away");
+    std::filesystem::create_directory_symlink("../other", *sub);
+    return true;
+}
+
+/// The walk has renamed the folder, and not yet the file in it.
+bool AboutToRenameTheFile(const std::filesystem::path& dir)
+{
+    const std::optional<std::filesystem::path> sub = FindSubFolder(dir);
+    return sub && sub->filename() != "sub" && std::filesystem::exists(*sub / "f");
+}
+
+TEST_P(BothQueues, FolderSwappedForALinkLeadsNowhere)
+{
+    // At every call of a run, and at the rename of the file in the folder, just after the walk looked at it.
+    for (std::uint64_t nth = 1;; ++nth) {
+        const bool at_file_rename = nth == 1;
+        for (const DirEntry& entry : ListDir(Path("")))
+            DeleteTree(Path("") + entry.name);
+        Make({{"tree/sub/f", "secret"}, {"tree/g", "x"}, {"other/f", "outside"}});
+        user_.questions.clear();
+        user_.messages.clear();
+        user_.answers.assign(10, Answer::Yes);
+        std::uint64_t calls = 0;
+        bool swapped = false;
+        {
+            const platform::IoHook hook([&](Io call) {
+                ++calls;
+                const bool now =
+                    at_file_rename ? call == Io::Rename && AboutToRenameTheFile(dir_.path()) : calls == nth;
+                if (now && !swapped)
+                    swapped = SwapFolderForLink(dir_.path());
+                return 0;
+            });
+            Enqueue(queues_, "tree");
+            Drain(queues_);
+        }
+        ASSERT_EQ(test::Snapshot(dir_ / "other"), (Tree{{"f", "outside"}})) << "swapped at call " << nth;
+        if (at_file_rename) {
+            ASSERT_TRUE(swapped);
+            const auto told = [&](const xstring& text) {
+                return std::ranges::any_of(user_.questions,
+                                           [&](const xstring& q) { return q.contains(text); });
+            };
+            EXPECT_TRUE(
+                told(u"The folder \"sub\" could not be shredded.\nIt is not the one that was queued"));
+            // The file was renamed within the folder that the walk had opened, and is left as it is; the
+            // report gives the random name by which the user finds it.
+            const Tree away = test::Snapshot(dir_ / "away");
+            ASSERT_THAT(away, testing::ElementsAre(testing::Pair(testing::_, "secret")));
+            EXPECT_TRUE(told(u"The file \"f\" could not be shredded."));
+            EXPECT_TRUE(told(u"It was last seen under the random name \"" +
+                             xstring::from_native(away.begin()->first) + u"\""));
+        }
+        if (!at_file_rename && nth > calls)
+            break;
+    }
+}
+
+TEST_F(Engine, FileReplacedAfterItWasQueuedIsLeftAlone)
+{
+    Make({{"file", "secret"}, {"stranger", "not yours"}});
+    handler_memory queues;
+    user_.answers = {Answer::Yes};
+    Enqueue(queues, "file");
+    const std::string random = queues.Peek(Queue::Shredding)->current_name.native();
+    std::filesystem::rename(dir_ / random, dir_ / "moved");
+    std::filesystem::rename(dir_ / "stranger", dir_ / random);
+    Drain(queues);
+    EXPECT_EQ(Left(), (Tree{{"moved", "secret"}, {random, "not yours"}}));
+    ASSERT_THAT(user_.questions, SizeIs(1));
+    EXPECT_TRUE(
+        user_.questions[0].contains(u"\"file\" could not be shredded.\nIt is not the one that was queued"));
+}
+
+// On a small volume of its own that is nearly full, sparse files far larger than what is free: one with its
+// data at its end, one with data between holes and a hole at its end.
+TEST_F(Engine, SparseFilesAreOverwrittenOnlyWhereTheyHoldData)
+{
+    constexpr int kNotAllowed = 77;
+    constexpr std::size_t kData = 8192;
+    constexpr std::uint64_t kAtEndSize = std::uint64_t{200} << 20;
+    constexpr std::uint64_t kBetweenSize = std::uint64_t{32} << 20;
+    const std::vector<std::string> data{test::Noise(kData, 2), test::Noise(kData, 3), test::Noise(kData, 4)};
+    const std::filesystem::path volume = dir_ / "volume";
+    test::Forked run([&] {
+        std::filesystem::create_directory(volume);
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("none", volume.c_str(), "tmpfs", 0, "size=4m") != 0)
+            return kNotAllowed;
+        const std::string filler = test::Noise(3 << 20);
+        test::WriteFile(volume / "filler", filler);
+        const auto make = [&](const char* name, std::uint64_t size,
+                              std::vector<std::pair<std::uint64_t, std::string>> parts) {
+            test::WriteFile(volume / name, "");
+            std::filesystem::resize_file(volume / name, size);
+            std::fstream file(volume / name, std::ios::in | std::ios::out | std::ios::binary);
+            for (const auto& [offset, bytes] : parts)
+                file.seekp(static_cast<std::streamoff>(offset)).write(bytes.data(), kData);
+        };
+        make("at-end", kAtEndSize, {{kAtEndSize - kData, data[0]}});
+        make("between", kBetweenSize, {{0, data[1]}, {std::uint64_t{1} << 20, data[2]}});
+
+        std::uint64_t least_free = UINT64_MAX;
+        unsigned overwritten = 0;
+        const platform::IoHook hook([&](Io call) {
+            struct statvfs space {};
+            if (statvfs(volume.c_str(), &space) == 0)
+                least_free = std::min<std::uint64_t>(least_free, space.f_bavail * space.f_frsize);
+            if (call != Io::Truncate)
+                return 0;
+            // Under its random name, just before it is cut to nothing.
+            for (const auto& entry : std::filesystem::directory_iterator(volume)) {
+                const std::string name = entry.path().filename();
+                const std::uint64_t size = entry.file_size();
+                if (name == "filler" || name == "at-end" || name == "between" ||
+                    (size != kAtEndSize && size != kBetweenSize))
+                    continue;
+                const std::string contents = test::ReadFile(entry.path());
+                struct stat status {};
+                stat(entry.path().c_str(), &status);
+                const bool holes_kept = static_cast<std::uint64_t>(status.st_blocks) * 512 <= 4 * kData;
+                if (holes_kept && std::ranges::none_of(data, [&](const std::string& part) {
+                        return contents.find(part.substr(0, 64)) != contents.npos;
+                    }))
+                    ++overwritten;
+            }
+            return 0;
+        });
+        Shredder shredder;
+        shredder.ShredTogether({xstring::from_native((volume / "at-end").string()),
+                                xstring::from_native((volume / "between").string())},
+                               3, ShredReport::Print);
+        const bool gone = test::ReadFile(volume / "filler") == filler &&
+                          std::distance(std::filesystem::directory_iterator(volume), {}) == 1;
+        return shredder.failures() == 0 && gone && overwritten == 2 && least_free > 0 ? 0 : 1;
+    });
+    const int outcome = run.wait();
+    if (outcome == kNotAllowed)
+        GTEST_SKIP() << "Mounting takes a privilege.";
+    EXPECT_EQ(outcome, 0);
+}
+
+// Each rename puts the object's new name on record before the old one leaves it; with many renames of many
+// objects, the space that the old names held must serve again, or the journal grows with every rename.
+TEST_F(Engine, JournalGrowsWithWhatIsInHandNotWithTheRenames)
+{
+    SetBooleanOption(BooleanOption::FullNameObfuscation, true);
+    constexpr int kFolders = 12;
+    for (int folder = 0; folder < kFolders; ++folder)
+        Make({{"tree/folder" + std::to_string(folder) + "/file", "secret"}});
+    const std::string journal = GetShredderQueueDir().native() + "Run-" + platform::ThisRunMark();
+    std::uintmax_t queued = 0;
+    std::uintmax_t most = 0;
+    handler_memory queues;
+    Enqueue(queues, "tree");
+    queued = std::filesystem::file_size(journal);
+    {
+        const platform::IoHook hook([&](Io) {
+            std::error_code error;
+            most = std::max(most, std::filesystem::file_size(journal, error));
+            return 0;
+        });
+        Drain(queues);
+    }
+    EXPECT_THAT(Left(), IsEmpty());
+    EXPECT_LE(most, 2 * queued) << queued;
+}
+
 TEST_F(Engine, FolderQueuedJustAfterTheQueuesRanDryIsNotGivenUp)
 {
     struct Overtaken : handler_memory {
@@ -273,6 +495,231 @@ TEST_F(Engine, RunKilledAtAnyStepIsFinishedByTheNext)
             ASSERT_EQ(contents, "") << name << " after a kill at call " << nth;
         if (!killed)
             break;
+    }
+}
+
+TEST_F(KilledRuns, RunKilledWhileItQueuesIsFinishedByTheNextStart)
+{
+    const Tree whole{{"single", "secret3"},
+                     {"tree", "<folder>"},
+                     {"tree/second", "secret2"},
+                     {"tree/sub", "<folder>"},
+                     {"tree/sub/first", "secret1"}};
+    const std::vector<xstring> objects{Path("tree"), Path("single")};
+    const auto shred = [&] { Shredder().ShredEach(objects, 1, ShredReport::Print); };
+    const auto next_shred = [] {
+        Shredder shredder;
+        shredder.EnqueueLeftovers(ShredReport::Print);
+        shredder.Start();
+        return shredder.failures() == 0;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> killed;
+        std::function<bool()> next;
+        bool obfuscation = false;
+    } ways[] = {
+        {"Shred", shred, next_shred},
+        {"Shred renaming each name many times", shred, next_shred, true},
+        {"Shredder program",
+         [&] {
+             AsyncShredder shredder;
+             for (const xstring& object : objects)
+                 shredder.Enqueue(object);
+         },
+         [] { return DrainShredderQueues(); }},
+    };
+    for (const auto& [way, killed_run, next_run, obfuscation] : ways) {
+        for (std::uint64_t nth = 1;; ++nth) {
+            Make({{"tree/sub/first", "secret1"}, {"tree/second", "secret2"}, {"single", "secret3"}});
+            test::Forked killed([&] {
+                SetBooleanOption(BooleanOption::FullNameObfuscation, obfuscation);
+                const platform::IoFault fault(Io::Changes, nth, platform::FaultEffect::Kill);
+                killed_run();
+                return 0;
+            });
+            const bool was_killed = killed.wait() == test::Forked::kKilled;
+            test::Forked next([&] {
+                SetBooleanOption(BooleanOption::FullNameObfuscation, obfuscation);
+                return next_run() ? 0 : 1;
+            });
+            ASSERT_EQ(next.wait(), 0) << way << " killed at call " << nth;
+            // What the killed run had not reached is as it was; the rest is gone.
+            const Tree left = Left();
+            ASSERT_TRUE(left.empty() || left == (Tree{{"single", "secret3"}}) || left == whole)
+                << way << " killed at call " << nth << ": " << testing::PrintToString(left);
+            for (const auto& [name, contents] :
+                 DirExists(GetShredderQueueDir()) ? test::Snapshot(GetShredderQueueDir().native()) : Tree{})
+                ASSERT_EQ(contents, "") << name << " after " << way << " was killed at call " << nth;
+            if (!was_killed)
+                break;
+            Clear();
+        }
+    }
+}
+
+// A dead run's object is known by what it is, not by its name: a new file of its name is never taken for it.
+TEST_F(KilledRuns, LeftoversAreOnlyWhatTheDeadRunHadInHand)
+{
+    const struct {
+        std::uint64_t killed_at_rename;
+        Tree left;
+    } cases[] = {
+        // Before "report" was renamed, which stays as the user left it; "other" was not reached.
+        {1, {{"other", "untouched"}, {"report", "new"}}},
+        // After it, and before "other" was renamed, which is then finished.
+        {2, {{"report", "new"}}},
+    };
+    for (const auto& [killed_at_rename, left] : cases) {
+        Make({{"report", "old"}, {"other", "untouched"}});
+        test::Forked dead([&] {
+            SetBooleanOption(BooleanOption::FullNameObfuscation, false);
+            (void)platform::ThisRunMark();
+            const platform::IoFault fault(Io::Rename, killed_at_rename, platform::FaultEffect::Kill);
+            Shredder shredder;
+            shredder.Enqueue(Path("report"));
+            shredder.Enqueue(Path("other"));
+            return 0;
+        });
+        ASSERT_EQ(dead.wait(), test::Forked::kKilled);
+        // The user saves a new report meanwhile, which may get the inode of the old one.
+        std::filesystem::remove(dir_ / "report");
+        Make({{"report", "new"}});
+        test::Forked next([&] {
+            SetBooleanOption(BooleanOption::FullNameObfuscation, false);
+            Shredder shredder;
+            shredder.EnqueueLeftovers(ShredReport::Print);
+            shredder.Start();
+            return shredder.failures() == 0 ? 0 : 1;
+        });
+        EXPECT_EQ(next.wait(), 0);
+        EXPECT_EQ(Left(), left) << "killed at rename " << killed_at_rename;
+        Clear();
+    }
+}
+
+// A cancel withdraws the whole set before any name comes back, and objects wait on record until they have
+// their names: with most one-letter names in use, one waits for a neighbour. A kill at any step of it leaves
+// the next start every name to give back and nothing to shred.
+TEST_F(KilledRuns, RunKilledWhileItWithdrawsShredsNothingAndHidesNothing)
+{
+    Tree files{{"tree/sub/first", "1"}, {"tree/second", "2"}};
+    std::vector<xstring> objects{Path("tree")};
+    for (const char letter : std::string_view("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ")) {
+        files.emplace(std::string(1, letter), std::string(1, letter));
+        objects.push_back(Path(std::string(1, letter)));
+    }
+    Tree whole = files;
+    whole.insert({{"tree", "<folder>"}, {"tree/sub", "<folder>"}});
+    const auto next_shred = [] {
+        Shredder shredder;
+        shredder.EnqueueLeftovers(ShredReport::Print);
+        shredder.Start();
+        return shredder.failures() == 0;
+    };
+    const struct {
+        const char* way;
+        std::function<void(const ShredObserver&)> cancelled;
+        std::function<bool()> next;
+    } ways[] = {
+        {"Shred",
+         [&](const ShredObserver& stop) { Shredder(stop).ShredTogether(objects, 1, ShredReport::Print); },
+         next_shred},
+        {"Shredder program",
+         [&](const ShredObserver& stop) {
+             AsyncShredder shredder;
+             for (const xstring& object : objects)
+                 shredder.Enqueue(object, 1, ShredReport::Print);
+             handler_file queues;
+             ShredReporter reporter;
+             ShreddingEngine(queues, reporter, stop).Run();
+         },
+         [] { return DrainShredderQueues(); }},
+    };
+    for (const auto& [way, cancelled, next_run] : ways) {
+        bool withdrawn = false;
+        for (std::uint64_t nth = 1;; ++nth) {
+            Make(files);
+            test::Forked killed([&] {
+                SetBooleanOption(BooleanOption::FullNameObfuscation, false);
+                std::optional<platform::IoFault> fault;
+                // Stopped by the user before anything is overwritten, and killed while it withdraws.
+                cancelled([&](const xstring&, double) {
+                    fault.emplace(Io::Changes, nth, platform::FaultEffect::Kill);
+                    throw user_abort();
+                });
+                return 0;
+            });
+            const bool was_killed = killed.wait() == test::Forked::kKilled;
+            test::Forked next([&] {
+                SetBooleanOption(BooleanOption::FullNameObfuscation, false);
+                return next_run() ? 0 : 1;
+            });
+            ASSERT_EQ(next.wait(), 0) << way << " killed at call " << nth;
+            // Killed before the cancel had written anything, the run had all of it in hand still; from then
+            // on it is all withdrawn.
+            const Tree left = Left();
+            if (left.empty())
+                ASSERT_FALSE(withdrawn) << way << " killed at call " << nth;
+            else
+                ASSERT_EQ(left, whole) << way << " killed at call " << nth;
+            withdrawn = !left.empty();
+            for (const auto& [name, contents] :
+                 DirExists(GetShredderQueueDir()) ? test::Snapshot(GetShredderQueueDir().native()) : Tree{})
+                ASSERT_EQ(contents, "") << name << " after " << way << " was killed at call " << nth;
+            if (!was_killed)
+                break;
+            Clear();
+        }
+    }
+}
+
+// The journal of a dead run that this user did not write alone is no word of this user's: it is left as it
+// is, and so is what it names.
+TEST_F(KilledRuns, OnlyThisUsersOwnJournalsAreTakenOver)
+{
+    const struct {
+        const char* way;
+        std::function<bool(const std::filesystem::path&)> tamper;
+    } ways[] = {
+        {"owned by another user",
+         [](const std::filesystem::path& journal) { return chown(journal.c_str(), 65534, 65534) == 0; }},
+        {"with a further name",
+         [](const std::filesystem::path& journal) {
+             return link(journal.c_str(), (journal.parent_path() / "elsewhere").c_str()) == 0;
+         }},
+    };
+    for (const auto& [way, tamper] : ways) {
+        DeleteTree(GetShredderQueueDir());
+        Make({{"report", "secret"}, {"other", "untouched"}});
+        // Once "report" has its random name.
+        test::Forked dead([&] {
+            SetBooleanOption(BooleanOption::FullNameObfuscation, false);
+            (void)platform::ThisRunMark();
+            const platform::IoFault fault(Io::Rename, 2, platform::FaultEffect::Kill);
+            Shredder shredder;
+            shredder.Enqueue(Path("report"));
+            shredder.Enqueue(Path("other"));
+            return 0;
+        });
+        ASSERT_EQ(dead.wait(), test::Forked::kKilled);
+        const Tree hidden = Left();
+        ASSERT_THAT(hidden, testing::Contains(testing::Pair(testing::Ne("report"), "secret")));
+        std::vector<std::filesystem::path> journals;
+        for (const auto& entry : std::filesystem::directory_iterator(GetShredderQueueDir().native()))
+            journals.push_back(entry.path());
+        ASSERT_THAT(journals, SizeIs(1));
+        if (!tamper(journals[0])) {
+            ASSERT_STREQ(way, "owned by another user");
+            continue;
+        }
+        const Tree journal_before = test::Snapshot(GetShredderQueueDir().native());
+
+        test::Forked next([&] { return Shredder().EnqueueLeftovers(ShredReport::Print).empty() ? 0 : 1; });
+        EXPECT_EQ(next.wait(), 0) << way;
+        EXPECT_EQ(Left(), hidden) << way;
+        EXPECT_EQ(test::Snapshot(GetShredderQueueDir().native()), journal_before) << way;
+        Clear();
     }
 }
 

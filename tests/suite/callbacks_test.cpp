@@ -1,5 +1,6 @@
 #include "suite/callbacks.h"
 
+#include "suite/catalogue.h"
 #include "suite/error_reason.h"
 #include "suite/velkarn_error.h"
 #include "support/prompts/scripted_prompts.h"
@@ -86,6 +87,13 @@ TEST(ErrorPrompt, OnlyIgnoreAllEndsTheAsking)
     for (const char* name : {"b", "c", "d"})
         EXPECT_EQ(handle(name, error), ErrorAction::Continue);
     EXPECT_THAT(user.errors, testing::ElementsAre("a\nb\nbroken", "b\nbroken", "c\nb\nbroken"));
+
+    // Only what Ignore All left out is listed, since the user saw the rest one by one.
+    handle.TellWhatWasIgnored();
+    EXPECT_THAT(user.messages, testing::ElementsAre(GetMessageText("ZAD.IGNORED_ALL") + u"\n\nc\nd"));
+    user.messages.clear();
+    ErrorHandler().TellWhatWasIgnored();
+    EXPECT_THAT(user.messages, testing::IsEmpty());
 }
 
 TEST(ErrorPrompt, NamesTheObjectOnce)

@@ -78,6 +78,9 @@ TEST_F(Dialogs, AboutBoxShowsTheProductAndAParsedDate)
     ExpectDialog("aboutBox", [](QWidget& box) {
         SaveScreenshot(box, "about");
         EXPECT_EQ(TextOf(box, "product"), "Velkarn");
+        // The version of Velkarn 8, whose name the console banner and the file types carry too.
+        EXPECT_THAT(TextOf(box, "version").toStdString(),
+                    testing::MatchesRegex("8\\.[0-9]+(\\.[0-9]+[a-z]?)?"));
         EXPECT_THAT(TextOf(box, "releaseDate").toStdString(),
                     testing::MatchesRegex("[A-Z][a-z]+ [0-9]+, 2..."));
         Click(box, "ok");

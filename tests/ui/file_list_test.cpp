@@ -1,10 +1,16 @@
+#include "platform/file_io.h"
 #include "support/core/files.h"
 #include "support/gui/gui_test.h"
 #include "ui/file_clipboard.h"
 #include "ui/file_list_view.h"
+#include "ui/places.h"
 #include "ui/text.h"
 
 #include <QMimeData>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +70,55 @@ TEST(FileClipboard, TakesLocalFilesOnly)
     data.setData(kUriListType, "# comment\r\nhttp://example.org/a\r\nfile://elsewhere.example/b\r\n"
                                "file://localhost/c/\r\nfile:/d\r\nfile:///e%00f\r\n");
     EXPECT_THAT(FilePathsOf(&data), testing::ElementsAre("/c", "/d"));
+}
+
+} // namespace
+} // namespace velkarn
+
+namespace velkarn {
+namespace {
+
+// A mount point that nobody answers for holds the list up once and briefly, and is shown as not answering
+// until it answers again.
+TEST(Places, AMountThatDoesNotAnswerIsShownAndNotWaitedFor)
+{
+    const test::TempDir dir;
+    test::MakeDirs(dir / "stick");
+    test::WriteFile(dir / "file", "");
+    const std::vector<platform::Mount> mounts = {
+        {.id = 1, .point = dir / "stick"},
+        {.id = 2, .point = dir / "file"},
+        {.id = 3, .point = dir / "share", .kind = platform::MountKind::Network}};
+    std::mutex mutex;
+    std::condition_variable released;
+    bool hung = true;
+    std::atomic<int> looks = 0;
+    const FolderLook look = [&](const std::string& point) {
+        ++looks;
+        std::unique_lock lock(mutex);
+        released.wait(lock, [&] { return !hung || point != dir / "stick"; });
+        return platform::Stat(point).value_or({}).kind == platform::FileKind::Folder;
+    };
+    const auto volumes = [&] {
+        std::vector<std::pair<std::string, bool>> found;
+        for (const Place& place : ListPlaces(mounts, look))
+            if (place.path.native().starts_with(dir.path()))
+                found.emplace_back(place.name.toStdString(), place.answers);
+        return found;
+    };
+
+    using Volumes = std::vector<std::pair<std::string, bool>>;
+    const Volumes hanging = {{"stick (not answering)", false}, {"share", true}};
+    EXPECT_EQ(volumes(), hanging);
+    EXPECT_EQ(volumes(), hanging);
+    EXPECT_EQ(looks, 3) << "the hung one is not asked again while its look waits";
+
+    {
+        const std::scoped_lock lock(mutex);
+        hung = false;
+    }
+    released.notify_all();
+    EXPECT_TRUE(test::WaitUntil([&] { return volumes() == Volumes{{"stick", true}, {"share", true}}; }));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ui/runner.h"
 #include "ui/text.h"
 
+#include <QApplication>
 #include <QLineEdit>
 
 namespace velkarn {
@@ -163,6 +164,31 @@ TEST_F(WindowPrompts, BoxesSayWhatFailedInWordsAndNotByTheCallsName)
             ShowErrorBox(u"elsewhere", error);
         }
     });
+}
+
+TEST_F(WindowPrompts, BoxesShowTheirWholeTextInALargerFontToo)
+{
+    // A long path has no blank at which to wrap; a sentence has many.
+    const QString path = "/home/someone/" + QString(30, 'x') + "/" + QString(60, 'y') + ".txt";
+    const QString sentence =
+        "Shred these items for good? Folders go with everything in them, and nothing can be "
+        "recovered afterwards.\n\n" +
+        path;
+    const QFont usual = QApplication::font();
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        QFont larger = usual;
+        larger.setPointSizeF(usual.pointSizeF() * scale);
+        QApplication::setFont(larger);
+        const auto whole = [&](QWidget& box) {
+            EXPECT_THAT(CutOffLabels(box), testing::IsEmpty()) << scale;
+            PressEscape(box);
+        };
+        ExpectDialog("messageBox", whole);
+        AskYesNo(sentence, {.severity = Severity::Warning, .default_no = true});
+        ExpectDialog("errorBox", whole);
+        RunLong([&] { ShowErrorBox(u"object", app_error(FromQt(sentence))); });
+    }
+    QApplication::setFont(usual);
 }
 
 NameConflict Conflict(bool existing_is_older)

@@ -127,6 +127,30 @@ TEST_F(Tokmere, TheAnswerAtClosingDecidesWhatIsKept)
     EXPECT_EQ(Rows(), rows);
 }
 
+TEST_F(Tokmere, ARefusedNameComesBackInTheEditorToBeMended)
+{
+    Run("new", "list");
+    Run("addLog", "log.csv");
+    Edit(1, "Spare key", "Full");
+    Trigger(frame_, "edit");
+
+    Select({0});
+    ExpectDialog("editKeyDialog", [](QWidget& dialog) {
+        Type(dialog, "name", " Spare  key");
+        Choose(dialog, "access", "Read-only");
+        Click(dialog, "ok");
+    });
+    ExpectMessage("already in use");
+    ExpectDialog("editKeyDialog", [](QWidget& dialog) {
+        EXPECT_EQ(TextOf(dialog, "name"), " Spare  key");
+        Type(dialog, "name", "Main key");
+        Click(dialog, "ok");
+    });
+    Trigger(frame_, "edit");
+    EXPECT_THAT(Rows(), ElementsAre("Main key||Read-only|log.csv", "Spare key||Full|log.csv",
+                                    " (no name)||Full|log.csv"));
+}
+
 TEST_F(Tokmere, AnUnaskedEndKeepsTheChanges)
 {
     Run("new", "list");

@@ -4,6 +4,9 @@
 #include "base/item_names.h"
 #include "base/path.h"
 #include "browser/core/messages.h"
+#include "platform/beneath.h"
+#include "platform/file_io.h"
+#include "suite/callbacks.h"
 #include "suite/velkarn_error.h"
 
 #include <map>
@@ -13,33 +16,64 @@ namespace velkarn::browser {
 namespace {
 
 struct ChangedFiles {
-    std::vector<xstring> paths;
+    std::vector<ListedSource> sources;
     std::set<xstring> names_in_current_folder;
 };
 
-/// Links on disk are not followed, and neither is a stored name that would lead elsewhere.
-void FindChangedFiles(const CEncryptedFolder& folder, const xstring& on_disk, const CEncryptedFolder* current,
+/// A folder on disk that stored items are compared with, reached from its target's folder through no link.
+struct Place {
+    const xstring& top;
+    platform::FileId top_id;
+    xstring relative; ///< Empty for the target's folder itself.
+    platform::FileId id;
+    int folder;
+};
+
+/// Links on disk are not followed, and neither is a stored name that would lead elsewhere. Each changed file
+/// goes to the add with what was seen of it here, so that a folder swapped for a link meanwhile leads
+/// nowhere.
+void FindChangedFiles(const CEncryptedFolder& folder, const Place& place, const CEncryptedFolder* current,
                       ChangedFiles& changed)
 {
     for (const CEncryptedObject* child : folder.Children()) {
         if (!IsValidName(child->name()))
             continue;
-        xstring path = JoinPath(on_disk, child->name());
-        const std::optional<FileStatus> status = FindFileStatus(path);
+        const std::string name = child->name().native();
+        const auto status = platform::Stat({place.folder, name});
         if (!status || status->kind == FileKind::Special ||
             child->IsFile() == (status->kind == FileKind::Folder))
             continue;
+        xstring relative = place.relative.empty() ? child->name() : place.relative + u'/' + child->name();
         if (!child->IsFile()) {
-            FindChangedFiles(*child->AsFolder(), path, current, changed);
+            const auto below = platform::OpenFolderBeneath(place.folder, name, platform::FolderUse::Enter);
+            const auto seen = below ? platform::Stat(below->get()) : platform::Failure{ENOENT};
+            if (seen && seen->id == status->id)
+                FindChangedFiles(*child->AsFolder(),
+                                 {place.top, place.top_id, relative, status->id, below->get()}, current,
+                                 changed);
         } else if (const IEncryptedItem& stored = child->engine_item();
                    status->modified > stored.GetTime() ||
                    (stored.GetAttributes() & item_attribute::kTimeUnsettled) != 0 ||
                    status->size != child->AsFile()->engine_file().GetSize()) {
-            changed.paths.push_back(std::move(path));
+            changed.sources.push_back({.top = place.top,
+                                       .top_id = place.top_id,
+                                       .relative = std::move(relative),
+                                       .folder_id = place.id,
+                                       .status = *status});
             if (&folder == current)
                 changed.names_in_current_folder.insert(child->name());
         }
     }
+}
+
+/// The target's folder is taken by its path, as the user has it.
+void FindChangedFiles(const CEncryptedFolder& target, const xstring& on_disk, const CEncryptedFolder* current,
+                      ChangedFiles& changed)
+{
+    const auto top = platform::EnterFolder(on_disk.native(), platform::Links::Follow);
+    const auto seen = top ? platform::Stat(top->get()) : platform::Failure{ENOENT};
+    if (seen)
+        FindChangedFiles(target, {on_disk, seen->id, {}, seen->id, top->get()}, current, changed);
 }
 
 } // namespace
@@ -127,7 +161,8 @@ void CBackupDoc::RestoreItems(const Objects& objects)
             by_target[&folder->target()].push_back(&object->engine_item());
     }
     RunCommand(Effect::Reads, [&] {
-        RunTransfer("COMMON.DECRYPTION_PROGRESS", [&](const TransferCallbacks& callbacks) {
+        RunTransfer("COMMON.DECRYPTION_PROGRESS", [&](TransferCallbacks callbacks) {
+            callbacks.replace = ByPathsOnDisk(std::move(callbacks.replace));
             for (const auto& [target, items] : by_target) {
                 const xstring place = GetTargetPath(target->number());
                 if (!IsAbsolutePath(place))
@@ -149,11 +184,11 @@ void CBackupDoc::OnEditRefresh()
                     FindChangedFiles(*target, place, current_folder(), changed);
             }
         });
-        if (changed.paths.empty())
+        if (changed.sources.empty())
             return;
         {
             const auto working = ShowWorking("BROWSER.UPDATING");
-            RunAdd(storage().GetRoot(), changed.paths, Sources::Keep, "COMMON.UPDATE_PROGRESS",
+            RunAdd(storage().GetRoot(), changed.sources, Sources::Keep, "COMMON.UPDATE_PROGRESS",
                    ReplaceAlways);
         }
         if (current_folder())

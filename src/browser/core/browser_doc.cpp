@@ -8,6 +8,7 @@
 #include "browser/core/messages.h"
 #include "browser/core/plaintext_folder.h"
 #include "browser/core/settings.h"
+#include "browser/core/unstored_changes.h"
 #include "suite/options.h"
 
 #include <algorithm>
@@ -18,7 +19,22 @@ namespace velkarn::browser {
 
 CBrowserDoc::CBrowserDoc(DocumentDialogs& dialogs) : dialogs_(dialogs) {}
 
-CBrowserDoc::~CBrowserDoc() = default;
+CBrowserDoc::~CBrowserDoc()
+{
+    try {
+        RecordChangesAsLost(GetMessageText("BROWSER.CHANGES_LOST_AT_END"));
+    } catch (const std::exception&) {
+        // Nothing is left to tell it with.
+    }
+    // Their edits were never stored: the next start names them.
+    SettleEditedCopies(false);
+}
+
+void CBrowserDoc::RecordChangesAsLost(const xstring& reason)
+{
+    if (open_ && modified_ && !read_only_ && !std::exchange(recorded_as_lost_, true))
+        RecordUnstoredChanges(path_, reason, since_open_);
+}
 
 void CBrowserDoc::AddObserver(DocumentObserver& observer)
 {

@@ -3,6 +3,7 @@
 #include "browser/core/document_dialogs.h"
 #include "browser/core/document_observer.h"
 #include "browser/core/encrypted_folder.h"
+#include "browser/core/unstored_changes.h"
 #include "suite/recognition.h"
 #include "suite/shred_decision.h"
 #include "suite/storage_access.h"
@@ -39,7 +40,7 @@ class CBrowserDoc {
 public:
     CBrowserDoc(const CBrowserDoc&) = delete;
     CBrowserDoc& operator=(const CBrowserDoc&) = delete;
-    /// Discards what was not committed.
+    /// Discards what was not committed, and records it as lost.
     virtual ~CBrowserDoc();
 
     void AddObserver(DocumentObserver& observer);
@@ -60,6 +61,8 @@ public:
     // State
 
     bool IsOpen() const { return open_; }
+    /// For a program that must end while the document is open: records its changes as lost, once.
+    void RecordChangesAsLost(const xstring& reason);
     /// A command is under way, perhaps waiting for the user; the document must not be closed under it.
     bool IsBusy() const { return running_commands_ > 0; }
     bool IsModified() const { return modified_; }
@@ -153,6 +156,9 @@ protected:
     void RunTransfer(const char* title_key, const Transfer& transfer);
     AddReport RunAdd(IEncryptedDirectory& directory, const std::vector<xstring>& paths, Sources sources,
                      const char* title_key, const ReplaceCallback& replace = {});
+    /// The same for what a walk of ours listed.
+    AddReport RunAdd(IEncryptedDirectory& directory, const std::vector<ListedSource>& listed, Sources sources,
+                     const char* title_key, const ReplaceCallback& replace = {});
     void SelectAndAdd(const char* title_key, Sources preset,
                       const std::function<void(const std::vector<xstring>&, Sources)>& add);
     CEncryptedTarget* FindTarget(TARGETS number) const;
@@ -188,8 +194,15 @@ private:
 
     void Close(Ending ending, CloseMode mode);
     void ReleaseModel();
-    Verification Commit(Ending ending);
+    /// After a close that failed to store: the model again, for a storage that the engine kept open.
+    void RestoreModel();
+    void StoreChanges(Ending ending);
+    /// Shows or records the failure. Whether the document stays open with its changes.
+    bool AfterFailedCommit(Ending ending, CloseMode mode, const std::exception& error);
+    Verification Verify(Ending ending);
     void ShredSources(Verification verification, CloseMode mode);
+    /// The edited copies, once their edits are stored or the user has dropped them; else they stay on record.
+    void SettleEditedCopies(bool shred);
 
     void DecryptToChosenFolder(const Objects& objects, const BaseOf& base_of);
     void Extract(const Objects& objects, const BaseOf& base_of, const xstring& folder,
@@ -219,7 +232,12 @@ private:
     bool hides_keywords_file_ = false;
     int running_commands_ = 0;
     std::vector<AddReport> adds_to_shred_;
+    /// What to name should the changes since the open be lost.
+    UnstoredChanges since_open_;
+    bool recorded_as_lost_ = false;
     std::unique_ptr<PlaintextFolder> transfer_folder_;
+    /// Copies whose edits the storage holds but has not committed: shredded once a commit has stored them.
+    std::vector<std::unique_ptr<PlaintextFolder>> edited_copies_;
     std::shared_ptr<CBrowserDoc> while_open_{this, [](CBrowserDoc*) {}};
 
     std::vector<std::unique_ptr<CEncryptedTarget>> targets_;

@@ -4,6 +4,7 @@
 #include "browser/core/messages.h"
 #include "browser/core/plaintext_folder.h"
 #include "browser/core/source_shredding.h"
+#include "browser/core/unstored_changes.h"
 #include "components/class_ids.h"
 #include "suite/callbacks.h"
 #include "suite/options.h"
@@ -58,19 +59,98 @@ void CBrowserDoc::Close(Ending ending, CloseMode mode)
 {
     if (!open_)
         return;
+    bool stays_open = false;
+    // Only what the user dropped, or what a commit has stored, lets the edited copies go.
+    bool copies_go = false;
     RunCommand(Effect::Reads, [&] {
         const bool commit = ending != Ending::Discard &&
                             (!items_deleted_ || GoesOn("BROWSER.WARN_FILES_DELETED", mode, true)) &&
                             (!errors_seen_ || GoesOn("BROWSER.WARN_ERRORS", mode, true));
         ReleaseModel();
-        if (commit)
-            ShredSources(Commit(ending), mode);
+        if (!commit) {
+            copies_go = mode == CloseMode::Ask;
+            return;
+        }
+        try {
+            StoreChanges(ending);
+        } catch (const std::exception& error) {
+            stays_open = AfterFailedCommit(ending, mode, error);
+            return;
+        }
+        const Verification verification = Verify(ending);
+        // The file now holds every change: the questions that follow must not find the title and the open
+        // list still saying otherwise.
+        modified_ = false;
+        Notify(&DocumentObserver::OnStateChanged);
+        SettleEditedCopies(true);
+        ShredSources(verification, mode);
     });
+    if (stays_open)
+        return;
+    SettleEditedCopies(copies_go);
     ReleaseModel();
     storage_->Discard();
     adds_to_shred_.clear();
+    since_open_ = {};
     transfer_folder_.reset();
     Notify([&](DocumentObserver& observer) { observer.OnClosed(*this); });
+}
+
+bool CBrowserDoc::AfterFailedCommit(Ending ending, CloseMode mode, const std::exception& error)
+{
+    if (IsUserAbort(error))
+        return false;
+    // The engine keeps the changes when another commit can still store them: someone who is there can then
+    // make room and close again.
+    if (mode == CloseMode::Ask && storage_->IsOpen()) {
+        bool restored = false;
+        try {
+            RestoreModel();
+            restored = true;
+        } catch (const std::exception&) {
+        }
+        if (restored) {
+            Tell(ErrorText(error) + u"\n\n" + GetMessageText("BROWSER.ERR_NOTHING_STORED"), Severity::Error);
+            return true;
+        }
+    }
+    // A compress whose storage is closed may have failed after its commit, which then stored everything.
+    if (ending == Ending::Compress && !storage_->IsOpen()) {
+        TellError(error);
+        return false;
+    }
+    if (mode == CloseMode::Quiet && modified_ && !std::exchange(recorded_as_lost_, true))
+        RecordUnstoredChanges(path_, ErrorText(error), since_open_);
+    xstring text = ErrorText(error) + u"\n\n" + GetMessageText("BROWSER.ERR_CHANGES_DROPPED");
+    for (const auto& copies : edited_copies_)
+        text += u"\n\n" + GetMessageText("BROWSER.EDITED_COPIES_KEPT", copies->path());
+    Tell(text, Severity::Error);
+    return false;
+}
+
+void CBrowserDoc::SettleEditedCopies(bool shred)
+{
+    for (const auto& copies : std::exchange(edited_copies_, {})) {
+        if (!shred) {
+            copies->Keep();
+            continue;
+        }
+        try {
+            copies->Shred();
+        } catch (const std::exception& error) {
+            TellError(error);
+        }
+    }
+}
+
+void CBrowserDoc::RestoreModel()
+{
+    open_ = true;
+    while_open_ = std::shared_ptr<CBrowserDoc>(this, [](CBrowserDoc*) {});
+    ReadDocumentInfo();
+    Notify(&DocumentObserver::OnContentsChanged);
+    Notify(&DocumentObserver::OnCurrentFolderChanged);
+    Notify(&DocumentObserver::OnStateChanged);
 }
 
 void CBrowserDoc::ReleaseModel()
@@ -84,7 +164,7 @@ void CBrowserDoc::ReleaseModel()
     targets_.clear();
 }
 
-Verification CBrowserDoc::Commit(Ending ending)
+void CBrowserDoc::StoreChanges(Ending ending)
 {
     const bool compress = ending == Ending::Compress;
     dialogs_.RunLong([&] {
@@ -93,8 +173,11 @@ Verification CBrowserDoc::Commit(Ending ending)
                                                      : "BROWSER.CLOSING");
         compress ? storage_->Compress() : storage_->Close();
     });
+}
 
-    const bool exempt = compress && info_.ids.handler == class_id::kFormat8Handler;
+Verification CBrowserDoc::Verify(Ending ending)
+{
+    const bool exempt = ending == Ending::Compress && info_.ids.handler == class_id::kFormat8Handler;
     if (!modified_ || exempt || !GetBooleanOption(BooleanOption::VerifyAfterEncryption))
         return Verification::Needed;
     dialogs_.RunLong([&] {

@@ -3,17 +3,29 @@
 #include "browser/core/browser_doc.h"
 #include "browser/core/messages.h"
 
+#include <set>
 #include <unordered_map>
 #include <utility>
 
 namespace velkarn::browser {
 namespace {
 
-void CollectDeleted(const IEncryptedDirectory& directory, std::vector<IEncryptedFile*>& found)
+struct DeletedFile {
+    IEncryptedFile* file;
+    bool replaced; ///< A file of that name is still there.
+};
+
+void CollectDeleted(const IEncryptedDirectory& directory, std::vector<DeletedFile>& found)
 {
-    for (IEncryptedFile* file : directory.GetFiles()) {
+    const std::vector<IEncryptedFile*> files = directory.GetFiles();
+    std::set<xstring> present;
+    for (const IEncryptedFile* file : files) {
+        if (!file->IsDeleted())
+            present.insert(file->GetName());
+    }
+    for (IEncryptedFile* file : files) {
         if (file->IsDeleted())
-            found.push_back(file);
+            found.push_back({file, present.contains(file->GetName())});
     }
     for (const IEncryptedDirectory* subdirectory : directory.GetDirectories())
         CollectDeleted(*subdirectory, found);
@@ -92,14 +104,17 @@ void CBrowserDoc::OnViewShowDeleted()
 {
     std::vector<std::unique_ptr<CEncryptedFile>> objects;
     const auto collect = [&] {
-        std::vector<IEncryptedFile*> deleted;
+        std::vector<DeletedFile> deleted;
         const ScopedModeWord listing(*storage_, ModeWord::ListDeleted);
         for (const auto& target : targets_)
             CollectDeleted(target->engine_directory(), deleted);
         Files found;
-        for (IEncryptedFile* file : deleted)
+        for (const DeletedFile& file : deleted) {
             found.push_back(
-                objects.emplace_back(std::make_unique<CEncryptedFile>(nullptr, *this, *file)).get());
+                objects.emplace_back(std::make_unique<CEncryptedFile>(nullptr, *this, *file.file)).get());
+            if (file.replaced)
+                found.back()->MarkReplaced();
+        }
         return found;
     };
     RunCommand(Effect::Reads, [&] {

@@ -12,27 +12,47 @@ namespace velkarn::browser {
 
 void CBrowserDoc::RunTransfer(const char* title_key, const Transfer& transfer)
 {
-    dialogs_.RunLong([&] {
-        zad::ReplaceCallbackClass replace;
-        ErrorHandler handler;
-        ProgressReporter progress(GetMessageText(title_key));
-        const auto on_error = [&](const xstring& object, const generic_error& error) {
-            errors_seen_ = true;
-            return handler(object, error);
-        };
-        transfer({std::ref(replace), on_error, std::ref(progress)});
-    });
+    ErrorHandler handler;
+    try {
+        dialogs_.RunLong([&] {
+            zad::ReplaceCallbackClass replace;
+            ProgressReporter progress(GetMessageText(title_key));
+            const auto on_error = [&](const xstring& object, const generic_error& error) {
+                errors_seen_ = true;
+                return handler(object, error);
+            };
+            transfer({std::ref(replace), on_error, std::ref(progress)});
+        });
+    } catch (const generic_error&) {
+        // A run that is cancelled or fails later has still left these out.
+        handler.TellWhatWasIgnored();
+        throw;
+    }
+    handler.TellWhatWasIgnored();
 }
 
 AddReport CBrowserDoc::RunAdd(IEncryptedDirectory& directory, const std::vector<xstring>& paths,
                               Sources sources, const char* title_key, const ReplaceCallback& replace)
 {
+    std::vector<ListedSource> named;
+    named.reserve(paths.size());
+    for (const xstring& path : paths)
+        named.push_back({.top = path});
+    return RunAdd(directory, named, sources, title_key, replace);
+}
+
+AddReport CBrowserDoc::RunAdd(IEncryptedDirectory& directory, const std::vector<ListedSource>& listed,
+                              Sources sources, const char* title_key, const ReplaceCallback& replace)
+{
     AddReport report;
+    for (const ListedSource& source : listed)
+        since_open_.added.push_back(source.relative.empty() ? source.top
+                                                            : JoinPath(source.top, source.relative));
     ChangeContents([&] {
         RunTransfer(title_key, [&](TransferCallbacks callbacks) {
             if (replace)
                 callbacks.replace = replace;
-            report = directory.RunAdd(paths, callbacks);
+            report = directory.RunAddListed(listed, callbacks);
         });
     });
     if (sources == Sources::Shred)

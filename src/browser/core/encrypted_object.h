@@ -101,11 +101,16 @@ public:
     /// Takes over the engine's file that has replaced this one.
     void Reopen(IEncryptedFile& file);
 
+    /// Of a deleted file: an update replaced it, and a later version stands in its folder under its name.
+    bool IsReplacedVersion() const { return replaced_; }
+    void MarkReplaced() { replaced_ = true; }
+
 private:
     void LoadFileDetails();
 
     std::uint64_t size_ = 0;
     KeywordSet keywords_;
+    bool replaced_ = false;
 };
 
 using Objects = std::vector<CEncryptedObject*>;

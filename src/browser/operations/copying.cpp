@@ -50,10 +50,17 @@ public:
         // A copy that was killed half-way may have left plaintext here.
         storage::ClearLeftoversIn(folder);
         bool complete = true;
-        for (std::size_t done = 0; done < paths.size(); ++done) {
-            overall_ = Position(done, paths.size());
-            complete &= TransferInto(paths[done], folder);
+        try {
+            for (std::size_t done = 0; done < paths.size(); ++done) {
+                overall_ = Position(done, paths.size());
+                complete &= TransferInto(paths[done], folder);
+            }
+        } catch (const generic_error&) {
+            // A transfer that is cancelled or fails later has still left these out.
+            errors_.TellWhatWasIgnored();
+            throw;
         }
+        errors_.TellWhatWasIgnored();
         return complete;
     }
 

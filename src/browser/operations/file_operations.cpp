@@ -29,7 +29,7 @@ std::vector<xstring> PathsFromElsewhere(std::vector<xstring> paths, const xstrin
 
 void DeletePaths(const std::vector<xstring>& paths)
 {
-    const auto working = ShowWorking("BROWSER.DELETING");
+    auto working = ShowWorking("BROWSER.DELETING");
     ErrorHandler errors;
     for (const xstring& path : paths) {
         try {
@@ -39,6 +39,8 @@ void DeletePaths(const std::vector<xstring>& paths)
                 throw user_abort();
         }
     }
+    working.reset();
+    errors.TellWhatWasIgnored();
 }
 
 void CreateShortcuts(const std::vector<xstring>& targets, const xstring& folder)

@@ -1,6 +1,8 @@
 #include "base/path.h"
 #include "browser/core/browser_doc.h"
+#include "browser/core/unstored_changes.h"
 #include "browser/ui/app/browser_app.h"
+#include "browser/ui/app/leftover_copies.h"
 #include "browser/ui/frame/main_frame.h"
 #include "engines/engines.h"
 #include "suite/options.h"
@@ -42,6 +44,8 @@ int RunBrowser(const std::vector<xstring>& arguments)
     };
     // A dialog can be centred over the window only once the window manager has placed that.
     QTimer::singleShot(kPlacementMs, &app, [&] {
+        SettleLeftoverCopies(&app.frame());
+        WhenIdle(&app, TellUnstoredChangesOfEarlierRuns);
         open_when_idle(path);
         WhenIdle(&app, ShowTipAtStartup);
     });

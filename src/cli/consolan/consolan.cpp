@@ -1,5 +1,6 @@
 #include "cli/consolan/consolan.h"
 
+#include "base/system.h"
 #include "cli/consolan/commands.h"
 #include "cli/consolan/switch_table.h"
 #include "cli/console.h"
@@ -42,7 +43,7 @@ int ConsolanMain(int argc, char** argv)
         const RunSettings run = DecodeSwitches(Switches(argc, argv, DefineSwitches()));
         RegisterEngines();
 
-        PrintLine(u"\nVelkarn 8 Command Line Interface.");
+        PrintLine(Format(u"\nVelkarn %u Command Line Interface.", GetProgramVersion().major));
         const auto start = std::chrono::steady_clock::now();
         Dispatch(run);
         PrintLine(FormatElapsed("CONSOLAN.ELAPSED", start));

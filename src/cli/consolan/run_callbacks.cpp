@@ -16,20 +16,6 @@ ReplaceAnswer RefuseToReplace(NameConflict& conflict)
     throw velkarn_error("CONSOLAN.ERR_FILE_EXISTS", conflict.existing.path);
 }
 
-/// A backup keeps each file below a folder that names its target: /tmp/a is "File System/tmp/a". A file that
-/// is added again finds the stored one where it would go itself, so the user knows that one by its own path.
-ReplaceCallback ByTheUsersPaths(ReplaceCallback replace)
-{
-    return [replace = std::move(replace)](NameConflict& conflict) {
-        if (conflict.existing.path.starts_with(u'/'))
-            return replace(conflict);
-        const xstring stored = std::exchange(conflict.existing.path, conflict.incoming.path);
-        const ReplaceAnswer answer = replace(conflict);
-        conflict.existing.path = stored;
-        return answer;
-    };
-}
-
 } // namespace
 
 KeyCallback MakeRunKeyCallback(const RunSettings& run, std::uint8_t required_rights)
@@ -42,7 +28,8 @@ TransferCallbacks MakeTransferCallbacks(const RunSettings& run)
     ReplaceCallback replace =
         run.replace ? ReplaceCallback(zad::ReplaceCallbackClass(*run.replace)) : RefuseToReplace;
     return {
-        .replace = run.switches.has("B") ? ByTheUsersPaths(std::move(replace)) : std::move(replace),
+        .replace = run.switches.has("B") || run.switches.has("R") ? ByPathsOnDisk(std::move(replace))
+                                                                  : std::move(replace),
         .error =
             [handler = ErrorHandler(run.errors)](const xstring& object, const generic_error& error) mutable {
                 if (handler.policy() == ErrorPolicy::Ignore)

@@ -1,12 +1,17 @@
+#include "base/path.h"
 #include "cli/console.h"
 #include "cli/inputs.h"
 #include "cli/stop_request.h"
 #include "engines/crypto/crypto_engines.h"
+#include "shred/queue_front.h"
+#include "shred/queue_record.h"
 #include "shred/shredder.h"
+#include "suite/catalogue.h"
 #include "suite/startup.h"
 #include "suite/switches.h"
 #include "suite/velkarn_error.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velkarn {
@@ -31,6 +36,21 @@ bool ShredObjects(const Switches& switches)
         if (StopRequested())
             throw user_abort();
     });
+    // What a run that was killed left, among them perhaps the very objects named now.
+    const std::vector<xstring> leftovers = shredder.EnqueueLeftovers(ShredReport::Print);
+    if (!leftovers.empty())
+        shredder.Start();
+    const auto was_leftover = [&](const xstring& object) {
+        try {
+            return std::ranges::find(leftovers, LocateShredObject(object)) != leftovers.end();
+        } catch (const generic_error&) {
+            return false;
+        }
+    };
+    // One that was just shredded as left behind has been told of.
+    for (const xstring& object : objects)
+        if (shredding_queue::IsGone(WithoutTrailingSlash(object)) && !was_leftover(object))
+            PrintLine(GetMessageText("COMMON.SHRED_NOT_FOUND", object));
     shredder.ShredEach(objects, passes, ShredReport::Print);
     return shredder.failures() == 0;
 }

@@ -55,7 +55,7 @@ bool DrainQueuesInBackground()
 bool ShredListedItems(const xstring& list_file)
 {
     std::vector<xstring> paths = ReadListFile(list_file);
-    std::erase_if(paths, shredding_queue::IsGone);
+    std::erase_if(paths, [](const xstring& path) { return shredding_queue::IsGone(path); });
     const bool confirmed = !paths.empty() && Confirm(paths);
     // The list holds the very names that are to vanish.
     Shredder().ShredEach({list_file}, 1, ShredReport::Ask);

@@ -1,11 +1,15 @@
 #include "dataset/lib/file_list.h"
 
+#include "base/check.h"
 #include "base/error.h"
 #include "base/file_system.h"
 #include "base/path.h"
 #include "base/wildcards.h"
 #include "dataset/lib/size_estimator.h"
+#include "platform/beneath.h"
+#include "platform/file_io.h"
 #include "platform/mounts.h"
+#include "suite/velkarn_error.h"
 
 #include <algorithm>
 
@@ -71,6 +75,16 @@ action Inherited(action of_folder, FileKind kind)
     return files_only && kind == FileKind::Folder ? action::exclude_path : of_folder;
 }
 
+/// A folder that the walk has open for listing, and how it was reached: from the folder that an entry of
+/// the selection leads to, through no link.
+struct Place {
+    const xstring* top;
+    platform::FileId top_id;
+    xstring relative; ///< Empty for the top itself.
+    platform::FileId id;
+    platform::Descriptor folder;
+};
+
 class Walk {
 public:
     Walk(const Selection& selection, statistics* block, FileList& list)
@@ -86,7 +100,7 @@ public:
         std::vector<std::pair<xstring, const Entry*>> selected;
         ArrangeEntries(selection_.actions, root, selected);
         found_.insert(&root);
-        ProcessFolder(u"/", root.own.value_or(action::exclude_path), root);
+        ProcessFolder(u"/", root.own.value_or(action::exclude_path), root, nullptr);
         for (const auto& [path, entry] : selected) {
             if (found_.contains(entry))
                 list_.found_selected = true;
@@ -96,66 +110,106 @@ public:
     }
 
 private:
-    void Process(const xstring& path, FileKind kind, action chosen, const Entry& entry)
+    /// `in` is the folder whose listing holds `path`; null for what an entry names.
+    void Process(const xstring& path, FileKind kind, action chosen, const Entry& entry, const Place* in)
     {
         if (kind != FileKind::Missing)
             found_.insert(&entry);
         if (kind == FileKind::Folder)
-            return ProcessFolder(path, chosen, entry);
+            return ProcessFolder(path, chosen, entry, in);
         // Files that are left out are tested too, or a folder full of them would not stop when asked.
         CheckAbort();
         if (kind == FileKind::File || kind == FileKind::Link)
-            ProcessFile(path, chosen);
+            ProcessFile(path, chosen, in);
         // The walk follows no link of its own accord, but the script's paths may lead through one.
         if (kind == FileKind::Link && !entry.below.empty() && DirExists(path))
-            ProcessFolder(path, action::exclude_path, entry);
+            ProcessFolder(path, action::exclude_path, entry, nullptr);
     }
 
-    void ProcessFolder(const xstring& folder, action chosen, const Entry& entry)
+    void ProcessFolder(const xstring& folder, action chosen, const Entry& entry, const Place* in)
     {
         Show(folder);
         const Patterns patterns = PatternsIn(folder, entry);
         if (chosen == action::exclude_path && patterns.empty())
             return ProcessEntries(folder, entry);
-        if (IsPseudoFolder(folder))
+        const FileStatus seen = in ? Look(*in, folder) : GetFileStatus(folder, Links::Follow);
+        if (IsPseudoFolder(folder, seen.id.device))
             return;
         if (chosen == action::include_path && entry.below.empty()) {
-            list_.objects.insert(folder);
+            Take(folder, in, seen);
             if (block_)
-                CountTree(folder);
+                CountWholeFolder(folder, in);
             return;
         }
 
+        const std::optional<Place> place = OpenToList(folder, chosen, in, seen);
+        if (!place)
+            return;
         const std::size_t objects_before = list_.objects.size();
-        for (const DirEntry& item : ListOrLeaveToRun(folder, chosen)) {
-            const auto listed = entry.below.find(item.name);
+        for (const platform::FolderEntry& item : ListOrLeaveToRun(folder, *place, chosen, in, seen)) {
+            xstring name = xstring::from_native(item.name);
+            const auto listed = entry.below.find(name);
             const Entry& child = listed == entry.below.end() ? kNoEntry : listed->second;
             // A pattern that matches something is there, also where another entry decides about it.
-            const std::vector<const Entry*> matched = MatchPatterns(item.name, patterns);
+            const std::vector<const Entry*> matched = MatchPatterns(name, patterns);
             found_.insert(matched.begin(), matched.end());
             std::optional<action> own = child.own;
             if (!own && !matched.empty())
                 own = matched.front()->own;
-            Process(JoinPath(folder, item.name), item.kind, own.value_or(Inherited(chosen, item.kind)),
-                    child);
+            Process(JoinPath(folder, name), item.kind, own.value_or(Inherited(chosen, item.kind)), child,
+                    &*place);
         }
         if (chosen == action::include_path) {
             CountFolder();
-            if (list_.objects.size() == objects_before)
+            if (list_.objects.size() == objects_before) {
                 list_.empty_folders.insert(folder);
+                Note(folder, in, seen);
+            }
         }
     }
 
-    /// A selected folder that is closed to us becomes an object, so that the run names it and applies the
-    /// job's error policy.
-    std::vector<DirEntry> ListOrLeaveToRun(const xstring& folder, action chosen)
-    try {
-        return ListDir(folder);
-    } catch (const win_error& error) {
-        if (error.code() != ErrorCode::AccessDenied || chosen == action::exclude_path)
-            throw;
-        list_.objects.insert(folder);
-        return {};
+    /// A folder that an entry names is opened by its path, and what lies below it from there. A selected
+    /// folder that is closed to us, or that is no longer the folder that its listing showed, becomes an
+    /// object, so that the run names it and applies the job's error policy.
+    std::optional<Place> OpenToList(const xstring& folder, action chosen, const Place* in,
+                                    const FileStatus& seen)
+    {
+        platform::Result<platform::Descriptor> opened =
+            in ? platform::OpenFolderBeneath(in->folder.get(), GetFileName(folder).native())
+               : platform::OpenFolder(folder.native(), platform::Links::Follow);
+        const bool left_to_run = opened ? Check(platform::Stat(opened->get()), folder).id != seen.id
+                                        : opened.error() == EACCES ||
+                                              (in && (opened.error() == ELOOP || opened.error() == EXDEV ||
+                                                      opened.error() == ENOTDIR || opened.error() == ENOENT));
+        if (left_to_run && chosen != action::exclude_path) {
+            Take(folder, in, seen);
+            return std::nullopt;
+        }
+        if (left_to_run && opened)
+            throw velkarn_error("STORAGE.ERR_SOURCE_CHANGED", folder);
+        Place place{.folder = Check(std::move(opened), folder)};
+        if (in) {
+            place.top = in->top;
+            place.top_id = in->top_id;
+            place.relative = Below(*in, folder);
+        } else {
+            place.top = &folder;
+            place.top_id = seen.id;
+        }
+        place.id = seen.id;
+        return place;
+    }
+
+    std::vector<platform::FolderEntry> ListOrLeaveToRun(const xstring& folder, const Place& place,
+                                                        action chosen, const Place* in,
+                                                        const FileStatus& seen)
+    {
+        auto entries = platform::ListFolder(place.folder.get());
+        if (!entries && entries.error() == EACCES && chosen != action::exclude_path) {
+            Take(folder, in, seen);
+            return {};
+        }
+        return Check(std::move(entries), folder);
     }
 
     /// For a folder that is not selected itself, and so need not be readable.
@@ -163,11 +217,11 @@ private:
     {
         for (const auto& [name, child] : entry.below) {
             const xstring path = JoinPath(folder, name);
-            Process(path, GetFileKind(path), child.own.value_or(action::exclude_path), child);
+            Process(path, GetFileKind(path), child.own.value_or(action::exclude_path), child, nullptr);
         }
     }
 
-    void ProcessFile(const xstring& path, action chosen)
+    void ProcessFile(const xstring& path, action chosen, const Place* in)
     {
         if (chosen == action::exclude_path)
             return;
@@ -177,41 +231,92 @@ private:
                 !MatchesAnyMask(name, selection_.include_masks))
                 return;
         }
-        list_.objects.insert(path);
+        if (!in) {
+            list_.objects.insert(path);
+            if (block_)
+                CountFile(path, GetFileStatus(path));
+            return;
+        }
+        const FileStatus status = Look(*in, path);
+        Take(path, in, status);
         if (block_)
-            CountFile(path);
+            CountFile(path, status);
     }
 
-    bool IsPseudoFolder(const xstring& folder)
+    /// What is at the name in the open folder now; Missing when it has gone.
+    static FileStatus Look(const Place& in, const xstring& path)
     {
-        const auto [device, is_new] =
-            pseudo_devices_.try_emplace(GetFileStatus(folder, Links::Follow).id.device);
-        if (is_new)
-            device->second = platform::IsPseudoFileSystem(folder.native());
-        return device->second;
+        auto status = platform::Stat({in.folder.get(), GetFileName(path).native()});
+        return status ? *std::move(status) : FileStatus{};
     }
 
-    /// What is closed to us counts as nothing; the run reports it.
-    void CountTree(const xstring& folder)
-    try {
+    static xstring Below(const Place& in, const xstring& path)
+    {
+        return in.relative.empty() ? GetFileName(path) : in.relative + u'/' + GetFileName(path);
+    }
+
+    void Take(const xstring& path, const Place* in, const FileStatus& status)
+    {
+        list_.objects.insert(path);
+        Note(path, in, status);
+    }
+
+    void Note(const xstring& path, const Place* in, const FileStatus& status)
+    {
+        if (in)
+            list_.listed.insert_or_assign(path, ListedSource{.top = *in->top,
+                                                             .top_id = in->top_id,
+                                                             .relative = Below(*in, path),
+                                                             .folder_id = in->id,
+                                                             .status = status});
+    }
+
+    bool IsPseudoFolder(const xstring& folder, std::uint64_t device)
+    {
+        const auto [known, is_new] = pseudo_devices_.try_emplace(device);
+        if (is_new)
+            known->second = platform::IsPseudoFileSystem(folder.native());
+        return known->second;
+    }
+
+    void CountWholeFolder(const xstring& folder, const Place* in)
+    {
+        auto opened = in ? platform::OpenFolderBeneath(in->folder.get(), GetFileName(folder).native())
+                         : platform::OpenFolder(folder.native(), platform::Links::Follow);
+        if (opened)
+            CountTree(folder, opened->get());
+        else if (opened.error() != EACCES)
+            Check(std::move(opened), folder);
+    }
+
+    /// What is closed to us counts as nothing; the run reports it. Below the folder, no link is followed.
+    void CountTree(const xstring& folder, int open_folder)
+    {
         Show(folder);
-        for (const DirEntry& item : ListDir(folder)) {
-            const xstring path = JoinPath(folder, item.name);
-            if (item.kind == FileKind::File || item.kind == FileKind::Link) {
-                CountFile(path);
-            } else if (item.kind == FileKind::Folder && !IsPseudoFolder(path)) {
+        auto entries = platform::ListFolder(open_folder);
+        if (!entries && entries.error() == EACCES)
+            return;
+        for (const platform::FolderEntry& item : Check(std::move(entries), folder)) {
+            const xstring path = JoinPath(folder, xstring::from_native(item.name));
+            if (item.kind != FileKind::File && item.kind != FileKind::Link && item.kind != FileKind::Folder)
+                continue;
+            auto status = platform::Stat({open_folder, item.name});
+            if (item.kind != FileKind::Folder) {
+                CountFile(path, status ? *status : FileStatus{});
+            } else if (status && status->kind == FileKind::Folder &&
+                       !IsPseudoFolder(path, status->id.device)) {
                 CountFolder();
-                CountTree(path);
+                auto below = platform::OpenFolderBeneath(open_folder, item.name);
+                if (below)
+                    CountTree(path, below->get());
+                else if (below.error() != EACCES)
+                    Check(std::move(below), path);
             }
         }
-    } catch (const win_error& error) {
-        if (error.code() != ErrorCode::AccessDenied)
-            throw;
     }
 
-    void CountFile(const xstring& path)
+    void CountFile(const xstring& path, const FileStatus& status)
     {
-        const FileStatus status = GetFileStatus(path);
         const std::uint64_t size = status.kind == FileKind::File ? status.size : 0;
         const std::uint64_t estimate = estimator_->EstimateCompressedSize(path, size);
         Report([&](WalkProgress& progress) {

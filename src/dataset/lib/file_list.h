@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/transfer_reports.h"
 #include "dataset/lib/selection.h"
 
 #include <cstdint>
@@ -15,6 +16,10 @@ struct FileList {
     /// pattern is on the disk when it matches something.
     std::set<xstring> missing{};
     bool found_selected = false;
+    /// How the walk reached each object and empty folder that it found in a folder that it listed, below the
+    /// folder that an entry of the selection names, for the add to reach it again the same way. What an
+    /// entry names itself is taken by its path.
+    std::map<xstring, ListedSource> listed{};
 
     /// An unplugged drive or a moved folder: a run would store nothing and seem to have worked.
     bool all_missing() const { return !missing.empty() && !found_selected; }
@@ -51,7 +56,9 @@ private:
 };
 
 /// What the selection means on the disk as it is now. Paths that do not exist are passed over, and noted; a
-/// selected folder that we may not read is listed whole, for the run to report. Other errors throw.
+/// selected folder that we may not read, or that has been swapped for something else while the walk went on,
+/// is listed whole, for the run to report. Other errors throw. Below a folder that an entry names, the walk
+/// follows no link.
 FileList GetFileList(const Selection& selection);
 /// Also counts. Never throws: after an error the list is incomplete, and the block holds the error.
 FileList GetFileList(const Selection& selection, statistics& block);

@@ -33,6 +33,19 @@ KeyPreset PresetOf(const backup_job& job)
     return preset;
 }
 
+/// What the walk found in a folder that it listed is reached again as it was found there; what the selection
+/// names, by its path.
+std::vector<ListedSource> SourcesOf(const std::set<xstring>& paths, const FileList& files)
+{
+    std::vector<ListedSource> sources;
+    sources.reserve(paths.size());
+    for (const xstring& path : paths) {
+        const auto listed = files.listed.find(path);
+        sources.push_back(listed == files.listed.end() ? ListedSource{.top = path} : listed->second);
+    }
+    return sources;
+}
+
 } // namespace
 
 void Run::RequireSomethingFound(const FileList& files)
@@ -59,11 +72,11 @@ ProgressCallback Run::MakeProgress(const xstring& title_key) const
 
 void Run::Add(IStorageAgent& storage, const FileList& files, const xstring& title_key, ErrorCallback on_error)
 {
-    report_ = storage.GetRoot().RunAdd(
-        {files.objects.begin(), files.objects.end()},
+    report_ = storage.GetRoot().RunAddListed(
+        SourcesOf(files.objects, files),
         {.replace = ReplaceIfNewer, .error = on_error, .progress = MakeProgress(title_key)});
     const AddReport folders =
-        storage.AddBareFolders({files.empty_folders.begin(), files.empty_folders.end()},
+        storage.AddBareFolders(SourcesOf(files.empty_folders, files),
                                {.replace = ReplaceIfNewer, .error = on_error, .progress = {}});
     report_.failed.insert(report_.failed.end(), folders.failed.begin(), folders.failed.end());
 }

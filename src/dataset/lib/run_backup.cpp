@@ -12,11 +12,6 @@
 namespace velkarn::dslib {
 namespace {
 
-struct Output {
-    xstring path;
-    name_conflict action = name_conflict::create_another;
-};
-
 xstring Today()
 {
     const std::time_t now = std::time(nullptr);
@@ -30,19 +25,7 @@ xstring BaseName(naming scheme, const xstring& name)
     return scheme == naming::name ? name : scheme == naming::date ? Today() : name + u' ' + Today();
 }
 
-Output ChooseOutput(const backup_job& job, const xstring& name)
-{
-    const xstring path = GetTargetFolder(job) + BaseName(job.naming, name) + u".ebk";
-    if (!PathExists(path))
-        return {path};
-    if (job.is_uploader() || job.name_conflict == name_conflict::replace)
-        return {path, name_conflict::replace};
-    if (job.name_conflict == name_conflict::update && IsBackupFile(path))
-        return {path, name_conflict::update};
-    return {UniqueFileName(path)};
-}
-
-StorageAgentPtr OpenOutput(const Output& output, const backup_job& job, const Run& run)
+StorageAgentPtr OpenOutput(const BackupOutput& output, const backup_job& job, const Run& run)
 {
     if (output.action == name_conflict::update)
         return OpenStorage(output.path, OpenMode::Update, run.MakeKey(key_rights::kModify, job));
@@ -59,10 +42,22 @@ ErrorPolicy PolicyOf(error_policy policy)
 
 } // namespace
 
+BackupOutput ChooseBackupOutput(const backup_job& job, const xstring& name)
+{
+    const xstring path = GetTargetFolder(job) + BaseName(job.naming, name) + u".ebk";
+    if (!PathExists(path))
+        return {path};
+    if (job.is_uploader() || job.name_conflict == name_conflict::replace)
+        return {path, name_conflict::replace};
+    if (job.name_conflict == name_conflict::update && IsBackupFile(path))
+        return {path, name_conflict::update};
+    return {UniqueFileName(path)};
+}
+
 xstring RunBackup(const backup_job& job, const xstring& name, const FileList& files,
                   const RunOptions& options)
 {
-    const Output output = ChooseOutput(job, name);
+    const BackupOutput output = ChooseBackupOutput(job, name);
     Run run(output.path, options);
     run.RequireSomethingFound(files);
     // With the sources unplugged, or shredded by the last run, the old backup may be the only copy.
@@ -71,9 +66,26 @@ xstring RunBackup(const backup_job& job, const xstring& name, const FileList& fi
     const bool shred = job.shred_after && !job.is_uploader();
 
     const StorageAgentPtr storage = OpenOutput(output, job, run);
-    ErrorHandler on_error(PolicyOf(job.process_errors));
-    run.Add(*storage, files, "DATASET.BACKING_UP", std::ref(on_error));
-    run.Finish(*storage, shred);
+    ErrorHandler handler(PolicyOf(job.process_errors));
+    const auto on_error = [&](const xstring& object, const generic_error& error) {
+        try {
+            return handler(object, error);
+        } catch (const nobody_to_ask&) {
+            // The error itself is what the user must learn, and the script's setting is why the run stopped.
+            const xstring text = error.message();
+            throw velkarn_error("DATASET.ERR_NOBODY_TO_ASK_ABOUT_ERROR",
+                                text.contains(object) ? text : object + u'\n' + text);
+        }
+    };
+    try {
+        run.Add(*storage, files, "DATASET.BACKING_UP", on_error);
+        run.Finish(*storage, shred);
+    } catch (const generic_error&) {
+        // A run that is cancelled or fails later has still left these out.
+        handler.TellWhatWasIgnored();
+        throw;
+    }
+    handler.TellWhatWasIgnored();
 
     if (job.is_uploader() && !RunProgram(GetUploaderDir() + job.target_dir, {output.path}))
         throw velkarn_error("DATASET.ERR_UPLOADER_NOT_STARTED", output.path);

@@ -22,6 +22,16 @@ struct RunOptions {
     bool fail_when_originals_kept = false;
 };
 
+/// The file that a run of the job writes. `create_another` stands for a file that is not there yet; the other
+/// two say what becomes of the one that is.
+struct BackupOutput {
+    xstring path;
+    name_conflict action = name_conflict::create_another;
+};
+
+/// Throws as the run does when the target cannot be reached.
+BackupOutput ChooseBackupOutput(const backup_job& job, const xstring& name);
+
 /// Writes or updates the backup, then starts the uploader or has the stored sources shredded. `name` is the
 /// script's, without folder and extension. Returns the backup's path.
 xstring RunBackup(const backup_job& job, const xstring& name, const FileList& files,

@@ -18,6 +18,7 @@ struct Command {
     xstring value;
     /// The value as the line's own bytes spell it, where the script was decoded as ANSI.
     xstring own_bytes_value;
+    bool has_sign = true; ///< A line without "=" is no command.
 };
 
 using Words = std::span<const char16_t* const>;
@@ -38,7 +39,7 @@ std::optional<Command> ReadCommand(xtextfile& file, const xstring& path, unsigne
             continue;
         const int sign = text.find(u'=');
         if (sign == xstring::npos)
-            throw app_error(u"Invalid dataset script command.\n" + text);
+            return Command{.name = text, .has_sign = false};
         xstring own = line.own_bytes;
         own.trim();
         const int own_sign = own.find(u'=');
@@ -176,9 +177,17 @@ Selection ReadScript(const xstring& path, backup_job* job)
     Selection selection;
     unsigned number = 0;
     while (const auto command = ReadCommand(file, path, number)) {
-        if (!(job && ParseJobCommand(*command, *job)) && !ParsePathCommand(*command, selection.actions) &&
-            !ParseMaskCommand(*command, selection))
-            throw app_error("Invalid script command \"%s\"", command->name);
+        try {
+            if (!command->has_sign)
+                throw app_error(u"Invalid dataset script command.\n" + xstring(command->name));
+            if (!(job && ParseJobCommand(*command, *job)) && !ParsePathCommand(*command, selection.actions) &&
+                !ParseMaskCommand(*command, selection))
+                throw app_error("Invalid script command \"%s\"", command->name);
+        } catch (generic_error& error) {
+            // A scheduler runs many scripts, and the text alone would not say which one to mend, nor where.
+            error.add_prefix(GetMessageText("DATASET.ERR_IN_SCRIPT", number, NormalPath(path)));
+            throw;
+        }
     }
     return selection;
 }

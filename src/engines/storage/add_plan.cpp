@@ -104,7 +104,28 @@ public:
           planned_job_(planned)
     {}
 
-    void AddSource(Node& folder, const xstring& given)
+    void AddSource(Node& folder, const ListedSource& source)
+    {
+        if (source.relative.empty())
+            AddNamed(folder, source.top);
+        else
+            AddListed(folder, source);
+    }
+
+    /// Hands over every job that is not the last, or all of them.
+    void HandOver(bool all)
+    {
+        try {
+            while (handed_ + (all ? 0 : 1) < jobs_.size())
+                planned_job_(jobs_[handed_++]);
+        } catch (...) {
+            throw ReceiverFailed{std::current_exception()};
+        }
+    }
+
+private:
+    /// A source that the user named is taken by its path.
+    void AddNamed(Node& folder, const xstring& given)
     {
         Guard(given, [&] {
             const xstring path = report_.sources.emplace_back(WithRealParent(given));
@@ -121,18 +142,84 @@ public:
         });
     }
 
-    /// Hands over every job that is not the last, or all of them.
-    void HandOver(bool all)
+    /// What the caller's walk found below a top is planned like what this walk finds there: with what that
+    /// walk saw, and with the folder that it saw it in. Whatever is read of it now is read through that
+    /// folder.
+    void AddListed(Node& folder, const ListedSource& listed)
     {
-        try {
-            while (handed_ + (all ? 0 : 1) < jobs_.size())
-                planned_job_(jobs_[handed_++]);
-        } catch (...) {
-            throw ReceiverFailed{std::current_exception()};
-        }
+        const std::shared_ptr<const WalkedFolder> in = ListedIn(listed);
+        const xstring path =
+            report_.sources.emplace_back(JoinPath(xstring::from_native(in->top), listed.relative));
+        Guard(path, [&] {
+            const FileStatus& status = listed.status;
+            if (status.kind == FileKind::Missing)
+                throw win_error(ErrorCode::FileNotFound, path);
+            if (IsPassedOver(path, status))
+                return;
+            std::string link_target;
+            if (status.kind != FileKind::File)
+                OpenListedTop(*in);
+            if (status.kind == FileKind::Link) {
+                const platform::Descriptor parent =
+                    in->relative.empty() ? platform::Descriptor()
+                                         : OpenSeenFolder(top_.get(), in->relative, in->id, ParentDir(path),
+                                                          platform::FolderUse::Enter);
+                const int holder = in->relative.empty() ? top_.get() : parent.get();
+                const std::string name = GetFileName(path).native();
+                auto seen = platform::Stat({holder, name});
+                if (!seen)
+                    ThrowIfReplaced(seen.error(), path);
+                if (Check(std::move(seen), path).id != status.id)
+                    throw velkarn_error("STORAGE.ERR_SOURCE_CHANGED", path);
+                link_target = Check(platform::ReadLink({holder, name}), path);
+            }
+            const std::string* target = status.kind == FileKind::Link ? &link_target : nullptr;
+            if (archive_.IsAllTargets(folder))
+                AddUnderTarget(path, status, in, target);
+            else
+                AddObject(folder, GetFileName(path), path, status, in, nullptr, target);
+        });
     }
 
-private:
+    /// The folder that holds a listed object, as its walk saw it. Its top is written with every link
+    /// resolved, as this walk writes the folder of a source, while that leads to the folder that the walk
+    /// saw; else as it was named, so that what is told of its objects names where the user has them rather
+    /// than where a link now leads. Whether it still leads there is told when the folder is opened.
+    std::shared_ptr<const WalkedFolder> ListedIn(const ListedSource& listed)
+    {
+        const xstring folder = ParentDir(listed.relative);
+        const auto [place, is_new] = listed_folders_.try_emplace({listed.top, folder});
+        if (is_new) {
+            const auto [top, is_new_top] = real_tops_.try_emplace(listed.top);
+            if (is_new_top) {
+                const xstring real = RealPath(listed.top);
+                const auto now = platform::Stat(real.native());
+                top->second = (now && now->id == listed.top_id ? real : NormalPath(listed.top)).native();
+            }
+            place->second = std::make_shared<const WalkedFolder>(
+                WalkedFolder{top->second, listed.top_id, folder.native(), listed.folder_id});
+        }
+        return place->second;
+    }
+
+    /// Opens the top of a listed object, for what is to be listed or read below it now.
+    void OpenListedTop(const WalkedFolder& in)
+    {
+        if (top_ && top_of_ == in.top && top_id_ == in.top_id)
+            return;
+        const xstring path = xstring::from_native(in.top);
+        top_ = {};
+        top_of_.clear();
+        auto opened = platform::OpenFolder(in.top);
+        if (!opened)
+            ThrowIfReplaced(opened.error(), path);
+        platform::Descriptor top = Check(std::move(opened), path);
+        if (Check(platform::Stat(top.get()), path).id != in.top_id)
+            throw velkarn_error("STORAGE.ERR_SOURCE_CHANGED", path);
+        top_ = std::move(top);
+        top_of_ = in.top;
+        top_id_ = in.top_id;
+    }
     template <class Step>
     void Guard(const xstring& path, Step step)
     {
@@ -180,7 +267,8 @@ private:
     }
 
     void AddUnderTarget(const xstring& path, const FileStatus& status,
-                        const std::shared_ptr<const WalkedFolder>& in)
+                        const std::shared_ptr<const WalkedFolder>& in,
+                        const std::string* link_target = nullptr)
     {
         const TargetPath split = ChooseTarget(path, status.kind == FileKind::Folder);
         const auto target = static_cast<TargetNumber>(split.target);
@@ -195,7 +283,7 @@ private:
             on_disk = JoinPath(on_disk, name);
             folder = &ImpliedFolder(*folder, name, on_disk);
         }
-        AddObject(*folder, GetFileName(path), path, status, in);
+        AddObject(*folder, GetFileName(path), path, status, in, nullptr, link_target);
     }
 
     /// A path that the backup already holds stays with that target, even if an inner one has come to fit.
@@ -317,6 +405,7 @@ private:
             auto opened = platform::OpenFolder(path.native());
             if (!opened)
                 ThrowIfReplaced(opened.error(), path);
+            top_of_.clear();
             top_ = Check(std::move(opened), path);
             if (Check(platform::Stat(top_.get()), path).id != status.id)
                 throw velkarn_error("STORAGE.ERR_SOURCE_CHANGED", path);
@@ -470,18 +559,22 @@ private:
     std::map<std::uint64_t, std::int64_t> time_steps_;
     const platform::Timestamp started_ = CurrentTime();
     platform::Descriptor top_; ///< The folder of the source at hand.
+    std::string top_of_;       ///< When that is the top of listed sources.
+    platform::FileId top_id_;
     std::shared_ptr<const WalkedFolder> source_parent_;
+    std::map<std::pair<xstring, xstring>, std::shared_ptr<const WalkedFolder>> listed_folders_;
+    std::map<xstring, std::string> real_tops_;
 };
 
 } // namespace
 
-void PlanAdd(Archive& archive, Node& folder, const std::vector<xstring>& paths, Folders folders,
+void PlanAdd(Archive& archive, Node& folder, const std::vector<ListedSource>& sources, Folders folders,
              Dialogue& dialogue, AddReport& report, std::deque<AddJob>& jobs, const PlannedJob& planned)
 {
     Planner planner(archive, folders, dialogue, report, jobs, planned);
     try {
-        for (const xstring& path : paths)
-            planner.AddSource(folder, path);
+        for (const ListedSource& source : sources)
+            planner.AddSource(folder, source);
         planner.HandOver(true);
     } catch (const ReceiverFailed& receiver) {
         std::rethrow_exception(receiver.failure);

@@ -47,7 +47,7 @@ enum class Folders { Whole, Bare };
 using PlannedJob = std::function<void(AddJob&)>;
 
 /// Walks the sources and settles every name, appending to `jobs`. Folders come before what they hold.
-void PlanAdd(Archive& archive, Node& folder, const std::vector<xstring>& paths, Folders folders,
+void PlanAdd(Archive& archive, Node& folder, const std::vector<ListedSource>& sources, Folders folders,
              Dialogue& dialogue, AddReport& report, std::deque<AddJob>& jobs, const PlannedJob& planned);
 
 /// Takes identity, size and times from `status`.

@@ -2,6 +2,8 @@
 
 #include "engines/storage/add_pipeline.h"
 
+#include "base/path.h"
+
 namespace velkarn::storage {
 namespace {
 
@@ -43,11 +45,24 @@ void Apply(std::deque<AddJob>& jobs, Catalog& catalog, AddReport& report)
 } // namespace
 
 AddReport Add(Archive& archive, Node& folder, const std::vector<xstring>& paths,
+              const TransferCallbacks& callbacks)
+{
+    std::vector<ListedSource> sources;
+    sources.reserve(paths.size());
+    for (const xstring& path : paths)
+        sources.push_back({.top = path});
+    return Add(archive, folder, sources, callbacks);
+}
+
+AddReport Add(Archive& archive, Node& folder, const std::vector<ListedSource>& sources,
               const TransferCallbacks& callbacks, Folders folders)
 {
     AddReport report{.receipt = archive.receipt()};
     Dialogue dialogue(callbacks);
-    dialogue.ShowText(paths.empty() ? xstring() : paths.front());
+    dialogue.ShowText(sources.empty() ? xstring()
+                      : sources.front().relative.empty()
+                          ? sources.front().top
+                          : JoinPath(sources.front().top, sources.front().relative));
 
     // Storing starts while the walk goes on, so a walk that fails ends like storing that fails.
     SegmentWriter& writer = archive.file().writer();
@@ -56,7 +71,7 @@ AddReport Add(Archive& archive, Node& folder, const std::vector<xstring>& paths,
     std::exception_ptr ending;
     try {
         ContentStore store(archive.file(), dialogue, report.failed);
-        PlanAdd(archive, folder, paths, folders, dialogue, report, jobs,
+        PlanAdd(archive, folder, sources, folders, dialogue, report, jobs,
                 [&](AddJob& job) { store.Store(job); });
         store.Finish();
     } catch (...) {

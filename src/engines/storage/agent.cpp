@@ -62,8 +62,10 @@ public:
 
     void Close() override
     {
-        if (archive_)
-            Hold(nullptr)->Commit();
+        if (archive_) {
+            CommitOrClose();
+            Hold(nullptr);
+        }
     }
 
     void CloseVerified(const ProgressCallback& progress) override
@@ -91,8 +93,8 @@ public:
     void Compress() override
     {
         archive().file().RequireWritable();
+        CommitOrClose();
         const std::unique_ptr<Archive> closing = Hold(nullptr);
-        closing->Commit();
         closing->Compact();
     }
 
@@ -120,10 +122,11 @@ public:
         return AsFolder(archive(), archive().Root(target));
     }
 
-    AddReport AddBareFolders(const std::vector<xstring>& paths, const TransferCallbacks& callbacks) override
+    AddReport AddBareFolders(const std::vector<ListedSource>& folders,
+                             const TransferCallbacks& callbacks) override
     {
         archive().file().RequireWritable();
-        return Add(archive(), archive().Root(0), paths, callbacks, Folders::Bare);
+        return Add(archive(), archive().Root(0), folders, callbacks, Folders::Bare);
     }
 
     void SetComment(const xstring& comment) override { archive().ChangeTexts().comment = comment; }
@@ -147,6 +150,19 @@ private:
     {
         if (archive_)
             throw app_error("IStorageAgent : A storage is already open.");
+    }
+
+    /// A commit that fails leaves the storage open with its changes when another attempt can still store
+    /// them, and closes it otherwise; either way the file is as it was.
+    void CommitOrClose()
+    {
+        try {
+            archive_->Commit();
+        } catch (...) {
+            if (!archive_->file().CanCommitAgain())
+                Hold(nullptr);
+            throw;
+        }
     }
 
     /// Returns the one held before.

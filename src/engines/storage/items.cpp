@@ -183,6 +183,13 @@ public:
         return Add(archive, node, paths, callbacks);
     }
 
+    AddReport RunAddListed(const std::vector<ListedSource>& sources,
+                           const TransferCallbacks& callbacks) override
+    {
+        archive.RequireChangeable(node);
+        return Add(archive, node, sources, callbacks);
+    }
+
     ExtractReport RunExtract(const std::vector<const IEncryptedItem*>& items, const xstring& folder,
                              const TransferCallbacks& callbacks) override
     {

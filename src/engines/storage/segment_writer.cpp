@@ -84,7 +84,13 @@ void SegmentWriter::Commit(const Keyring& keys, const AgentData* agent_data, Byt
     segment.directory_digest = AreaDigest(directory_area);
 
     Start();
-    Flush();
+    try {
+        Flush();
+    } catch (...) {
+        // What a failed write was to hold is gone.
+        spent_ = true;
+        throw;
+    }
     if (digest_.count > 0)
         segment.data_digest = MD5Final(digest_);
     WriteAt(segment.agent_data_offset, agent_area);
@@ -128,13 +134,18 @@ void SegmentWriter::WriteAt(std::uint64_t offset, ByteView bytes) const
     Check(platform::WriteAt(file_, bytes.data(), bytes.size(), offset), path_);
 }
 
-void SegmentWriter::Sync() const
+void SegmentWriter::Sync()
 {
-    Check(platform::Sync(file_), path_);
+    // After a failed sync the system may have dropped what it could not write, and a later sync passes
+    // without it: no commit may count on what was written before.
+    if (const auto synced = platform::Sync(file_); !synced) {
+        spent_ = true;
+        ThrowErrno(synced.error(), path_);
+    }
 }
 
 /// The signature goes last and alone: a write of four bytes cannot be torn.
-void SegmentWriter::Publish(const PlacedSegment& segment) const
+void SegmentWriter::Publish(const PlacedSegment& segment)
 {
     const Bytes record =
         layout_.segments.empty()
@@ -144,6 +155,8 @@ void SegmentWriter::Publish(const PlacedSegment& segment) const
     constexpr std::size_t kSignatureSize = sizeof format8::kSegmentSignature;
     WriteAt(segment.start + kSignatureSize, ByteView(record).subspan(kSignatureSize));
     Sync();
+    // Once the signature may be on disk, the segment may count, and no other may be written in its place.
+    spent_ = true;
     WriteAt(segment.start, ByteView(record).first(kSignatureSize));
     Sync();
 }

@@ -34,6 +34,9 @@ public:
 
     /// `agent_data` is null when it has not changed. On return the segment is on disk.
     void Commit(const Keyring& keys, const AgentData* agent_data, ByteView directory);
+    /// After Commit threw: the data area is whole and no part of the segment can count yet, so Commit may
+    /// run again, on a disk with more room for instance.
+    bool CanCommitAgain() const { return !spent_; }
     /// Cuts off what was written.
     void Abandon() noexcept;
     /// After Commit: the data area as it was read back, unless a rewind or a failed read left it incomplete.
@@ -42,8 +45,8 @@ public:
 private:
     void Start();
     void WriteAt(std::uint64_t offset, ByteView bytes) const;
-    void Sync() const;
-    void Publish(const PlacedSegment& segment) const;
+    void Sync();
+    void Publish(const PlacedSegment& segment);
 
     const int file_;
     const xstring path_;
@@ -53,6 +56,7 @@ private:
     std::uint64_t written_back_;
     md5_context digest_;
     std::optional<std::uint64_t> committed_end_;
+    bool spent_ = false;
     // The write lane tells the reader how far the file has been written, so the reader must outlive it.
     AreaReader reader_;
     Lane digest_lane_, write_lane_;

@@ -118,6 +118,7 @@ void StorageFile::Commit(const AgentData* agent_data, ByteView directory)
         // The sibling may have its new name even when this throws, so it must stay whole. What was read back
         // serves the check before replacing, or else the verification after the close.
         read_back_ = writer_->TakeReadBack(id_);
+        sibling_written_ = true;
         writer_.reset();
         if (check_sibling_)
             check_sibling_(sibling_->temporary_path(), read_back_ ? &*read_back_ : nullptr);

@@ -7,7 +7,8 @@
 namespace velkarn::storage {
 
 /// An open format-8 file with its key and its lock: all that containers, backups and object trees share.
-/// It takes one commit. Without one, destruction leaves the disk as it was found.
+/// It takes one commit, which may be tried again after a failure while CanCommitAgain says so. Without one,
+/// destruction leaves the disk as it was found.
 class StorageFile {
 public:
     /// A new file, which has no name before its commit.
@@ -42,6 +43,11 @@ public:
     using SiblingCheck = std::function<void(const xstring& path, const ReadBackArea* read_back)>;
 
     void Commit(const AgentData* agent_data, ByteView directory);
+    /// After Commit threw: it may be called again, with the same data area.
+    bool CanCommitAgain() const
+    {
+        return !committed_ && !released_ && !sibling_written_ && (!writer_ || writer_->CanCommitAgain());
+    }
     /// Has Commit show the finished sibling to `check`, which throws to keep the old file. False when this
     /// file replaces none.
     bool CheckBeforeReplacing(SiblingCheck check);
@@ -77,6 +83,7 @@ private:
     bool reads_back_ = true;                ///< Not in a copy that compaction makes, which nothing verifies.
     bool writable_ = true;
     bool committed_ = false;
+    bool sibling_written_ = false;
     bool released_ = false;
 };
 

@@ -5,8 +5,11 @@
 #include "base/path.h"
 #include "base/system.h"
 #include "base/wildcards.h"
+#include "dataset/lib/runs.h"
 #include "dataset/lib/script.h"
+#include "platform/file_io.h"
 #include "suite/folders.h"
+#include "suite/velkarn_error.h"
 #include "ui/guard.h"
 #include "ui/message_box.h"
 #include "ui/runner.h"
@@ -47,12 +50,56 @@ std::vector<xstring> ListScripts(const xstring& root)
     return scripts;
 }
 
-/// Anybody's drive may be plugged in, so nothing is destroyed on a script's word alone.
-bool MayRun(const xstring& script)
+/// The question to ask before the script writes anything but a new file on its own drive; empty when there is
+/// none.
+QString TargetQuestion(const xstring& script, const dslib::backup_job& job, const platform::Mount& drive,
+                       const std::vector<platform::Mount>& mounts)
 {
-    return !dslib::ReadBackupScript(script).job.shred_after ||
-           AskYesNo(Text("MONITOR.QUE_SHRED_AFTER", script),
-                    {.severity = Severity::Warning, .default_no = true});
+    dslib::BackupOutput output;
+    try {
+        output = dslib::ChooseBackupOutput(job, GetFileBaseName(script));
+    } catch (const generic_error&) {
+        // Where it would write cannot be told, so it might be anywhere.
+        return Text("MONITOR.QUE_OUTSIDE_TARGET", script, job.target_dir);
+    }
+    // Links are followed, so that a folder on the drive cannot stand for one elsewhere: the question names
+    // the file that the run writes. An update opens the file through a link in its place; a new or
+    // replacing file takes the place of the name itself.
+    const std::string place =
+        output.action == dslib::name_conflict::update
+            ? platform::RealPathAsFarAsExists(output.path.native())
+            : JoinPath(
+                  xstring::from_native(platform::RealPathAsFarAsExists(GetFileDir(output.path).native())),
+                  GetFileName(output.path))
+                  .native();
+    if (output.action == dslib::name_conflict::replace)
+        return Text("MONITOR.QUE_REPLACE_TARGET", script, xstring::from_native(place));
+    if (output.action == dslib::name_conflict::update)
+        return Text("MONITOR.QUE_UPDATE_TARGET", script, xstring::from_native(place));
+    const platform::Mount* holder = platform::FindMount(mounts, place);
+    if (!holder || holder->id != drive.id || holder->point != drive.point)
+        return Text("MONITOR.QUE_OUTSIDE_TARGET", script, xstring::from_native(place));
+    return {};
+}
+
+/// Anybody's drive may be plugged in, so nothing of the user's is replaced, changed, written elsewhere or
+/// destroyed on a script's word alone.
+bool MayRun(const xstring& script, const platform::Mount& drive, const std::vector<platform::Mount>& mounts)
+{
+    const dslib::backup_job job = dslib::ReadBackupScript(script).job;
+    std::vector<QString> questions;
+    if (QString question = TargetQuestion(script, job, drive, mounts); !question.isEmpty())
+        questions.push_back(std::move(question));
+    if (job.shred_after)
+        questions.push_back(Text("MONITOR.QUE_SHRED_AFTER", script));
+    try {
+        return std::ranges::all_of(questions, [](const QString& question) {
+            return AskYesNo(question, {.severity = Severity::Warning, .default_no = true});
+        });
+    } catch (const nobody_to_ask&) {
+        ShowWarning(Text("MONITOR.NOT_RUN_UNASKED", script));
+        return false;
+    }
 }
 
 void RunAndWait(const xstring& script)
@@ -80,11 +127,11 @@ void DriveMonitor::OnDeviceChange()
 
     const QScopedValueRollback running(running_, true);
     while (!arrived_.empty()) {
-        const xstring root = xstring::from_native(arrived_.front().point);
+        const platform::Mount drive = arrived_.front();
         arrived_.erase(arrived_.begin());
-        for (const xstring& script : ListScripts(root)) {
+        for (const xstring& script : ListScripts(xstring::from_native(drive.point))) {
             RunGuarded([&] {
-                if (!IsTerminating() && MayRun(script))
+                if (!IsTerminating() && MayRun(script, drive, known_))
                     RunAndWait(script);
             });
         }

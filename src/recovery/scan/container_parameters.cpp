@@ -87,7 +87,8 @@ void ParseContainerHeader(ByteView header, ContainerParameters& parameters)
 /// The header itself, its copy, or what looks like one near the end of the file.
 Bytes FindContainerHeader(const DamagedFile& file)
 {
-    const auto first = ReadVerificationDescriptors(file.file()).front();
+    // Only the first segment holds the header: a later one that is damaged or missing must not cost it.
+    const auto first = ReadVerificationInfo(file.file());
     if (first.HeaderSize > kLongestLegacyHeader)
         ThrowInvalidContainer();
     Bytes buffer;
@@ -177,21 +178,29 @@ bool ReadContainerParameters(const xstring& path, ContainerParameters& parameter
     const DamagedFile file(path);
     if (file.size() < kShortestFile)
         return false;
+    const auto key_data_read = [&] {
+        parameters.key_source = path;
+        return true;
+    };
     Bytes buffer;
     ByteReader start(file.Read(0, kShortestFile, buffer));
     if (start.u32() != format8::kHeadSignature)
-        return ReadStorageHeader(file, parameters);
+        return ReadStorageHeader(file, parameters) && key_data_read();
 
     start.seek(kHandlerClassOffset);
     const Guid handler = start.guid();
     if (handler == kFormat6FipsHandler || handler == kFormat7FipsHandler)
         throw velkarn_error("RECOVERY.ERR_FIPS");
     if (handler != kFormat6Handler && handler != kFormat7Handler && ReadStorageHeader(file, parameters))
-        return true;
+        return key_data_read();
     if (handler == kFormat8Handler)
         throw velkarn_error("RECOVERY.NOTHING_FOUND_TEXT");
     parameters.storage_class = handler == kFormat6Handler ? kFormat6Handler : kFormat7Handler;
-    return ReadContainerHeader(file, parameters);
+    if (ReadContainerHeader(file, parameters))
+        return key_data_read();
+    // The defaults know no key, so none is checked.
+    parameters.key_source.clear();
+    return false;
 }
 
 void FillInDefaultAlgorithms(Algorithms& algorithms)

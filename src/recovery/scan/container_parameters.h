@@ -19,6 +19,10 @@ struct ContainerParameters {
     Bytes storage_key_block;
     Bytes storage_key_block_tag;
 
+    /// The file that the key data above came from; empty when none did. It differs from the file being read
+    /// when that one had none left and an earlier one lends its own.
+    xstring key_source;
+
     bool is_format8() const { return storage_class == class_id::kFormat8Handler; }
 };
 

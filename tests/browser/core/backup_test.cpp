@@ -1,9 +1,13 @@
 #include "base/file_system.h"
 #include "base/file_time.h"
+#include "suite/catalogue.h"
 
 #include "support/browser/document_test.h"
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
 
 namespace test {
 namespace {
@@ -67,6 +71,25 @@ TEST_F(Backup, FilesOfSeveralFoldersAreRefreshedAndRestoredToTheirPlaces)
     EXPECT_EQ(prompts_.messages, Names{});
 }
 
+TEST_F(Backup, ARestoreAsksAboutAFileInTheWayByItsPathOnDisk)
+{
+    WriteTree(dir_ / "elsewhere", {{"a.txt", "stored"}});
+    ASSERT_TRUE(Open());
+    doc_->AddItems({Path(dir_ / "elsewhere/a.txt")}, Sources::Keep);
+    doc_->OnCloseDocument();
+    WriteFile(dir_ / "elsewhere/a.txt", "newer");
+
+    ASSERT_TRUE(Open());
+    prompts_.replace_answers = {ReplaceButton::Skip};
+    for (const auto& target : doc_->targets())
+        backup().RestoreItems(target->Children());
+    ASSERT_EQ(prompts_.replace_questions.size(), 1U);
+    const std::string on_disk = '"' + (dir_ / "elsewhere/a.txt") + '"';
+    EXPECT_THAT(prompts_.replace_questions[0].line1.native(), testing::HasSubstr(on_disk));
+    EXPECT_THAT(prompts_.replace_questions[0].line2.native(), testing::HasSubstr(on_disk));
+    EXPECT_EQ(ReadFile(dir_ / "elsewhere/a.txt"), "newer");
+}
+
 TEST_F(Backup, AStoredFileInTheWayOfAFolderStopsTheAdd)
 {
     WriteFile(dir_ / "x", "file");
@@ -87,6 +110,44 @@ TEST_F(Backup, AFilesetOpensReadOnly)
     ASSERT_TRUE(Open());
     EXPECT_TRUE(WasTold("BROWSER.WARN_FILESET"));
     EXPECT_FALSE(backup().CanRefresh() || doc_->CanEncrypt());
+}
+
+/// Swaps a folder for a link once the refresh has looked at the disk, before it adds what has changed.
+struct SwapBeforeTheAdd : ScriptedPrompts {
+    std::unique_ptr<velkarn::zad::WorkingBox> OpenWorkingBox(const xstring& text) override
+    {
+        if (text == velkarn::GetMessageText("BROWSER.UPDATING"))
+            std::exchange(swap, {})();
+        return ScriptedPrompts::OpenWorkingBox(text);
+    }
+
+    std::function<void()> swap;
+};
+
+TEST_F(Backup, RefreshStoresNothingThroughAFolderThatBecameALink)
+{
+    WriteTree(documents_, {{"sub/note", "mine"}});
+    MakeOld(documents_ + "sub/note");
+    WriteTree(dir_ / "other", {{"note", "theirs"}});
+    ASSERT_TRUE(Open());
+    doc_->AddItems({Path(documents_ + "sub")}, Sources::Keep);
+    doc_->OnCloseDocument();
+    const Tree stored = StoredTree(path_);
+
+    WriteFile(documents_ + "sub/note", "mine, changed");
+    SwapBeforeTheAdd prompts;
+    prompts.error_answers = {ErrorAnswer::Ignore};
+    prompts.swap = [&] {
+        ASSERT_EQ(rename((documents_ + "sub").c_str(), (dir_ / "aside").c_str()), 0);
+        ASSERT_EQ(symlink((dir_ / "other").c_str(), (documents_ + "sub").c_str()), 0);
+    };
+    ASSERT_TRUE(Open());
+    backup().OnEditRefresh();
+    doc_->OnCloseDocument();
+    EXPECT_EQ(StoredTree(path_), stored);
+    ASSERT_EQ(prompts.errors.size(), 1U);
+    EXPECT_TRUE(prompts.errors[0].starts_with(Path(documents_ + "sub/note") + u'\n' +
+                                              velkarn::LookupMessage("STORAGE.ERR_SOURCE_CHANGED")));
 }
 
 TEST_F(Backup, RefreshTakesAChangeThatKeptItsTime)
@@ -116,6 +177,26 @@ TEST_F(Backup, RefreshTakesAChangeThatKeptItsTime)
         backup().RestoreItems(target->Children());
     EXPECT_EQ(Snapshot(documents_),
               (Tree{{"resized", "1 and more"}, {"rewritten", "b"}, {"unchanged", "u"}}));
+}
+
+TEST_F(Backup, AmongDeletedFilesTheVersionsThatAnUpdateReplacedAreMarked)
+{
+    WriteTree(documents_, {{"kept", "1"}, {"gone", "2"}});
+    MakeOld(documents_ + "kept");
+    ASSERT_TRUE(Open());
+    doc_->AddItems({Path(documents_ + "kept"), Path(documents_ + "gone")}, Sources::Keep);
+    WriteFile(documents_ + "kept", "1 changed");
+    backup().OnEditRefresh();
+    prompts_.answers = {Answer::Yes, Answer::Yes};
+    doc_->DeleteItems({&At("gone")});
+    doc_->OnCloseDocument();
+
+    ASSERT_TRUE(Open() && doc_->CanShowDeleted());
+    doc_->OnViewShowDeleted();
+    std::map<std::string, bool> replaced;
+    for (const CEncryptedFile* file : doc_->results())
+        replaced[file->name().native()] = file->IsReplacedVersion();
+    EXPECT_EQ(replaced, (std::map<std::string, bool>{{"gone", false}, {"kept", true}}));
 }
 
 } // namespace

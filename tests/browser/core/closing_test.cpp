@@ -1,9 +1,13 @@
 #include "base/file_system.h"
+#include "browser/core/unstored_changes.h"
 #include "platform/io_faults.h"
 #include "shred/shredder.h"
+#include "suite/catalogue.h"
 #include "suite/options.h"
 #include "support/browser/document_test.h"
 #include "support/core/process.h"
+
+#include <gmock/gmock.h>
 
 namespace test {
 namespace {
@@ -72,17 +76,76 @@ TEST_F(Closing, DiscardKeepsTheSourcesAndTheOldContents)
     EXPECT_EQ(StoredFiles(), (Tree{{"d/b", "old"}}));
 }
 
-TEST_F(Closing, AFailedCommitIsShownAndShredsNothing)
+TEST_F(Closing, AFullDiskKeepsTheChangesOpenForSomeoneWhoIsThereAndNamesThemOtherwise)
 {
-    MoveInSkippingOne();
-    const Tree sources = Snapshot(dir_ / "in");
-    {
-        const platform::IoFault full(platform::Io::Changes, 1, platform::FaultEffect::FailOnce, ENOSPC);
-        doc_->OnCloseDocument();
+    const Tree old_contents{{"d/b", "old"}};
+    const Tree all_contents{{"a", "1"}, {"d/b", "old"}, {"d/c", "3"}};
+    const auto stored_meanwhile = [&] {
+        const std::string copy = dir_ / "copy.edc";
+        WriteFile(copy, ReadFile(path_));
+        Tree tree = StoredTree(copy);
+        std::erase_if(tree, [](const auto& entry) { return entry.second == "<folder>"; });
+        return tree;
+    };
+    const struct {
+        bool compress;
+        CloseMode mode;
+    } cases[] = {{false, CloseMode::Ask}, {true, CloseMode::Ask}, {false, CloseMode::Quiet}};
+    for (const auto& [compress, mode] : cases) {
+        SCOPED_TRACE(testing::Message() << compress << static_cast<int>(mode));
+        unlink(path_.c_str());
+        DeleteTree(Path(dir_ / "in"));
+        MoveInSkippingOne();
+        const Tree sources = Snapshot(dir_ / "in");
+        {
+            // Only the commit's first write: the note of what is lost must find room.
+            const platform::IoFault full(platform::Io::Write, 1, platform::FaultEffect::FailOnce, ENOSPC);
+            compress ? doc_->OnFileCompress() : doc_->OnCloseDocument(mode);
+        }
+        EXPECT_EQ(Snapshot(dir_ / "in"), sources);
+        if (mode == CloseMode::Quiet) {
+            EXPECT_TRUE(WasTold("BROWSER.ERR_CHANGES_DROPPED"));
+            EXPECT_FALSE(doc_->IsOpen());
+            EXPECT_EQ(StoredFiles(), old_contents);
+            const xstring note = TakeUnstoredChangesOfEarlierRuns();
+            EXPECT_TRUE(note.contains(Path(path_)) && note.contains(Path(dir_ / "in/a"))) << note;
+            EXPECT_EQ(TakeUnstoredChangesOfEarlierRuns(), xstring());
+            continue;
+        }
+        EXPECT_TRUE(WasTold("BROWSER.ERR_NOTHING_STORED"));
+        ASSERT_TRUE(doc_->IsOpen());
+        EXPECT_TRUE(doc_->IsModified());
+        EXPECT_EQ(doc_->GetStatistics().files, 3U);
+        EXPECT_NO_THROW(At("d/c"));
+        EXPECT_EQ(stored_meanwhile(), old_contents);
+
+        // With room again, the same close stores everything and shreds what was moved in.
+        compress ? doc_->OnFileCompress() : doc_->OnCloseDocument(mode);
+        EXPECT_TRUE(WasTold("BROWSER.WARN_NOT_SHREDDED"));
+        EXPECT_FALSE(doc_->IsOpen());
+        EXPECT_EQ(StoredFiles(), all_contents);
+        EXPECT_TRUE(Eventually([&] { return !Exists(dir_ / "in/a") && !Exists(dir_ / "in/d/c"); }));
+        EXPECT_EQ(TakeUnstoredChangesOfEarlierRuns(), xstring());
     }
-    EXPECT_EQ(prompts_.messages.size(), 1U);
-    EXPECT_FALSE(doc_->IsOpen());
-    EXPECT_EQ(Snapshot(dir_ / "in"), sources);
+}
+
+TEST_F(Closing, ChangesThatEndWithTheProgramAreNamedOnce)
+{
+    OpenWith({{"x", "1"}});
+    doc_.reset();
+    EXPECT_EQ(TakeUnstoredChangesOfEarlierRuns(), xstring());
+
+    ASSERT_TRUE(Open());
+    WriteFile(dir_ / "a", "2");
+    doc_->AddItems({Path(dir_ / "a")}, Sources::Shred);
+    doc_->RecordChangesAsLost(u"ended");
+    doc_.reset();
+    const xstring note = TakeUnstoredChangesOfEarlierRuns();
+    EXPECT_TRUE(note.contains(Path(path_)) && note.contains(u"ended") && note.contains(Path(dir_ / "a")))
+        << note;
+    EXPECT_EQ(note.find(Path(path_), note.find(Path(path_)) + 1), xstring::npos);
+    EXPECT_EQ(StoredFiles(), (Tree{{"x", "1"}}));
+    EXPECT_TRUE(Exists(dir_ / "a"));
 }
 
 TEST_F(Closing, DamageIsFoundBeforeShreddingEvenWithVerificationOff)
@@ -150,6 +213,56 @@ TEST_F(Closing, AfterErrorsWhatWasStoredStaysAndOnlyWhatWasQueuedIsShredded)
         EXPECT_EQ(ReadFile(dir_ / "a"), "only copy");
         EXPECT_EQ(StoredFiles(), (Tree{{"a", "only copy"}, {"x", ""}}));
     }
+}
+
+TEST_F(Closing, IgnoreAllIsFollowedByAListOfWhatWasLeftOut)
+{
+    OpenWith({{"a", "1"}, {"b", "2"}, {"d/c", "3"}});
+    dialogs_.decrypt_folder = Path(dir_ / "out");
+    MakeDirs(dir_ / "out");
+    prompts_.error_answers = {ErrorAnswer::IgnoreAll};
+    {
+        const platform::IoHook refuse(
+            [](platform::Io kind) { return kind == platform::Io::Create ? EACCES : 0; });
+        doc_->DecryptItems({&At("a"), &At("b"), &At("d")});
+    }
+    // Asked once; the folder d could not be made, so its file was not tried.
+    ASSERT_EQ(prompts_.errors.size(), 1U);
+    ASSERT_EQ(prompts_.messages.size(), 1U);
+    const std::string told = prompts_.messages[0].native();
+    EXPECT_THAT(told, testing::StartsWith(GetMessageText("ZAD.IGNORED_ALL").native()));
+    for (const char* name : {"/out/a\n", "/out/b", "/out/d\n"})
+        EXPECT_THAT(told, testing::HasSubstr(name));
+}
+
+TEST_F(Closing, TheShredQuestionFindsTheChangesStored)
+{
+    // The title and the open list follow IsModified: they must not say "modified" beside this question.
+    class Watching final : public ScriptedPrompts {
+    public:
+        explicit Watching(const CBrowserDoc& document) : document_(document) {}
+        std::vector<bool> modified;
+
+        Answer AskQuestion(const xstring& title, const xstring& text, Choices choices,
+                           Severity severity) override
+        {
+            if (text == GetMessageText("BROWSER.WARN_ERRORS_SHRED"))
+                modified.push_back(document_.IsModified());
+            return ScriptedPrompts::AskQuestion(title, text, choices, severity);
+        }
+
+    private:
+        const CBrowserDoc& document_;
+    };
+    OpenWith({{"x", ""}});
+    Watching watching(*doc_);
+    WriteFile(dir_ / "a", "only copy");
+    watching.error_answers = {ErrorAnswer::Ignore};
+    doc_->AddItems({Path(dir_ / "a"), Path(dir_ / "missing")}, Sources::Shred);
+    ASSERT_TRUE(doc_->IsModified());
+    watching.answers = {Answer::Yes, Answer::No};
+    doc_->OnCloseDocument(CloseMode::Ask);
+    EXPECT_EQ(watching.modified, std::vector{false});
 }
 
 TEST_F(Closing, DeletedFilesCanBeDecryptedUntilCompress)

@@ -82,6 +82,18 @@ TEST_F(FileOperations, ReplaceSparesAFileInUseAndTheFileOfTheLinkItself)
     EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 
+TEST_F(FileOperations, WhatIgnoreAllLeftOutIsListedAlsoWhenTheCopyIsCancelledLater)
+{
+    WriteTree(dir_.path(),
+              {{"from/held", "new"}, {"from/later", "new"}, {"to/held", "old"}, {"to/later", "old"}});
+    const xfile held(At("to/held"), Access::Write, Disposition::OpenExisting, Share::Read);
+    prompts_.replace_answers = {ReplaceButton::Replace, ReplaceButton::Cancel};
+    prompts_.error_answers = {ErrorAnswer::IgnoreAll};
+    EXPECT_THROW(CopyPaths({At("from/held"), At("from/later")}, At("to")), user_abort);
+    ASSERT_EQ(prompts_.messages.size(), 1U);
+    EXPECT_THAT(prompts_.messages[0].native(), testing::HasSubstr("/held"));
+}
+
 TEST_F(FileOperations, MoveBetweenFileSystemsLosesNothingWhicheverStepFails)
 {
     if (!DirExists("/dev/shm") || GetFileStatus("/dev/shm").id.device == GetFileStatus(At("")).id.device)

@@ -1,8 +1,10 @@
 #include "browser/core/settings.h"
+#include "browser/core/unstored_changes.h"
 #include "browser/ui/app/inactivity_timer.h"
 #include "browser/ui/app/recent_containers.h"
 #include "browser/ui/navigation/known_list.h"
 #include "browser/ui/navigation/open_list.h"
+#include "platform/io_faults.h"
 #include "platform/xdg.h"
 #include "support/browser_window/window_test.h"
 #include "ui/file_clipboard.h"
@@ -127,8 +129,9 @@ TEST_F(ApplicationTest, WhatCannotBeOpenedGivesOneBoxAndLeavesNoTrace)
     const std::string whole = ReadFile(path_);
     WriteFile(dir_ / "cut.edc", whole.substr(0, whole.size() / 2));
     WriteFile(dir_ / "text.edc", "no container");
+    // Each box names its file: one opened from the recent list or a command line is not in view.
     for (const char* name : {"cut.edc", "text.edc", "missing.edc"}) {
-        ExpectDialog("messageBox", "ok");
+        ExpectMessage(QString::fromStdString(dir_ / name), "ok");
         app_->OpenContainerFile(Path(dir_ / name));
         EXPECT_FALSE(app_->HasDocuments() || IsKnown(dir_ / name)) << name;
     }
@@ -179,6 +182,15 @@ TEST_F(ApplicationTest, ARecentListIsNeitherReadNorKeptWhileRecentFilesAreNotRem
     recent.Add(Path(path_));
     recent.Save();
     EXPECT_TRUE(setting::kRecentContainers.Get().empty());
+}
+
+TEST_F(ApplicationTest, TheLastWordsOfALostDisplayKeepTheRecentList)
+{
+    // The process ends after them, without the application's destructor.
+    OpenWith({{"a", "1"}});
+    setting::kRecentContainers.Set({});
+    app_->EndWithoutDisplay();
+    EXPECT_EQ(setting::kRecentContainers.Get(), std::set<xstring>{Path(path_)});
 }
 
 TEST_F(ApplicationTest, TheIdleLockWaitsOnlyForALongCallThenCommitsAndForgetsTheKeys)
@@ -245,6 +257,60 @@ TEST_F(ApplicationTest, TheIdleLockKeepsAnEditThatNobodyWasThereToConfirm)
     EXPECT_TRUE(app_->Lock());
     EXPECT_FALSE(app_->HasDocuments());
     EXPECT_EQ(StoredTree(path_), (Tree{{"a.txt", "a edited"}}));
+}
+
+TEST_F(ApplicationTest, AFullDiskCloseKeepsThePageWithItsChangesUntilAnotherCloseStoresThem)
+{
+    OpenWith({{"old", "1"}});
+    WriteFile(dir_ / "in/new", "2");
+    app_->FindDocument(Path(path_))->AddItems({Path(dir_ / "in/new")}, Sources::Keep);
+    ExpectDialog("messageBox", [](QWidget& box) {
+        EXPECT_TRUE(
+            box.property("text").toString().contains(ToQt(GetMessageText("BROWSER.ERR_NOTHING_STORED"))));
+        Click(box, "ok");
+    });
+    {
+        const platform::IoFault full(platform::Io::Write, 1, platform::FaultEffect::FailFromThenOn, ENOSPC);
+        Press(Qt::Key_W, Qt::ControlModifier);
+        ASSERT_TRUE(WaitForDialogs());
+    }
+    ASSERT_TRUE(app_->HasDocuments());
+    EXPECT_EQ(Rows(), (QStringList{"new", "old"}));
+    EXPECT_EQ(StoredTree(path_), (Tree{{"old", "1"}}));
+
+    Press(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(app_->HasDocuments());
+    EXPECT_EQ(StoredTree(path_), (Tree{{"new", "2"}, {"old", "1"}}));
+}
+
+TEST_F(ApplicationTest, AnIdleLockOnAFullDiskNamesTheEditThatItCouldNotStore)
+{
+    const std::string edited = dir_ / "edited";
+    InstallEditor("echo -n ' edited' >> \"$1\"; touch '" + edited + "'; exec sleep 30 >/dev/null 2>&1");
+    OpenWith({{"a.txt", "a"}});
+    ExpectDialog("externalEditorDialog", [&](QWidget&) {
+        ASSERT_TRUE(WaitUntil([&] { return Exists(edited); }));
+        EXPECT_FALSE(app_->Lock());
+    });
+    ExpectDialog("reencryptDialog", [this](QWidget&) { EXPECT_FALSE(app_->Lock()); });
+    DoubleClickRow("a.txt");
+    ASSERT_TRUE(WaitForDialogs());
+
+    ExpectDialog("messageBox", [](QWidget& box) {
+        EXPECT_TRUE(
+            box.property("text").toString().contains(ToQt(GetMessageText("BROWSER.ERR_CHANGES_DROPPED"))));
+        Click(box, "ok");
+    });
+    {
+        const platform::IoFault full(platform::Io::Write, 1, platform::FaultEffect::FailOnce, ENOSPC);
+        EXPECT_TRUE(app_->Lock());
+    }
+    ASSERT_TRUE(WaitForDialogs());
+    EXPECT_FALSE(app_->HasDocuments());
+    EXPECT_EQ(StoredTree(path_), (Tree{{"a.txt", "a"}}));
+    const xstring note = TakeUnstoredChangesOfEarlierRuns();
+    EXPECT_TRUE(note.contains(GetMessageText("BROWSER.CHANGES_LOST_EDITED", 1U))) << note;
+    EXPECT_FALSE(note.contains(u"a.txt")) << "no name of the container's in the clear";
 }
 
 TEST_F(ApplicationTest, OnlyTheUserSwitchesTheCaptionBarOff)

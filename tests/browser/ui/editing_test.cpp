@@ -124,6 +124,24 @@ TEST_F(EditingTest, AResultCanBeLocatedAndADeletedOneOnlyRead)
     EXPECT_EQ(Extract("decrypt"), (Tree{{"b.txt", "2"}}));
 }
 
+TEST_F(EditingTest, EachPaneDecryptsItsChoiceToTheRightPlace)
+{
+    OpenWith({{"top.txt", "1"}, {"dup/uniq.txt", "2"}, {"dup/deep/x.txt", "3"}, {"other/uniq.txt", "4"}});
+    // What the list shows keeps its path below the destination, and the tree's folder comes itself.
+    ClickFolder("dup");
+    ClickRow("uniq.txt");
+    EXPECT_EQ(Extract("decrypt"), (Tree{{"dup", "<folder>"}, {"dup/uniq.txt", "2"}}));
+    ClickFolder("dup/deep");
+    EXPECT_EQ(Extract("decrypt"), (Tree{{"deep", "<folder>"}, {"deep/x.txt", "3"}}));
+
+    // Results from many folders keep theirs too, so that files of one name neither meet nor lose their place.
+    FilterBy("uniq.txt");
+    Press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(
+        Extract("decrypt"),
+        (Tree{{"dup", "<folder>"}, {"dup/uniq.txt", "2"}, {"other", "<folder>"}, {"other/uniq.txt", "4"}}));
+}
+
 TEST_F(EditingTest, ABackupRestoresFromTheTreeAndFromTheResults)
 {
     const std::string documents = GetTargetPath(TARGETS::Documents).native();

@@ -146,6 +146,10 @@ TEST_F(ListTest, AReadOnlyContainerOffersNoChange)
     OpenWith({{"a", "1"}});
     Restart();
     Open(true);
+    // Without a selection the bar offers what comes next, and that is not adding files.
+    EXPECT_TRUE(
+        WaitUntil([this] { return TextOf(Frame(), "captionText") == Text("BROWSER.CAPTION_TEXT_DECRYPT"); }));
+    EXPECT_FALSE(Find<QWidget>(Frame(), "captionButton").isEnabled());
     ClickRow("a");
     EXPECT_EQ(TextOf(Frame(), "statusState"), "Read-only");
     for (const char* action : {"encrypt", "newFolder", "rename", "move", "delete", "fileCompress"})

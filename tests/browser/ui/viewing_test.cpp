@@ -2,6 +2,7 @@
 
 #include "base/file_system.h"
 #include "browser/core/scanner/scan_settings.h"
+#include "browser/ui/app/leftover_copies.h"
 #include "browser/ui/navigation/known_list.h"
 #include "support/browser_window/window_test.h"
 #include "support/core/environment.h"
@@ -14,12 +15,16 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QPointer>
 #include <QProxyStyle>
 
 namespace test {
 namespace {
+
+using testing::HasSubstr;
 
 class Viewing : public BrowserWindowTest {
 protected:
@@ -30,9 +35,27 @@ protected:
         EXPECT_TRUE(WaitUntil([&] { return IsDirEmpty(Path(temporary_.path())); }));
     }
 
+    /// A desktop whose opener finds no program for anything.
+    void OpenNothing()
+    {
+        WriteFile(dir_ / "bin/xdg-open", "#!/bin/sh\nexit 3\n");
+        chmod((dir_ / "bin/xdg-open").c_str(), 0755);
+        path_variable_.emplace("PATH", dir_ / "bin:/usr/bin:/bin");
+    }
+
     TempDir temporary_;
     ScopedVariable temporary_variable_{"TMPDIR", temporary_.path()};
+    std::optional<ScopedVariable> path_variable_;
 };
+
+/// A window that waits beside the others, and so comes unannounced.
+QWidget* ShownWindow(const QString& name)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == name && window->isVisible())
+            return window;
+    return nullptr;
+}
 
 TEST_F(Viewing, ADoubleClickEditsAFileAndTheChangeSurvives)
 {
@@ -81,6 +104,96 @@ TEST_F(Viewing, ViewAllOpensEveryFileAndWaitsForEditorsThatHandTheirFilesOn)
     lines.sort();
     EXPECT_EQ(lines, names);
     CloseAndAwaitShredding();
+}
+
+TEST_F(Viewing, AFileThatNoProgramOpensIsAnErrorAndItsCopiesGoAtOnce)
+{
+    OpenNothing();
+    OpenWith({{"a.zzq", "a"}, {"b.zzq", "b"}});
+    for (const Command command : {Command::View, Command::ViewAll}) {
+        ClickRow("a.zzq");
+        if (command == Command::ViewAll)
+            Press(Qt::Key_A, Qt::ControlModifier);
+        // The window is not held while the desktop looks for a program; its answer comes to the waiting box,
+        // which then closes by itself.
+        ExpectDialog("externalEditorDialog", [](QWidget& dialog) {
+            const QPointer<QWidget> waiting(&dialog);
+            EXPECT_TRUE(WaitUntil([&] { return !waiting || !waiting->isVisible(); }));
+        });
+        for (const char* name : {"a.zzq", "b.zzq"}) {
+            if (command == Command::ViewAll || name == std::string("a.zzq"))
+                ExpectDialog("messageBox", [name](QWidget& box) {
+                    SaveScreenshot(box, "no-program");
+                    EXPECT_THAT(
+                        box.findChild<QLabel*>("qt_msgbox_label")->text().toStdString(),
+                        testing::AllOf(HasSubstr(Text("BROWSER.ERR_ASSOCIATED_PROGRAM").toStdString()),
+                                       HasSubstr(name), HasSubstr("no program for this kind")));
+                    Click(box, "ok");
+                });
+        }
+        Frame().commands().Execute(command);
+        ASSERT_TRUE(WaitForDialogs()) << int(command);
+        EXPECT_TRUE(WaitUntil([&] { return IsDirEmpty(Path(temporary_.path())); })) << int(command);
+    }
+    CloseAndAwaitShredding();
+}
+
+TEST_F(Viewing, AnEditThatCannotBeStoredIsNamedNowAndAtEachStartUntilTheUserShredsIt)
+{
+    // The editor stays open, as it does while its user is away, and the desktop cannot show folders.
+    const std::string edited = dir_ / "edited";
+    InstallEditor("echo -n ' edited' >> \"$1\"; touch '" + edited + "'; exec sleep 30 >/dev/null 2>&1");
+    OpenNothing();
+    OpenWith({{"a.txt", "a"}});
+    app_->CloseAll(CloseMode::Ask);
+    Open(true);
+    // The idle close ends the wait for the editor, and then the question whether to shred the change.
+    ExpectDialog("externalEditorDialog", [&](QWidget&) {
+        ASSERT_TRUE(WaitUntil([&] { return Exists(edited); }));
+        EXPECT_FALSE(app_->Lock());
+    });
+    ExpectDialog("messageBox", [this](QWidget&) { EXPECT_FALSE(app_->Lock()); });
+    DoubleClickRow("a.txt");
+    ASSERT_TRUE(WaitForDialogs());
+    EXPECT_TRUE(app_->Lock());
+    EXPECT_FALSE(app_->HasDocuments());
+    const Tree kept = Snapshot(temporary_.path());
+    ASSERT_EQ(kept.size(), 2u);
+    const QString folder = QString::fromStdString(temporary_.path() + '/' + kept.begin()->first);
+    EXPECT_EQ(kept.rbegin()->second, "a edited");
+    QWidget* box = ShownWindow("lastingMessageBox");
+    ASSERT_TRUE(box);
+    SaveScreenshot(*box, "kept-now");
+    EXPECT_TRUE(box->findChild<QLabel*>("qt_msgbox_label")->text().contains(folder));
+    Click(*box, "ok");
+
+    for (int start = 0; start < 2; ++start) {
+        ASSERT_EQ(EndRecordedRun(), 1);
+        SettleLeftoverCopies(&Frame());
+        QWidget* dialog = ShownWindow("keptCopiesDialog");
+        ASSERT_TRUE(dialog);
+        EXPECT_TRUE(app_->Lock());
+        ASSERT_TRUE(dialog->isVisible()) << "the idle close leaves it";
+        SaveScreenshot(*dialog, "kept-at-start");
+        EXPECT_TRUE(TextOf(*dialog, "prompt").contains(folder));
+        ExpectMessage(folder);
+        Click(*dialog, "open");
+        ASSERT_TRUE(WaitForDialogs());
+        ASSERT_TRUE(dialog->isVisible());
+        if (start == 0) {
+            Click(*dialog, "close");
+            continue;
+        }
+        ExpectDialog("messageBox", "no");
+        Click(*dialog, "shred");
+        ASSERT_TRUE(WaitForDialogs());
+        EXPECT_EQ(Snapshot(temporary_.path()), kept);
+        ExpectDialog("messageBox", "yes");
+        Click(*dialog, "shred");
+        ASSERT_TRUE(WaitForDialogs());
+    }
+    EXPECT_TRUE(WaitUntil([&] { return IsDirEmpty(Path(temporary_.path())); }));
+    EXPECT_EQ(PlaintextRecords(), Names{});
 }
 
 TEST_F(Viewing, CopiedItemsReachOtherProgramsButNotContainers)

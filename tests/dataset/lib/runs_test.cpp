@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velkarn::dslib {
 namespace {
@@ -122,6 +123,55 @@ TEST_F(RunsTest, WhatAnUpdateSkipsIsNotShredded)
     EXPECT_EQ(test::ReadFile(source / "d/a"), "other");
 }
 
+TEST_F(RunsTest, AListedFileWhoseFolderBecomesALinkIsNeitherStoredNorShredded)
+{
+    test::WriteFile(source / "tree/keep", "kept");
+    test::WriteFile(source / "tree/dir/victim", "listed");
+    test::WriteFile(source / "other/victim", "outside");
+    files =
+        GetFileList({.actions = {{Path(source / "tree"), action::check_path}}, .exclude_masks = {u"*.o"}});
+    ASSERT_EQ(rename((source / "tree/dir").c_str(), (source / "aside").c_str()), 0);
+    ASSERT_EQ(symlink("../other", (source / "tree/dir").c_str()), 0);
+
+    job.shred_after = true;
+    job.process_errors = error_policy::ask_user;
+    prompts.error_answers = {ErrorAnswer::IgnoreAll};
+    Backup();
+    const xstring victim = Path(source / "tree/dir/victim");
+    EXPECT_THAT(prompts.errors, ElementsAre(testing::Truly([&](const xstring& error) {
+                    return error.starts_with(victim + u'\n' + LookupMessage("STORAGE.ERR_SOURCE_CHANGED"));
+                })));
+    for (const auto& [name, contents] : test::StoredTree(backup))
+        EXPECT_NE(contents, "outside") << name;
+    ASSERT_TRUE(test::Eventually([&] { return !test::Exists(source / "tree/keep"); }));
+    EXPECT_EQ(test::ReadFile(source / "other/victim"), "outside");
+    EXPECT_THAT(std::string(prompts.messages.back().native()),
+                testing::AllOf(HasSubstr(std::string(LookupMessage("DATASET.NOT_STORED").native())),
+                               HasSubstr(std::string(LookupMessage("DATASET.NOT_SHREDDED").native())),
+                               HasSubstr(std::string(victim.native()))));
+}
+
+TEST_F(RunsTest, ARootSwappedForALinkAfterTheListingIsNamedWhereTheUserHasIt)
+{
+    test::WriteFile(source / "tree/dir/victim", "listed");
+    test::WriteFile(source / "other/dir/victim", "outside");
+    files =
+        GetFileList({.actions = {{Path(source / "tree"), action::check_path}}, .exclude_masks = {u"*.o"}});
+    ASSERT_EQ(rename((source / "tree").c_str(), (source / "aside").c_str()), 0);
+    ASSERT_EQ(symlink("other", (source / "tree").c_str()), 0);
+
+    job.shred_after = true;
+    job.process_errors = error_policy::ignore;
+    Backup();
+    for (const auto& [name, contents] : test::StoredTree(backup))
+        EXPECT_NE(contents, "outside") << name;
+    EXPECT_EQ(test::ReadFile(source / "other/dir/victim"), "outside");
+    const std::string told = prompts.messages.back().native();
+    EXPECT_THAT(told, HasSubstr(std::string(LookupMessage("DATASET.NOT_STORED").native()) + '\n' +
+                                (source / "tree/dir/victim")));
+    EXPECT_THAT(told, testing::Not(HasSubstr(source / "other")));
+}
+
 TEST_F(RunsTest, AnUpdateOpensNoUnchangedFile)
 {
     constexpr int kFiles = 100;
@@ -142,6 +192,9 @@ TEST_F(RunsTest, AReplacementThatFailsVerificationLeavesTheOldBackup)
     test::WriteFile(source / "d/a", test::Noise(100'000));
     job.name_conflict = name_conflict::replace;
     job.shred_after = true;
+    files.objects.insert({Path(source / "gone"), Path(source / "gone too")});
+    job.process_errors = error_policy::ask_user;
+    prompts.error_answers = {ErrorAnswer::IgnoreAll};
     bool damaged = false;
     const platform::IoHook bad_disk([&](Io kind) {
         for (const DirEntry& entry : ListDir(Path(target.path())))
@@ -153,6 +206,9 @@ TEST_F(RunsTest, AReplacementThatFailsVerificationLeavesTheOldBackup)
     EXPECT_TRUE(damaged);
     EXPECT_EQ(test::Snapshot(target.path()), before);
     EXPECT_TRUE(test::Exists(source / "d/a"));
+    // A run that fails after Ignore All still tells what it left out.
+    ASSERT_EQ(prompts.messages.size(), 1U);
+    EXPECT_THAT(std::string(prompts.messages[0].native()), HasSubstr("gone too"));
 }
 
 TEST_F(RunsTest, ABackupIsNotReplacedByNothing)

@@ -83,19 +83,21 @@ TEST_F(ScriptTest, TheTargetDecidesTheDefaults)
     EXPECT_EQ(upload.name_conflict, name_conflict::replace);
 }
 
-TEST_F(ScriptTest, BadLinesAreNamed)
+TEST_F(ScriptTest, BadLinesAreNamedWithTheScriptAndTheirNumber)
 {
-    for (const auto& [text, error] :
-         {std::pair{" 100%s ", "Invalid dataset script command.\n100%s"},
-          {"Colour=red", "Invalid script command \"Colour\""},
-          {"Colour=/red", "Invalid script mask argument./red"},
-          {"ExcludeMask=a/b", "Invalid script mask argument.a/b"},
-          {"naming=Time", "Naming script command : invalid value \"Time\""},
-          {"KeyFile=a\nYubikey=b", "Yubikey script command : key material may be specified only once."},
-          {"Password=a\nPassword=b", "Password script command : key material may be specified only once."},
-          {"Password=a\nHandle=b", "Handle script command : key material may be specified only once."}}) {
+    for (const auto& [text, line, error] :
+         {std::tuple{" 100%s ", 1u, "Invalid dataset script command.\n100%s"},
+          {"Colour=red", 1u, "Invalid script command \"Colour\""},
+          {"Password=a\n\nColour=/red", 3u, "Invalid script mask argument./red"},
+          {"ExcludeMask=a/b", 1u, "Invalid script mask argument.a/b"},
+          {"naming=Time", 1u, "Naming script command : invalid value \"Time\""},
+          {"KeyFile=a\nYubikey=b", 2u, "Yubikey script command : key material may be specified only once."},
+          {"Password=a\nPassword=b", 2u,
+           "Password script command : key material may be specified only once."},
+          {"Password=a\nHandle=b", 2u, "Handle script command : key material may be specified only once."}}) {
         const std::string script = text;
-        EXPECT_THAT([&] { Read(script); }, ThrowsMessage<app_error>(StrEq(error)));
+        const std::string named = GetMessageText("DATASET.ERR_IN_SCRIPT", line, path).native();
+        EXPECT_THAT([&] { Read(script); }, ThrowsMessage<app_error>(StrEq(named + '\n' + error)));
     }
     test::WriteFile(native, "ShredAfter=No");
     EXPECT_THAT([&] { ReadFilesetScript(path); }, ThrowsMessage<app_error>(HasSubstr("\"ShredAfter\"")));

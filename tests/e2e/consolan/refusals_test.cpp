@@ -21,7 +21,6 @@ TEST_F(Refusals, ExitWithOneAndChangeNothing)
         {"ERR.WRONG_PASSWORD_KEY", {"-D", "x.edc", "-T", "out", "-P", "wrong"}},
         {"ERR.WRONG_PASSWORD_KEY", {"-E", "-I", "dir", "-Ou", "x.edc", "-P", "wrong"}},
         {"CONSOLAN.ERR_LOCAL_SYSTEM", {"-D", "x.edc", "-T", "out"}},
-        {"CONSOLAN.ERR_LOCAL_SYSTEM", {"-E", "-I", "a", "-O", "y.edc", "-Kh", "no such key"}},
         {"CONSOLAN.ERR_LOCAL_SYSTEM", {"-D", "x.edc", "-T", ".", "-Ya", "-P", "pw"}},
         {"CONSOLAN.ERR_FILE_EXISTS", {"-D", "x.edc", "-T", ".", "-P", "pw"}},
         {"CONSOLAN.ERR_FILE_EXISTS", {"-E", "-I", "a", "dir", "-Ou", "x.edc", "-G", "-P", "pw"}},
@@ -47,6 +46,13 @@ TEST_F(Refusals, ExitWithOneAndChangeNothing)
         EXPECT_TRUE(FailsWith(key, arguments));
         ASSERT_EQ(Files(), before);
     }
+    // A key that was to come from Cellarin is missing because Cellarin is, which no terminal would mend.
+    const Outcome named = Consolan({"-E", "-I", "a", "-O", "y.edc", "-Kh", "no such key"});
+    EXPECT_EQ(named.exit_code, 1);
+    EXPECT_THAT(named.output, HasSubstr("\nVelkarn 8 Command Line Interface.\n"));
+    EXPECT_THAT(named.output,
+                HasSubstr(velkarn::GetMessageText("ERR.NAMED_KEY_NO_CELLARIN", u"no such key").native()));
+    ASSERT_EQ(Files(), before);
     // Shred takes 0 as well, for the number of passes of the settings.
     const std::string passes = velkarn::GetMessageText("CONSOLAN.ERR_SHREDDING_PASSES", 1u, 9u).native();
     for (const char* count : {"0", "10"}) {

@@ -131,6 +131,28 @@ TEST_F(ScriptsTest, AnUnreadableFileSurvivesShreddingAndIsNamed)
     EXPECT_EQ(ReadFile(At("in/sub/locked")), "locked");
 }
 
+TEST_F(ScriptsTest, AnUnattendedRunSaysWhatItLacks)
+{
+    Write("in/locked", "locked");
+    ASSERT_EQ(chmod(At("in/locked").c_str(), 0), 0);
+    const auto run = [&](const std::string& lines) {
+        Job(lines + "\nIncludePath=@in");
+        Words command{ProgramPath("Consolan"), "-Bd", At("Job.bk")};
+        if (geteuid() == 0)
+            command.insert(command.begin(), {"setpriv", "--bounding-set=-dac_override,-dac_read_search"});
+        const Outcome outcome = RunCommand(command);
+        EXPECT_EQ(outcome.exit_code, 1);
+        EXPECT_THAT(outcome.output, testing::Not(HasSubstr(Text("CONSOLAN.ERR_LOCAL_SYSTEM"))));
+        return outcome.output;
+    };
+    // No Cellarin runs here to give the key that the script names.
+    EXPECT_THAT(run("Handle=Daily key"),
+                HasSubstr(velkarn::GetMessageText("ERR.NAMED_KEY_NO_CELLARIN", u"Daily key").native()));
+    EXPECT_THAT(run("Password=pw\nProcessErrors=AskUser"),
+                HasSubstr(Text("DATASET.ERR_NOBODY_TO_ASK_ABOUT_ERROR") + '\n' + At("in/locked") + '\n'));
+    EXPECT_EQ(CountEntries(At("out")), 0U);
+}
+
 TEST_F(ScriptsTest, ABackupInsideItsSourceOutlivesIt)
 {
     Write("in/a", "a");

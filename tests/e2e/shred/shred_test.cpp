@@ -3,6 +3,8 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +127,66 @@ TEST_F(Shred, InterruptGivesTheNamesBack)
     shred.signal(SIGINT);
     EXPECT_EQ(shred.wait().exit_code, 1);
     EXPECT_EQ(Left(), before);
+}
+
+TEST_F(Shred, AKilledRunIsFinishedByTheNext)
+{
+    const std::string secret = test::Noise(1 << 20, 7);
+    const auto plaintext_left = [&] {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path()))
+            if (entry.is_regular_file() &&
+                test::ReadFile(entry.path()).find(secret.substr(0, 64)) != std::string::npos)
+                return true;
+        return false;
+    };
+    const auto files_left = [&] {
+        std::size_t count = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path()))
+            count += entry.is_regular_file() ? 1 : 0;
+        return count;
+    };
+    constexpr std::size_t kFiles = 40;
+    // Killed once the tree has lost its name, once the first file is emptied, and once half of them are gone.
+    const std::vector<std::function<bool()>> moments{
+        [&] { return !test::Exists(dir_ / "tree"); },
+        [&] {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path()))
+                if (entry.is_regular_file() && entry.file_size() == 0)
+                    return true;
+            return false;
+        },
+        [&] { return files_left() <= kFiles / 2; },
+    };
+    for (std::size_t moment = 0; moment < moments.size(); ++moment) {
+        for (std::size_t i = 0; i < kFiles; ++i)
+            Make({{"tree/" + std::string(i % 2 ? "sub/" : "") + "file" + std::to_string(i), secret}});
+        test::Process killed({test::ProgramPath("Shred"), "/I", dir_ / "tree", "/S", "9"});
+        // The run renames and removes while the tree is looked at, which may end a look halfway.
+        ASSERT_TRUE(test::Eventually([&] {
+            try {
+                return moments[moment]();
+            } catch (const std::filesystem::filesystem_error&) {
+                return false;
+            }
+        })) << moment;
+        killed.signal(SIGKILL);
+        killed.wait();
+        // It may have just finished.
+        const bool unfinished = !Left().empty();
+
+        const test::Outcome next = Run({"/I", dir_ / "tree"});
+        EXPECT_EQ(next.exit_code, 0) << next.output;
+        // Told once: as left behind when it was, else as not there.
+        const auto left_behind =
+            HasSubstr("/tree\" was left behind by a shredding run that ended before its work");
+        const auto not_there = HasSubstr("/tree\" is not there, so nothing was shredded under that name.");
+        if (unfinished)
+            EXPECT_THAT(next.output, testing::AllOf(left_behind, Not(not_there))) << moment;
+        else
+            EXPECT_THAT(next.output, testing::AllOf(Not(left_behind), not_there)) << moment;
+        EXPECT_EQ(Left(), Tree{}) << moment;
+        EXPECT_FALSE(plaintext_left()) << moment;
+    }
 }
 
 TEST_F(Shred, LeavesAMountInsideTheTreeAlone)

@@ -3,6 +3,7 @@
 #include "components/encrypted_storage.h"
 #include "platform/io_faults.h"
 
+#include <atomic>
 #include <filesystem>
 #include <sys/wait.h>
 #include <thread>
@@ -324,6 +325,68 @@ TEST_F(WriteErrors, FilesThatReplaceOthersTakeTheirNamesAfterOneSyncAndNotBefore
     }
     old_tree["f"] = "<folder>";
     EXPECT_EQ(Snapshot(out), old_tree);
+}
+
+/// A commit that fails where another can still store everything keeps the storage open with its changes; one
+/// that fails where none can closes it. Either way the file is as it was until a commit passes.
+TEST_F(WriteErrors, AFailedCommitKeepsTheChangesForTheNextOneOrClosesAndLeavesTheOldFile)
+{
+    Store(box, {Source("old", "old")});
+    const Tree before = StoredTree(box);
+    const std::string intact = ReadFile(box);
+    Source("new/small", "small");
+    Source("new/large", Noise(300'000));
+    const Tree after = Snapshot(in);
+
+    int kept = 0, closed = 0;
+    for (std::uint64_t nth = 1;; ++nth) {
+        SCOPED_TRACE(nth);
+        unlink(box.c_str());
+        WriteFile(box, intact);
+        const auto storage = Reopen(box, OpenMode::Update);
+        storage->GetRoot().RunAdd({Path(in + "/new")}, {});
+        bool fired = false;
+        std::atomic<std::uint64_t> calls = 0;
+        std::atomic<Io> failed{};
+        try {
+            const platform::IoHook fault([&](Io call) {
+                if (call != Io::Write && call != Io::Truncate && call != Io::Sync)
+                    return 0;
+                if (++calls != nth)
+                    return 0;
+                failed = call;
+                return ENOSPC;
+            });
+            storage->Close();
+            fired = calls >= nth;
+        } catch (const generic_error&) {
+            fired = true;
+            // Another process sees the old contents, whole, while the changes wait.
+            const std::string copy = dir / "copy.edc";
+            WriteFile(copy, ReadFile(box));
+            VerifyStorageFile(Path(copy));
+            EXPECT_EQ(StoredTree(copy), before);
+            // After a failed sync the system may have dropped earlier writes, which a later sync would not
+            // report: nothing written before may count.
+            EXPECT_TRUE(failed != Io::Sync || !storage->IsOpen());
+            if (storage->IsOpen()) {
+                ++kept;
+                EXPECT_NE(storage->GetRoot().GetSubdirectory(u"new", IfMissing::Null), nullptr);
+                storage->Close();
+            } else {
+                ++closed;
+                EXPECT_EQ(StoredTree(box), before);
+                continue;
+            }
+        }
+        VerifyStorageFile(Path(box));
+        EXPECT_EQ(StoredTree(box), after);
+        if (!fired || HasFailure())
+            break;
+    }
+    // The writes of the areas and the trailer, the cut and the record but for its signature can be retried.
+    EXPECT_GE(kept, 4);
+    EXPECT_GE(closed, 1);
 }
 
 } // namespace

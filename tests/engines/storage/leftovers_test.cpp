@@ -197,7 +197,7 @@ struct KilledOperation {
 
 class KilledWrites : public KilledRuns, public testing::WithParamInterface<KilledOperation> {};
 
-TEST_P(KilledWrites, LeaveNoHalfMadeFileOrHiddenCopyAndTheNextRunWorks)
+TEST_P(KilledWrites, LeaveNoHalfMadeFileHiddenCopyOrDeadBytesAndTheNextRunWorks)
 {
     const KilledOperation& operation = GetParam();
     const auto lay = [&] {
@@ -206,6 +206,15 @@ TEST_P(KilledWrites, LeaveNoHalfMadeFileOrHiddenCopyAndTheNextRunWorks)
             ASSERT_EQ(Run([&] { Store(box, {in + "/a", in + "/sub"}, operation.kind); }), 0);
         }
     };
+    const auto next = [&] { ASSERT_EQ(Run([&] { Store(box, {in + "/next"}, operation.kind); }), 0); };
+    // What the next run comes to from the old state and from the new one: a killed run may add nothing more.
+    lay();
+    next();
+    const auto from_old = std::filesystem::file_size(box);
+    lay();
+    ASSERT_EQ(Run([&] { operation.run(box, in); }), 0);
+    next();
+    const auto from_new = std::filesystem::file_size(box);
     lay();
 
     KillAtMoments(
@@ -218,8 +227,9 @@ TEST_P(KilledWrites, LeaveNoHalfMadeFileOrHiddenCopyAndTheNextRunWorks)
                 EXPECT_FALSE(operation.exists_before);
             }
             // The next run of the same kind, or an update, clears what the killed one left.
-            ASSERT_EQ(Run([&] { Store(box, {in + "/next"}, operation.kind); }), 0);
+            next();
             EXPECT_THAT(Temporaries(dir.path()), IsEmpty());
+            EXPECT_THAT(std::filesystem::file_size(box), testing::AnyOf(from_old, from_new));
             VerifyStorageFile(Path(box));
             EXPECT_EQ(StoredTree(box).at("next"), "next");
         });

@@ -366,8 +366,9 @@ TEST_F(Transfer, AnUpdateBringsInAChangeThatTheTimeDoesNotShow)
         ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
     };
     // Not older than the start of the run that stores it: a file system that keeps coarse times gives a
-    // second write within its step the same time.
-    const std::int64_t unsettled = CurrentTime().seconds + 1;
+    // second write within its step the same time. A minute ahead, so that no slow run of the cases before
+    // overtakes it.
+    const std::int64_t unsettled = CurrentTime().seconds + 60;
     const struct {
         const char* name;
         std::int64_t first_time;

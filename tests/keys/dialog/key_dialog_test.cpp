@@ -168,6 +168,36 @@ TEST_F(KeyDialogTest, MakesANewKeyFileButReplacesNone)
     EXPECT_EQ(key.key, LoadKeyFile(fresh).value().material);
 }
 
+TEST_F(KeyDialogTest, EveryFormShowsItsWholeTextInALargerFontToo)
+{
+    const xstring taken = xstring::from_native(folder_ / (std::string(80, 'k') + ".kf"));
+    WriteFile(taken.native(), "precious");
+    const QFont usual = QApplication::font();
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        QFont larger = usual;
+        larger.setPointSizeF(usual.pointSizeF() * scale);
+        QApplication::setFont(larger);
+        for (const PromptFlags flags : {PromptFlags(0), PromptFlags(kExistingKey)}) {
+            const auto look = [&](QWidget& dialog) {
+                auto& sources = Find<QComboBox>(dialog, "source");
+                for (int i = 0; i < sources.count(); ++i) {
+                    sources.setCurrentIndex(i);
+                    EXPECT_THAT(CutOffLabels(dialog), testing::IsEmpty())
+                        << scale << sources.currentText().toStdString();
+                }
+                Choose(dialog, "source", "Key file");
+                Type(dialog, "keyFile", ToQt(taken) + "x");
+                Click(dialog, "ok");
+                EXPECT_TRUE(Find(dialog, "problem").isVisible());
+                EXPECT_THAT(CutOffLabels(dialog), testing::IsEmpty()) << scale;
+                Click(dialog, "cancel");
+            };
+            EXPECT_THROW(Ask(flags, look), user_abort);
+        }
+    }
+    QApplication::setFont(usual);
+}
+
 TEST_F(KeyDialogTest, TakesAReferenceByPasteDropAndBroadcast)
 {
     const std::function<void(QWidget&)> ways[] = {
@@ -231,7 +261,8 @@ TEST_F(KeyDialogTest, RawBinaryKeyIsAnyFileChosenInAFileDialog)
     const std::string photo = folder_ / "photo.jpg";
     WriteFile(photo, "JFIF");
     const auto ask = [] {
-        return RunLong([] { return GetKeyPrompts().AskKey({.sources = {KeySource::AnyFile}}); });
+        return RunLong(
+            [] { return GetKeyPrompts().AskKey({.sources = {KeySource::AnyFile}, .raw_binary = true}); });
     };
     ExpectDialog("fileChooser", [&](QWidget& chooser) {
         SaveScreenshot(chooser, "rawBinaryKey");
@@ -246,6 +277,19 @@ TEST_F(KeyDialogTest, RawBinaryKeyIsAnyFileChosenInAFileDialog)
 
     ExpectDialog("fileChooser", [](QWidget& chooser) { static_cast<QDialog&>(chooser).reject(); });
     EXPECT_FALSE(ask());
+}
+
+TEST_F(KeyDialogTest, FileBasedKeyIsAskedForInTheKeyDialog)
+{
+    const std::string photo = folder_ / "photo.jpg";
+    WriteFile(photo, "JFIF");
+    ExpectDialog("keyDialog", [&](QWidget& dialog) {
+        SaveScreenshot(dialog, "fileBasedKey");
+        Type(dialog, "keyFile", QString::fromStdString(photo));
+        Click(dialog, "ok");
+    });
+    const SecretBytes key = RunLong([] { return CreateKeyManager()->AnswerFileKeyRequest(); });
+    EXPECT_FALSE(key.empty());
 }
 
 } // namespace

@@ -93,7 +93,11 @@ TEST_F(Parameters, OlderFormatsComeFromTheHeaderOrElseFromItsCopy)
                                             .key_check_rounds = 5,
                                             .key_check = Bytes(20, 9)}
                                      .Build();
-        for (const std::string& contents : {file, Overwritten(file, 42, 40)}) {
+        std::vector<std::string> variants = {file, Overwritten(file, 42, 40)};
+        // Later segments, whole or not, do not matter to the header.
+        if (handler == class_id::kFormat7Handler)
+            variants.push_back(file + "left behind the first segment");
+        for (const std::string& contents : variants) {
             parameters = {};
             EXPECT_TRUE(Read(contents));
             EXPECT_EQ(parameters.storage_class, handler);

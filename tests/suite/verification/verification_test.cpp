@@ -92,8 +92,9 @@ TEST_F(Verification, NamesTheDamagedAreaOfEverySegment)
 {
     const Segments full = {{test::Noise(70'000), "agent"}, {"more", ""}, {"", "agent again"}};
     const Segments only_folders = {{"", "agent"}, {}};
+    const Segments one = {{"data", "agent"}};
     for (const auto build : {Format6, Format7, Format8}) {
-        for (const Segments& layout : {full, only_folders}) {
+        for (const Segments& layout : {full, only_folders, one}) {
             const std::string file = build(layout);
             ASSERT_EQ(Verify(file), "");
             const auto segments = LoadVerificationDescriptors(path);
@@ -115,8 +116,10 @@ TEST_F(Verification, NamesTheDamagedAreaOfEverySegment)
                 if (segment.HeaderCopyOffset)
                     expect(segment.HeaderCopyOffset, segment.HeaderSize, "ERR.HEADER_COPY_CORRUPTED");
             }
+            // The closing block of the last segment, which is the first one's in a file of one.
             EXPECT_EQ(VerifyFlipped(file, file.size() - 20), Text("ERR.CORRUPTED_CONTAINER"));
-            EXPECT_EQ(Verify(file.substr(0, file.size() - 1)), Text("ERR.CORRUPTED_CONTAINER"));
+            for (const std::size_t cut : {1, 100})
+                EXPECT_EQ(Verify(file.substr(0, file.size() - cut)), Text("ERR.CORRUPTED_CONTAINER"));
         }
     }
 }
@@ -129,6 +132,8 @@ TEST_F(Verification, OnlyTheMarkerMayFollowTheLastSegment)
         EXPECT_EQ(Verify(file), "");
         EXPECT_EQ(Verify(file + "\x50\xB0\xAD\x70 left by a killed update"), "");
         EXPECT_EQ(Verify(file + "anything else"), Text("ERR.CORRUPTED_CONTAINER"));
+        file.resize(4000);
+        EXPECT_EQ(Verify(file), Text("ERR.CORRUPTED_CONTAINER")) << "bytes that no record accounts for";
     }
 }
 

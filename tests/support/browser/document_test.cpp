@@ -1,8 +1,12 @@
 #include "support/browser/document_test.h"
 
 #include "base/file_system.h"
+#include "base/path.h"
+#include "platform/file_io.h"
+#include "platform/run_mark.h"
 #include "platform/xdg.h"
 #include "suite/catalogue.h"
+#include "suite/folders.h"
 
 #include <utime.h>
 
@@ -15,6 +19,42 @@ std::optional<xstring> ScriptedDialogs::AskItemName(const xstring&, const xstrin
     const xstring name = names.front();
     names.pop_front();
     return name;
+}
+
+namespace {
+
+xstring RecordFolder()
+{
+    return GetSettingsDir(OptionLayer::User) + u"Plaintext Folders";
+}
+
+} // namespace
+
+int EndRecordedRun()
+{
+    // Never on record, so ended.
+    constexpr std::string_view kEndedRun = "0123456789abcdef";
+    const std::string& mark = platform::ThisRunMark();
+    int ended = 0;
+    for (const xstring& name : PlaintextRecords()) {
+        const std::string old_name = name.native();
+        if (!old_name.starts_with(mark))
+            continue;
+        const std::string folder = RecordFolder().native() + '/';
+        EXPECT_TRUE(platform::Rename(folder + old_name,
+                                     folder + std::string(kEndedRun) + old_name.substr(mark.size())));
+        ++ended;
+    }
+    return ended;
+}
+
+Names PlaintextRecords()
+{
+    Names names;
+    if (DirExists(RecordFolder()))
+        for (const DirEntry& entry : ListDir(RecordFolder()))
+            names.push_back(entry.name);
+    return names;
 }
 
 void WriteTree(const std::string& root, const Tree& tree)

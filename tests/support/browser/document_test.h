@@ -40,6 +40,11 @@ void WriteTree(const std::string& root, const Tree& tree);
 void MakeOld(const std::string& path);
 /// Makes a shell script the default program for plain text.
 void InstallEditor(const std::string& script);
+/// Hands the folders of decrypted copies that this run has on record to a run that has ended, as if it had
+/// been killed. Returns how many.
+int EndRecordedRun();
+/// The records of folders of decrypted copies that are left.
+Names PlaintextRecords();
 /// The object at a path below a folder; throws when there is none.
 CEncryptedObject& ObjectAt(CEncryptedFolder& folder, const xstring& path);
 

@@ -1,5 +1,7 @@
 #include "support/gui/widgets.h"
 
+#include "ui/dialogs.h"
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -109,10 +111,16 @@ bool WaitUntil(const std::function<bool()>& condition)
 std::vector<QString> CutOffLabels(const QWidget& window)
 {
     std::vector<QString> texts;
-    for (const QLabel* label : window.findChildren<QLabel*>())
-        if (label->wordWrap() && label->isVisibleTo(&window) &&
-            label->height() < label->heightForWidth(label->width()))
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (!label->isVisibleTo(&window) || label->text().isEmpty())
+            continue;
+        // A label that shortens its text itself says so by its class.
+        const bool shortens = dynamic_cast<const velkarn::ElidedLabel*>(label) != nullptr;
+        const bool cut = label->wordWrap() ? label->height() < label->heightForWidth(label->width())
+                                           : !shortens && label->width() < label->sizeHint().width();
+        if (cut)
             texts.push_back(label->text());
+    }
     return texts;
 }
 

@@ -46,7 +46,8 @@ QString TextOf(const QWidget& parent, const QString& name);
 /// Runs the event loop until the condition holds. The limit is only there to end a test that has failed.
 [[nodiscard]] bool WaitUntil(const std::function<bool()>& condition);
 
-/// The texts of the visible word-wrapped labels that are too low to show all of it.
+/// The texts of the visible labels that cannot show all of it: word-wrapped ones too low for it, others too
+/// narrow. An ElidedLabel shortens its text on purpose.
 std::vector<QString> CutOffLabels(const QWidget& window);
 
 /// Saves NAME.png in $VELKARN_SCREENSHOTS, when that is set.

@@ -37,6 +37,16 @@ void RestoreMode(const FileRecord& record)
     SetMode(record.path, (record.file->engine_item().GetAttributes() & 0777) | kOwnerReads);
 }
 
+/// The names from the storage's root down, joined by "/".
+xstring PathInStorage(const CEncryptedObject& object)
+{
+    xstring path = object.name();
+    for (const CEncryptedObject* folder = object.parent(); folder && folder->parent();
+         folder = folder->parent())
+        path = folder->name() + u'/' + path;
+    return path;
+}
+
 void RequireStored(const AddReport& report)
 {
     if (report.stored.empty() || !report.changed.empty())
@@ -44,6 +54,11 @@ void RequireStored(const AddReport& report)
 }
 
 } // namespace
+
+void EditorDialogs::ShowKeptCopies(const xstring& text, Severity severity)
+{
+    Tell(text, severity);
+}
 
 /// One run of the cycle.
 class CEditView {
@@ -75,8 +90,10 @@ public:
                     cycle.DecryptBeside(others);
             }
             cycle.Wait();
-            cycle.FollowUp(mode == ViewMode::Chosen && files.size() == 1);
-            cycle.folder_.Shred();
+            if (cycle.folder_)
+                cycle.FollowUp(mode == ViewMode::Chosen && files.size() == 1);
+            if (cycle.folder_)
+                cycle.folder_->Shred();
         });
     }
 
@@ -90,6 +107,12 @@ public:
         Clock::time_point started = Clock::now();
         /// When it was last seen running. It ended at some time since.
         Clock::time_point seen_running = started;
+    };
+
+    /// A file handed to the desktop's opener, which may still say that it found no program for it.
+    struct Opening {
+        DesktopOpening opener;
+        const FileRecord& record;
     };
 
     /// Stores what the editors have changed so far and shreds the copies, asking nothing.
@@ -115,16 +138,18 @@ private:
     {
         try {
             std::vector<const FileRecord*> changed = FindChanged();
+            if (!changed.empty())
+                folder_->NoteChanges();
             if (!changed.empty() && !document_.CanEdit(*changed.front()->file)) {
-                folder_.Keep();
+                folder_->Keep();
                 Tell(WhereTheCopiesAre(), Severity::Warning);
                 return;
             }
             if (!changed.empty())
-                Reencrypt(changed);
-            folder_.Shred();
+                return Reencrypt(changed);
+            folder_->Shred();
         } catch (const std::exception& error) {
-            folder_.Keep();
+            folder_->Keep();
             Tell(ErrorText(error) + u"\n\n" + WhereTheCopiesAre(), Severity::Error);
         }
     }
@@ -136,7 +161,7 @@ private:
             items.push_back(&file->engine_item());
         document_.RunTransfer("COMMON.DECRYPTION_PROGRESS", [&](const TransferCallbacks& callbacks) {
             auto file = files.begin();
-            for (const xstring& path : folder_.Receive(document_.storage(), items, callbacks.progress)) {
+            for (const xstring& path : folder_->Receive(document_.storage(), items, callbacks.progress)) {
                 SetMode(path, kPrivateFileMode);
                 records_.push_back({*file++, path, GetFileStatus(path)});
             }
@@ -169,27 +194,60 @@ private:
         }
         if (opened > 0 && (program || !setting::kDetectEditorExit.Get()))
             watch_ = Watch::Off;
+        opened_ = opened;
     }
 
-    /// Without a program, the desktop's opener is tried; that leaves no process to watch.
+    xstring ProblemWith(const FileRecord& record) const
+    {
+        return GetMessageText("BROWSER.ERR_ASSOCIATED_PROGRAM") + u'\n' + record.file->name();
+    }
+
+    /// Without a program, the desktop's opener is tried; that leaves no process to watch. Whether it found a
+    /// program comes later, while the user waits.
     bool Start(const FileRecord& record, const DesktopEntry* program)
     {
-        xstring problem = GetMessageText("BROWSER.ERR_ASSOCIATED_PROGRAM") + u'\n' + record.file->name();
+        xstring problem = ProblemWith(record);
         try {
             if (program) {
                 editors_.push_back({Spawn(CommandLineFor(*program, record.path)), record});
                 watch_ = watch_ == Watch::Nothing ? Watch::Exits : watch_;
                 return true;
             }
-            if (OpenDocument(record.path)) {
-                watch_ = Watch::Off;
-                return true;
-            }
+            openings_.push_back({DesktopOpening(record.path, {}), record});
+            watch_ = Watch::Off;
+            return true;
         } catch (const generic_error& error) {
             problem += u"\n\n" + error.message();
         }
         Tell(problem, Severity::Error);
         return false;
+    }
+
+    /// Tells of each file that the desktop's opener has failed to open since the last look. False while one
+    /// of those boxes is shown.
+    bool HearOpeners()
+    {
+        if (telling_)
+            return false;
+        telling_ = true;
+        try {
+            for (auto opening = openings_.begin(); opening != openings_.end();) {
+                if (!opening->opener.Decided()) {
+                    ++opening;
+                    continue;
+                }
+                if (const std::optional<win_error>& failure = opening->opener.failure()) {
+                    ++not_opened_;
+                    Tell(ProblemWith(opening->record) + u"\n\n" + failure->message(), Severity::Error);
+                }
+                opening = openings_.erase(opening);
+            }
+        } catch (...) {
+            telling_ = false;
+            throw;
+        }
+        telling_ = false;
+        return true;
     }
 
     /// Until the user is done, or every editor has ended after changing its copy.
@@ -199,6 +257,11 @@ private:
             return;
         bool handed_off = false;
         dialogs_.WaitForEditors([&] {
+            if (!HearOpeners())
+                return EditorsState::Running;
+            // Nothing is open for the user to be done with.
+            if (not_opened_ == opened_)
+                return EditorsState::Finished;
             const Clock::time_point now = Clock::now();
             editors_.remove_if([&](Editor& editor) {
                 if (!editor.process.wait(0)) {
@@ -212,6 +275,7 @@ private:
                 return EditorsState::Running;
             return handed_off ? EditorsState::HandedOff : EditorsState::Finished;
         });
+        HearOpeners();
     }
 
     /// Whether it may have ended within the hand-off time. The first look can come long after the start,
@@ -247,7 +311,7 @@ private:
         for (auto word = command.begin() + 1; word != command.end(); ++word)
             arguments.emplace_back(word->native());
         const std::string program = Check(platform::FindProgram(command.front().native()), command.front());
-        return Check(platform::Child::spawn(program, arguments, {folder_.path().native(), true}),
+        return Check(platform::Child::spawn(program, arguments, {folder_->path().native(), true}),
                      command.front());
     }
 
@@ -275,11 +339,13 @@ private:
         const std::vector<const FileRecord*> changed = FindChanged();
         if (changed.empty())
             return;
+        // A run that ends while the user is asked must not take the changes with it.
+        folder_->NoteChanges();
         if (!document_.CanEdit(*changed.front()->file)) {
             if (!Confirm(GetMessageText("BROWSER.WARN_CANT_REENCRYPT"), Severity::Warning)) {
-                folder_.Keep();
-                if (!OpenDocument(folder_.path()))
-                    Tell(WhereTheCopiesAre(), Severity::Information);
+                folder_->Keep();
+                if (!OpenDocument(folder_->path()))
+                    dialogs_.ShowKeptCopies(WhereTheCopiesAre(), Severity::Information);
             }
             return;
         }
@@ -296,14 +362,19 @@ private:
                 answer = ask();
             if (answer == ReencryptAnswer::Yes)
                 Reencrypt(changed);
+            else if (answer == ReencryptAnswer::Rename)
+                HandOverCopies();
         } catch (const std::exception& error) {
-            folder_.Keep();
+            folder_->Keep();
             document_.errors_seen_ |= !IsUserAbort(error);
-            Tell(ErrorText(error) + u"\n\n" + WhereTheCopiesAre(), Severity::Error);
+            dialogs_.ShowKeptCopies(ErrorText(error) + u"\n\n" + WhereTheCopiesAre(), Severity::Error);
         }
     }
 
-    xstring WhereTheCopiesAre() const { return GetMessageText("BROWSER.EDITED_COPIES_KEPT", folder_.path()); }
+    xstring WhereTheCopiesAre() const
+    {
+        return GetMessageText("BROWSER.EDITED_COPIES_KEPT", folder_->path());
+    }
 
     void Reencrypt(const std::vector<const FileRecord*>& changed)
     {
@@ -313,9 +384,19 @@ private:
                     RestoreMode(*record);
                     IEncryptedDirectory& directory = record->file->parent()->engine_directory();
                     RequireStored(directory.RunAdd({record->path}, {ReplaceAlways, {}, callbacks.progress}));
+                    document_.since_open_.edited.push_back(PathInStorage(*record->file));
                 }
             });
         });
+        HandOverCopies();
+    }
+
+    /// The edits are in the storage but not yet committed: the copies stay, on record as holding them, until
+    /// a commit has stored them.
+    void HandOverCopies()
+    {
+        folder_->NoteChanges();
+        document_.edited_copies_.push_back(std::move(folder_));
     }
 
     /// False when no name was given.
@@ -327,7 +408,7 @@ private:
             if (!name)
                 continue;
             RestoreMode(record);
-            const xstring path = JoinPath(CreateTempDir(folder_.path()), *name);
+            const xstring path = JoinPath(CreateTempDir(folder_->path()), *name);
             xfile::move_file(path, record.path);
             RequireStored(document_.RunAdd(document_.current_folder()->engine_directory(), {path},
                                            Sources::Keep, "COMMON.ENCRYPTION_PROGRESS"));
@@ -340,10 +421,15 @@ private:
     CBrowserDoc& document_;
     EditorDialogs& dialogs_;
     const Files& files_;
-    PlaintextFolder folder_;
+    /// Handed to the document once it holds edits that the storage has taken but not yet committed.
+    std::unique_ptr<PlaintextFolder> folder_ = std::make_unique<PlaintextFolder>();
     /// A list, since an editor holds on to its record while more are decrypted.
     std::list<FileRecord> records_;
     std::list<Editor> editors_;
+    std::list<Opening> openings_;
+    std::size_t opened_ = 0;
+    std::size_t not_opened_ = 0;
+    bool telling_ = false;
     /// Off when something was opened that cannot be watched: only the user ends the wait then.
     Watch watch_ = Watch::Nothing;
 

@@ -2,6 +2,7 @@
 
 #include "browser/core/editor/desktop_entries.h"
 #include "browser/core/encrypted_object.h"
+#include "suite/prompts.h"
 
 #include <chrono>
 #include <functional>
@@ -32,6 +33,9 @@ public:
     /// that they handed off, only the user ends the wait, and is told why.
     virtual void WaitForEditors(const std::function<EditorsState()>& state) = 0;
     virtual ReencryptAnswer AskToReencrypt(bool offer_rename) = 0;
+    /// Where changes that were not stored are kept. Shown without waiting, and left until the user closes it,
+    /// whatever ends the dialogs of a user who is away.
+    virtual void ShowKeptCopies(const xstring& text, Severity severity);
 };
 
 enum class ViewMode {

@@ -167,7 +167,12 @@ void CBrowserApp::EndWithoutDisplay()
     for (const auto& [path, document] : std::map(documents_))
         if (calls_ended || !document->IsBusy())
             document->OnCloseDocument(CloseMode::Quiet);
+    // The process ends with these, and nothing else would say what became of their changes.
+    for (const auto& [path, document] : documents_)
+        document->RecordChangesAsLost(GetMessageText("BROWSER.CHANGES_LOST_AT_END"));
     ForgetKeys();
+    // Qt ends the process once the last words are said, without the destructor.
+    recent_.Save();
 }
 
 void CBrowserApp::OnStateChanged()

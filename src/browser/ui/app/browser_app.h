@@ -42,7 +42,8 @@ public:
     bool HasDocuments() const { return !documents_.empty(); }
     void CloseAll(CloseMode mode);
     /// For a display that has gone: stores what the editors changed, commits and closes the documents and
-    /// forgets the keys, asking nothing. A document that a long call still uses is left as it is.
+    /// forgets the keys, asking nothing. A document that a long call still uses is left as it is, and its
+    /// changes are recorded as lost.
     void EndWithoutDisplay();
 
     /// Lists the path among the known containers if the file exists and is no temporary one; else unlists it.

@@ -5,6 +5,7 @@
 #include "ui/file_chooser.h"
 #include "ui/guard.h"
 #include "ui/icons.h"
+#include "ui/message_box.h"
 #include "ui/text.h"
 #include "ui/windows.h"
 
@@ -155,6 +156,11 @@ ReencryptAnswer QtEditorDialogs::AskToReencrypt(bool offer_rename)
         return ReencryptAnswer::Rename;
     setting::kShowReencryptWarning.Set(!never->isChecked());
     return result == QDialog::Accepted ? ReencryptAnswer::Yes : ReencryptAnswer::No;
+}
+
+void QtEditorDialogs::ShowKeptCopies(const xstring& text, Severity severity)
+{
+    ShowLastingMessage(ToQt(text), severity);
 }
 
 } // namespace velkarn::browser

@@ -186,7 +186,10 @@ CaptionMode CBrowserTree::caption_mode() const
 {
     const CEncryptedFolder* folder = document_.current_folder();
     const bool empty = !folder || (folder->subfolders().empty() && folder->files().empty());
-    return empty ? CaptionMode::Encrypt : CaptionMode::DecryptFolder;
+    if (!empty)
+        return CaptionMode::DecryptFolder;
+    // An empty folder of a file open read-only offers nothing at all.
+    return document_.IsReadOnly() ? CaptionMode::Hidden : CaptionMode::Encrypt;
 }
 
 ItemCounts CBrowserTree::CountSelection() const

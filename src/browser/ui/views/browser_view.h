@@ -13,7 +13,12 @@ public:
     void ShowFolder();
 
 private:
-    CaptionMode IdleCaptionMode() const override { return CaptionMode::Encrypt; }
+    /// What can be done without a selection. A file open read-only takes nothing in, and gives out only
+    /// what is selected.
+    CaptionMode IdleCaptionMode() const override
+    {
+        return document_.IsReadOnly() ? CaptionMode::Decrypt : CaptionMode::Encrypt;
+    }
     MenuItems EditingMenuItems() const override;
     void OnOpen(int item) override;
 

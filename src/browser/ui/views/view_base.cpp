@@ -145,14 +145,26 @@ QString CBrowserViewBase::TextOf(int item, ListColumn column) const
     case ListColumn::Size: return ToQt(SizeToText(rows_[item].size));
     case ListColumn::Type: return TypeOf(item).name;
     case ListColumn::Date: return object.time() ? DateTimeText(object.time()->seconds) : QString();
-    case ListColumn::Description: return ToQt(object.GetDescriptionText());
+    case ListColumn::Description: {
+        const QString description = ToQt(object.GetDescriptionText());
+        if (!IsReplacedVersion(object))
+            return description;
+        return Text("BROWSER.REPLACED_VERSION") + (description.isEmpty() ? "" : "; " + description);
+    }
     }
     return {};
 }
 
 QString CBrowserViewBase::LabelOf(int item) const
 {
-    return ToQt(ObjectOf(item).GetTipText(true));
+    const CEncryptedObject& object = ObjectOf(item);
+    const QString label = ToQt(object.GetTipText(true));
+    return IsReplacedVersion(object) ? label + '\n' + Text("BROWSER.REPLACED_VERSION") : label;
+}
+
+bool CBrowserViewBase::IsReplacedVersion(const CEncryptedObject& object) const
+{
+    return ShowsDeleted() && object.IsFile() && object.AsFile()->IsReplacedVersion();
 }
 
 QIcon CBrowserViewBase::IconOf(int item) const

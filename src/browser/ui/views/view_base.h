@@ -68,6 +68,8 @@ private:
 
     QString TextOf(int item, ListColumn column) const override;
     QString LabelOf(int item) const override;
+    /// Among deleted files, an earlier version of one that is still there is told from one that has gone.
+    bool IsReplacedVersion(const CEncryptedObject& object) const;
     QIcon IconOf(int item) const override;
     bool IsDimmed(int) const override { return ShowsDeleted(); }
     bool IsFolder(int item) const override { return !ObjectOf(item).IsFile(); }

@@ -71,9 +71,7 @@ ExtractPipeline::ExtractPipeline(const StorageFile& file, Dialogue& dialogue, Ex
 ExtractPipeline::~ExtractPipeline()
 {
     work_.Stop();
-    for (const Outcome& outcome : held_)
-        if (!outcome.parked.empty())
-            outcome.folder->RemoveTemporary(outcome.parked);
+    held_.clear();
 }
 
 void ExtractPipeline::Submit(const FolderPtr& folder, const Output& output)
@@ -167,7 +165,7 @@ void ExtractPipeline::WriteBatch(std::vector<SmallFile>& batch, Codec& codec)
             OutputFile file(*small.folder, small.output->name);
             WriteFrame(file, small.output->node->content, 0,
                        plain->view().subspan(start, ends[index] - start));
-            small.parked = Publish(file, *small.folder, *small.output);
+            small.parked = {small.folder, Publish(file, *small.folder, *small.output)};
         } catch (...) {
             small.failure = std::current_exception();
         }
@@ -197,7 +195,7 @@ std::uint64_t ExtractPipeline::ReadTogether(const std::vector<SmallFile>& batch,
     return start;
 }
 
-void ExtractPipeline::FinishBatch(const std::vector<SmallFile>& batch)
+void ExtractPipeline::FinishBatch(std::vector<SmallFile>& batch)
 {
     std::uint64_t bytes = 0;
     for (const SmallFile& small : batch)
@@ -205,8 +203,8 @@ void ExtractPipeline::FinishBatch(const std::vector<SmallFile>& batch)
     const SmallFile& last = batch.back();
     dialogue_.ShowText(last.folder->PathOf(last.output->name));
     dialogue_.Advance(bytes, batch.size());
-    for (const SmallFile& small : batch)
-        Enter({small.folder, small.output, small.failure, small.parked});
+    for (SmallFile& small : batch)
+        Enter({small.folder, small.output, small.failure, std::move(small.parked)});
 }
 
 /// This thread decrypts, since cipher and tag run in order; the others expand and write.
@@ -250,10 +248,10 @@ void ExtractPipeline::SubmitFrame(const std::shared_ptr<LargeFile>& large, std::
 
 void ExtractPipeline::FinishLarge(LargeFile& large)
 {
-    std::string parked;
+    ParkedFile parked;
     try {
         if (!large.failure)
-            parked = Publish(*large.file, *large.folder, *large.output);
+            parked = {large.folder, Publish(*large.file, *large.folder, *large.output)};
     } catch (const generic_error&) {
         large.failure = std::current_exception();
     }
@@ -301,7 +299,7 @@ void ExtractPipeline::PutInPlace()
             Outcome& outcome = held[index];
             try {
                 if (!outcome.parked.empty())
-                    outcome.folder->PutInPlace(std::exchange(outcome.parked, {}), outcome.output->name);
+                    outcome.folder->PutInPlace(outcome.parked.Take(), outcome.output->name);
             } catch (...) {
                 outcome.failure = std::current_exception();
             }

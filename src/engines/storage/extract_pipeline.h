@@ -26,11 +26,45 @@ public:
     void ReportFailure(const xstring& path, std::exception_ptr failure);
 
 private:
+    /// A file that waits under a name of ours to replace another. It is removed with this unless it has been
+    /// taken to be put in place, so that no run that ends early leaves it behind.
+    class ParkedFile {
+    public:
+        ParkedFile() = default;
+        ParkedFile(FolderPtr folder, std::string name) : folder_(std::move(folder)), name_(std::move(name)) {}
+        ParkedFile(ParkedFile&& other) noexcept
+            : folder_(std::move(other.folder_)), name_(std::exchange(other.name_, {}))
+        {}
+        ParkedFile& operator=(ParkedFile&& other) noexcept
+        {
+            if (this != &other) {
+                Remove();
+                folder_ = std::move(other.folder_);
+                name_ = std::exchange(other.name_, {});
+            }
+            return *this;
+        }
+        ~ParkedFile() { Remove(); }
+
+        bool empty() const { return name_.empty(); }
+        std::string Take() { return std::exchange(name_, {}); }
+
+    private:
+        void Remove() noexcept
+        {
+            if (!name_.empty())
+                folder_->RemoveTemporary(std::exchange(name_, {}));
+        }
+
+        FolderPtr folder_;
+        std::string name_;
+    };
+
     struct SmallFile {
         FolderPtr folder;
         const Output* output;
         std::exception_ptr failure;
-        std::string parked; ///< The name of ours under which it waits to replace a file.
+        ParkedFile parked;
     };
     struct LargeFile;
     /// What the report is to say of a file, once the files that replace others have their names.
@@ -38,13 +72,13 @@ private:
         FolderPtr folder;
         const Output* output;
         std::exception_ptr failure;
-        std::string parked;
+        ParkedFile parked;
     };
 
     void SubmitBatch();
     void WriteBatch(std::vector<SmallFile>& batch, Codec& codec);
     std::uint64_t ReadTogether(const std::vector<SmallFile>& batch, Block& stored) const;
-    void FinishBatch(const std::vector<SmallFile>& batch);
+    void FinishBatch(std::vector<SmallFile>& batch);
     void SubmitLarge(const FolderPtr& folder, const Output& output);
     void SubmitFrame(const std::shared_ptr<LargeFile>& large, std::size_t index, const BlockPtr& frame);
     void FinishLarge(LargeFile& large);

@@ -191,6 +191,33 @@ TEST_F(Transfer, ProgressRunsInOrderOnTheCallersThreadAndCanCancelAnywhere)
     }
 }
 
+/// Files that wait under names of ours to replace others go when the run ends early, wherever it ends.
+TEST_F(Transfer, ACancelledReplacingExtractionLeavesTheOldFilesAndNoTemporaries)
+{
+    Tree old_tree;
+    for (int file = 0; file < 600; ++file) {
+        Source("f/" + std::to_string(file), "new " + std::to_string(file));
+        old_tree["f/" + std::to_string(file)] = "old";
+    }
+    Store(box, {in + "/f"});
+    for (int cancel_at = 2; cancel_at < 12; ++cancel_at) {
+        std::filesystem::remove_all(out);
+        for (const auto& [name, contents] : old_tree)
+            WriteFile(out + "/" + name, contents);
+        int calls = 0;
+        const auto progress = [&](const xstring&, int, int) { return ++calls != cancel_at; };
+        try {
+            Reopen(box)->GetRoot().ExtractAll(Path(out), {ReplaceAlways, GoOn, progress});
+        } catch (const user_abort&) {
+        }
+        const Tree tree = Snapshot(out);
+        for (const auto& [name, contents] : tree)
+            EXPECT_EQ(name.find(".velkarn-"), std::string::npos) << "cancelled at " << cancel_at;
+        for (const auto& [name, contents] : old_tree)
+            EXPECT_TRUE(tree.at(name) == "old" || tree.at(name) == "new " + name.substr(2)) << name;
+    }
+}
+
 TEST_F(Transfer, ANameIsSettledAgainstAFileOfAnEarlierSourceThatIsBeingStored)
 {
     // The first batch of `one` goes to the workers before `other/one` is walked.

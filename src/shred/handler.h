@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace velkarn::shredding_queue {
@@ -24,6 +25,9 @@ inline constexpr std::array kQueues{Queue::Shredding, Queue::FileObf, Queue::Dir
 /// Where a file goes once it is overwritten, and a folder once it is empty, by the user's settings.
 Queue OverwrittenFileQueue();
 Queue EmptyFolderQueue();
+
+/// Current paths and own names, which tell records apart.
+using RecordKeys = std::set<std::pair<xstring, xstring>>;
 
 struct NewRecord {
     queue_record record;
@@ -55,9 +59,10 @@ public:
     virtual void ReleaseRecordId(std::uint32_t) {}
     /// Drops what is kept besides the queues, once they are empty.
     virtual void Cleanup() {}
-    /// Takes out of every queue and the list the records whose current paths are among `paths`. Queues in
-    /// memory die with their run, which leaves nothing to take out.
-    virtual void Discard(const std::set<xstring>& /*paths*/) {}
+    /// Takes out of every queue and the list the records of which the current path and the own name are among
+    /// `records`: by its path alone, a record of another object that has since been given the same random
+    /// name would go too. Queues in memory die with their run, which leaves nothing to take out.
+    virtual void Discard(const RecordKeys& /*records*/) {}
 
     /// Gives the object `name` of the open folder, whose path is `folder`, a random name as long as its own,
     /// and its owner the access that shredding needs. When this throws, the object is as it was.

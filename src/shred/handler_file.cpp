@@ -133,17 +133,17 @@ void handler_file::AppendToList(const queue_record& record)
     Append(list_, record);
 }
 
-void handler_file::Discard(const std::set<xstring>& paths)
+void handler_file::Discard(const RecordKeys& records)
 {
     const auto discard = [&](const Store& store) {
         if (HoldsNothing(store.path))
             return;
         RecordFile file(store.path);
-        std::vector<queue_record> records = file.ReadAll();
-        if (std::erase_if(records, [&](const queue_record& record) {
-                return paths.contains(record.current_path());
+        std::vector<queue_record> kept = file.ReadAll();
+        if (std::erase_if(kept, [&](const queue_record& record) {
+                return records.contains({record.current_path(), record.initial_name});
             }) > 0)
-            file.Replace(records);
+            file.Replace(kept);
     };
     for (const Queue queue : kQueues) {
         const Claim claim = LockQueue(queue);

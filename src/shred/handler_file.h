@@ -35,7 +35,7 @@ public:
     std::uint32_t AllocateRecordId() override;
     void ReleaseRecordId(std::uint32_t id) override { ids_.Release(id); }
     void Cleanup() override { ids_.Clear(); }
-    void Discard(const std::set<xstring>& paths) override;
+    void Discard(const RecordKeys& records) override;
 
 private:
     struct Store {

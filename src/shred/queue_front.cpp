@@ -98,9 +98,9 @@ void ShredQueueFront::EnqueueFolderIfEmpty(const xstring& path, ShredReport repo
 std::vector<xstring> ShredQueueFront::EnqueueLeftovers(std::optional<ShredReport> report)
 {
     std::vector<xstring> queued;
-    const Leftovers leftovers = TakeOverDeadRuns([](const std::set<xstring>& paths) {
+    const Leftovers leftovers = TakeOverDeadRuns([](const RecordKeys& records) {
         // Whoever queued them, they are in the queues on disk, even when this front serves queues in memory.
-        handler_file().Discard(paths);
+        handler_file().Discard(records);
     });
     for (const queue_record& object : leftovers.names_lost) {
         reporter_.Failure(

@@ -157,7 +157,7 @@ void WipeAndRemove(const platform::Descriptor& file, const std::string& path)
 }
 
 Leftovers TakeOver(const std::string& folder, const std::string& name,
-                   const std::function<void(const std::set<xstring>&)>& discard)
+                   const std::function<void(const RecordKeys&)>& discard)
 {
     const std::string path = folder + name;
     // A run that lives holds its journal so; this also keeps two who take it over apart.
@@ -182,10 +182,10 @@ Leftovers TakeOver(const std::string& folder, const std::string& name,
     const std::vector<Entry> entries = Decode(AsBytes(bytes));
     Wipe(bytes.data(), bytes.size());
 
-    std::set<xstring> withdrawn_paths;
+    RecordKeys withdrawn_paths;
     for (const Entry& entry : entries)
         if (entry.withdrawn)
-            withdrawn_paths.insert(entry.record.current_path());
+            withdrawn_paths.emplace(entry.record.current_path(), entry.record.initial_name);
     if (!withdrawn_paths.empty()) {
         try {
             discard(withdrawn_paths);
@@ -432,7 +432,7 @@ void RenameOnRecord(int folder, queue_record& record, const xstring& name)
     journal.Drop(*std::exchange(record.journal_entry, entry));
 }
 
-Leftovers TakeOverDeadRuns(const std::function<void(const std::set<xstring>&)>& discard)
+Leftovers TakeOverDeadRuns(const std::function<void(const RecordKeys&)>& discard)
 {
     const std::string folder = GetShredderQueueDir().native();
     const auto opened = platform::OpenFolder(folder);

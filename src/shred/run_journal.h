@@ -2,6 +2,7 @@
 
 #include "base/byte_io.h"
 #include "platform/descriptor.h"
+#include "shred/handler.h"
 #include "shred/queue_record.h"
 
 #include <functional>
@@ -108,8 +109,8 @@ struct Leftovers {
 /// object of the same inode.
 ///
 /// A queue on disk may still hold withdrawn objects under their random names, which may be the own names of
-/// others once those have them back: `discard` takes the records of those paths out of the queues before
-/// any name is given back, or throws to leave the journal to a later run.
-Leftovers TakeOverDeadRuns(const std::function<void(const std::set<xstring>&)>& discard);
+/// others once those have them back: `discard` takes the records of those paths and own names out of the
+/// queues before any name is given back, or throws to leave the journal to a later run.
+Leftovers TakeOverDeadRuns(const std::function<void(const RecordKeys&)>& discard);
 
 } // namespace velkarn::shredding_queue

@@ -1,5 +1,6 @@
 #include "platform/io_faults.h"
 #include "platform/run_mark.h"
+#include "shred/run_journal.h"
 #include "shred/shredder.h"
 #include "shred_fixture.h"
 #include "support/core/forked.h"
@@ -676,6 +677,36 @@ TEST_F(KilledRuns, RunKilledWhileItWithdrawsShredsNothingAndHidesNothing)
 
 // The journal of a dead run that this user did not write alone is no word of this user's: it is left as it
 // is, and so is what it names.
+// A run killed once a withdrawn object had its name back leaves its random name free, and a neighbour that
+// another program queues meanwhile may get it: the next start keeps the neighbour's record and shreds it.
+TEST_F(KilledRuns, NeighbourThatTookAWithdrawnRandomNameIsStillShredded)
+{
+    Make({{"report", "kept"}, {"other", "secret"}});
+    test::Forked dead([&] {
+        SetBooleanOption(BooleanOption::FullNameObfuscation, false);
+        (void)platform::ThisRunMark();
+        AsyncShredder().Enqueue(Path("report"), 1, ShredReport::Print);
+        handler_file queues;
+        queue_record withdrawn = queues.Peek(Queue::Shredding).value();
+        // Cancelled: off its queue and withdrawn, and killed once its name is back.
+        queues.Pop(Queue::Shredding);
+        RecordWithdrawn(withdrawn);
+        withdrawn.UndoRename();
+        // Another program's neighbour then gets the freed random name.
+        queue_record neighbour = withdrawn;
+        neighbour.initial_name = u"other";
+        neighbour.journal_entry.reset();
+        if (rename((dir_ / "other").c_str(), (dir_ / withdrawn.current_name.native()).c_str()) != 0)
+            return 1;
+        queues.Push(Queue::Shredding, neighbour);
+        return 0;
+    });
+    ASSERT_EQ(dead.wait(), 0);
+    test::Forked next([] { return DrainShredderQueues() ? 0 : 1; });
+    EXPECT_EQ(next.wait(), 0);
+    EXPECT_EQ(Left(), (Tree{{"report", "kept"}}));
+}
+
 TEST_F(KilledRuns, OnlyThisUsersOwnJournalsAreTakenOver)
 {
     const struct {

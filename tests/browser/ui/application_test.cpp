@@ -39,6 +39,30 @@ protected:
     }
 
     bool IsKnown(const std::string& path) const { return Frame().known_list().Contains(Path(path)); }
+
+    /// Edits "a.txt" in a program that stays open, while nobody answers the idle lock's questions, as when
+    /// the user is away.
+    void EditWhileAway()
+    {
+        const std::string edited = dir_ / "edited";
+        InstallEditor("echo -n ' edited' >> \"$1\"; touch '" + edited + "'; exec sleep 30 >/dev/null 2>&1");
+        OpenWith({{"a.txt", "a"}});
+        ExpectDialog("externalEditorDialog", [&](QWidget&) {
+            ASSERT_TRUE(WaitUntil([&] { return Exists(edited); }));
+            EXPECT_FALSE(app_->Lock());
+        });
+        ExpectDialog("reencryptDialog", [this](QWidget&) { EXPECT_FALSE(app_->Lock()); });
+        DoubleClickRow("a.txt");
+        ASSERT_TRUE(WaitForDialogs());
+    }
+
+    void ExpectBoxSaying(const char* key)
+    {
+        ExpectDialog("messageBox", [key](QWidget& box) {
+            EXPECT_TRUE(box.property("text").toString().contains(ToQt(GetMessageText(key))));
+            Click(box, "ok");
+        });
+    }
 };
 
 TEST_F(ApplicationTest, ANewContainerGivesBackWhatWasPastedIntoIt)
@@ -243,17 +267,7 @@ TEST_F(ApplicationTest, TheIdleLockCommitsAChangeWhoseCloseQuestionNobodyAnswere
 
 TEST_F(ApplicationTest, TheIdleLockKeepsAnEditThatNobodyWasThereToConfirm)
 {
-    // The editor stays open, as it does while its user is away.
-    const std::string edited = dir_ / "edited";
-    InstallEditor("echo -n ' edited' >> \"$1\"; touch '" + edited + "'; exec sleep 30 >/dev/null 2>&1");
-    OpenWith({{"a.txt", "a"}});
-    ExpectDialog("externalEditorDialog", [&](QWidget&) {
-        ASSERT_TRUE(WaitUntil([&] { return Exists(edited); }));
-        EXPECT_FALSE(app_->Lock());
-    });
-    ExpectDialog("reencryptDialog", [this](QWidget&) { EXPECT_FALSE(app_->Lock()); });
-    DoubleClickRow("a.txt");
-    ASSERT_TRUE(WaitForDialogs());
+    EditWhileAway();
     EXPECT_TRUE(app_->Lock());
     EXPECT_FALSE(app_->HasDocuments());
     EXPECT_EQ(StoredTree(path_), (Tree{{"a.txt", "a edited"}}));
@@ -264,11 +278,7 @@ TEST_F(ApplicationTest, AFullDiskCloseKeepsThePageWithItsChangesUntilAnotherClos
     OpenWith({{"old", "1"}});
     WriteFile(dir_ / "in/new", "2");
     app_->FindDocument(Path(path_))->AddItems({Path(dir_ / "in/new")}, Sources::Keep);
-    ExpectDialog("messageBox", [](QWidget& box) {
-        EXPECT_TRUE(
-            box.property("text").toString().contains(ToQt(GetMessageText("BROWSER.ERR_NOTHING_STORED"))));
-        Click(box, "ok");
-    });
+    ExpectBoxSaying("BROWSER.ERR_NOTHING_STORED");
     {
         const platform::IoFault full(platform::Io::Write, 1, platform::FaultEffect::FailFromThenOn, ENOSPC);
         Press(Qt::Key_W, Qt::ControlModifier);
@@ -285,22 +295,8 @@ TEST_F(ApplicationTest, AFullDiskCloseKeepsThePageWithItsChangesUntilAnotherClos
 
 TEST_F(ApplicationTest, AnIdleLockOnAFullDiskNamesTheEditThatItCouldNotStore)
 {
-    const std::string edited = dir_ / "edited";
-    InstallEditor("echo -n ' edited' >> \"$1\"; touch '" + edited + "'; exec sleep 30 >/dev/null 2>&1");
-    OpenWith({{"a.txt", "a"}});
-    ExpectDialog("externalEditorDialog", [&](QWidget&) {
-        ASSERT_TRUE(WaitUntil([&] { return Exists(edited); }));
-        EXPECT_FALSE(app_->Lock());
-    });
-    ExpectDialog("reencryptDialog", [this](QWidget&) { EXPECT_FALSE(app_->Lock()); });
-    DoubleClickRow("a.txt");
-    ASSERT_TRUE(WaitForDialogs());
-
-    ExpectDialog("messageBox", [](QWidget& box) {
-        EXPECT_TRUE(
-            box.property("text").toString().contains(ToQt(GetMessageText("BROWSER.ERR_CHANGES_DROPPED"))));
-        Click(box, "ok");
-    });
+    EditWhileAway();
+    ExpectBoxSaying("BROWSER.ERR_CHANGES_DROPPED");
     {
         const platform::IoFault full(platform::Io::Write, 1, platform::FaultEffect::FailOnce, ENOSPC);
         EXPECT_TRUE(app_->Lock());

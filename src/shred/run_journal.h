@@ -16,7 +16,7 @@ namespace velkarn::shredding_queue {
 /// The objects that this run has taken in hand. Each is on record under its own name before it loses that
 /// name, and stays on record until it is gone, has its name back, or stands in a queue on disk. The journal
 /// lies in the queue folder under the run's mark; the next run that finds the journal of a run that is gone
-/// takes it over (TakeOverDeadRuns).
+/// takes it over (TakeOverDeadRuns, in run_takeover.cpp; the entries' layout is in journal_entries.h).
 ///
 /// Entries follow one another: a 32-bit size of the whole entry, a 32-bit state (1 while on record to be
 /// shredded, 2 once withdrawn, 0 once dropped), the entry's 64-bit number, which orders them, the 64-bit

@@ -4,6 +4,7 @@
 #include "engines/storage/ordered_work.h"
 #include "engines/storage/source_file.h"
 
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -11,6 +12,41 @@ namespace velkarn::storage {
 namespace {
 
 constexpr std::size_t kMaxBatchJobs = 64;
+// Threads that read batches of small files at the same time. More of them mostly wait for one another in
+// the kernel, for the table of descriptors; the other threads encode meanwhile.
+constexpr unsigned kMaxReaders = 4;
+
+/// Lets only a few threads at a time read. Those that wait sleep, rather than spin as a semaphore would.
+class Readers {
+public:
+    class [[nodiscard]] Turn {
+    public:
+        explicit Turn(Readers& readers) : readers_(readers)
+        {
+            std::unique_lock lock(readers_.mutex_);
+            readers_.turn_ended_.wait(lock, [&] { return readers_.reading_ < kMaxReaders; });
+            ++readers_.reading_;
+        }
+        ~Turn()
+        {
+            {
+                const std::lock_guard lock(readers_.mutex_);
+                --readers_.reading_;
+            }
+            readers_.turn_ended_.notify_one();
+        }
+        Turn(const Turn&) = delete;
+        Turn& operator=(const Turn&) = delete;
+
+    private:
+        Readers& readers_;
+    };
+
+private:
+    std::mutex mutex_;
+    std::condition_variable turn_ended_;
+    unsigned reading_ = 0;
+};
 
 struct Batch {
     std::vector<AddJob*> jobs;
@@ -113,25 +149,50 @@ private:
                      });
     }
 
+    /// The files are read before any of them is encoded, so that only a few threads at a time open and
+    /// close files: each of those calls takes the lock of the process's table of descriptors, and when
+    /// files are small, threads that take turns for it spend more time waiting than reading. Files that
+    /// have grown since they were planned are read a frame's worth at a time.
     void EncodeBatch(Batch& batch, Codec& codec) const
     {
         SourceFolders folders;
-        for (AddJob* job : batch.jobs) {
-            if (!job->has_content())
-                continue;
-            Node& node = *job->node;
-            try {
-                const SourceFile source(*job, folders, block_size_);
-                if (node.content.size > kFrameSize)
-                    continue;
-                source.ReadFrame(0, codec.plain);
-                job->changed = source.HasChanged();
-            } catch (const generic_error&) {
-                job->failure = std::current_exception();
-                continue;
+        for (std::size_t first = 0, end = 0; first < batch.jobs.size(); first = end) {
+            codec.plain.Cut(0);
+            codec.ends.clear();
+            {
+                const Readers::Turn turn(readers_);
+                do {
+                    AddJob& job = *batch.jobs[end++];
+                    if (job.has_content())
+                        ReadSmall(job, folders, codec.plain);
+                    codec.ends.push_back(codec.plain.size());
+                } while (end < batch.jobs.size() && codec.plain.size() < kFrameSize);
             }
-            codec.EncodeSmall(codec.plain.view(), policy_.LevelFor(node.name), node.content, *batch.output);
-            codec.EncodeHeader(node.content, node.Path(), *batch.output);
+            for (std::size_t index = first, start = 0; index < end; start = codec.ends[index++ - first]) {
+                AddJob& job = *batch.jobs[index];
+                if (!job.has_content() || job.failure || job.node->content.size > kFrameSize)
+                    continue;
+                Node& node = *job.node;
+                const ByteView plain = codec.plain.view().subspan(start, codec.ends[index - first] - start);
+                codec.EncodeSmall(plain, policy_.LevelFor(node.name), node.content, *batch.output);
+                codec.EncodeHeader(node.content, node.Path(), *batch.output);
+            }
+        }
+    }
+
+    /// Appends the file's bytes to `plain`, unless it fails or has outgrown a frame.
+    void ReadSmall(AddJob& job, SourceFolders& folders, Block& plain) const
+    {
+        const std::size_t start = plain.size();
+        try {
+            const SourceFile source(job, folders, block_size_);
+            if (job.node->content.size > kFrameSize)
+                return;
+            source.ReadFrame(0, plain);
+            job.changed = source.HasChanged();
+        } catch (const generic_error&) {
+            job.failure = std::current_exception();
+            plain.Cut(start);
         }
     }
 
@@ -239,6 +300,7 @@ private:
     std::vector<xstring>& failed_;
     const std::size_t block_size_;
     const CompressionPolicy policy_;
+    mutable Readers readers_;
     BlockPool blocks_;
     Batch batch_;
     std::uint64_t total_bytes_ = 0;

@@ -32,6 +32,8 @@ public:
 
     /// Working memory for the thread's task.
     Block plain, frame, ciphertext;
+    /// Where each of the files that `plain` holds ends.
+    std::vector<std::size_t> ends;
 
 private:
     /// Never the same bytes twice.

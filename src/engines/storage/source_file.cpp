@@ -83,7 +83,6 @@ SourceFile::SourceFile(AddJob& job, SourceFolders& folders, std::size_t block_si
 
 void SourceFile::ReadFrame(std::size_t index, Block& plain) const
 {
-    plain.Cut(0);
     for (const platform::Extent& place : content_.PlacesOfFrame(index)) {
         const MutableBytes bytes = plain.Extend(place.size);
         if (Check(platform::ReadAt(file_.get(), bytes.data(), bytes.size(), place.offset), source_.path) !=

@@ -34,7 +34,8 @@ public:
     /// with it, holes included. Throws STORAGE.ERR_SOURCE_CHANGED when it is not the file that was found.
     SourceFile(AddJob& job, SourceFolders& folders, std::size_t block_size);
 
-    /// Replaces what `plain` holds. Throws when the file has become too short.
+    /// Appends to `plain`. Throws when the file has become too short, and leaves `plain` longer by what
+    /// was read.
     void ReadFrame(std::size_t index, Block& plain) const;
     /// Since it was opened.
     bool HasChanged() const;

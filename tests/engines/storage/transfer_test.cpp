@@ -3,6 +3,7 @@
 #include "base/file_system.h"
 #include "base/file_time.h"
 #include "base/targets.h"
+#include "platform/io_faults.h"
 #include "suite/catalogue.h"
 
 #include <fcntl.h>
@@ -119,6 +120,34 @@ TEST_F(Transfer, AnAddAccountsForEverySource)
                             {"in/grows", Snapshot(in)["grows"]},
                             {"large", "<folder>"},
                             {"last", "x"}}));
+}
+
+TEST_F(Transfer, AFileThatCannotBeReadCostsOnlyItselfAmongTheSmallFilesReadWithIt)
+{
+    Tree files;
+    for (const char name : {'a', 'b', 'c', 'd', 'e'})
+        files[std::string(1, name)] = std::string(100 + name, name);
+    for (const auto& [name, contents] : files)
+        Source(name, contents);
+    bool fired = true;
+    for (std::uint64_t nth = 1; fired && !HasFailure(); ++nth) {
+        SCOPED_TRACE(testing::Message() << "read " << nth);
+        unlink(box.c_str());
+        const StorageAgentPtr storage = NewStorage(box);
+        AddReport report;
+        {
+            const platform::IoFault fault(platform::Io::Read, nth);
+            report = storage->GetRoot().RunAdd({Path(in)}, {.error = GoOn});
+            fired = fault.fired();
+        }
+        storage->Close();
+        Tree expected{{"in", "<folder>"}};
+        for (const auto& [name, contents] : files)
+            if (std::ranges::find(report.failed, Path(in + '/' + name)) == report.failed.end())
+                expected["in/" + name] = contents;
+        EXPECT_LE(report.failed.size(), 1U);
+        EXPECT_EQ(StoredTree(box), expected);
+    }
 }
 
 TEST_F(Transfer, AFolderTooLargeToLookThroughAloneKeepsEachEntrysKind)

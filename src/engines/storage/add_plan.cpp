@@ -20,7 +20,7 @@ namespace velkarn::storage {
 namespace {
 
 constexpr std::size_t kEntriesPerLooker = 2048;
-constexpr std::size_t kMaxLookers = 4;
+constexpr std::size_t kMaxLookers = 8;
 
 // The step of the times that a file system keeps. Where the type does not tell, that of FAT, the coarsest
 // in common use; where it keeps nanoseconds, the kernel still takes the time from a clock that moves in

@@ -116,6 +116,13 @@ Result<> SetTimes(int file, std::optional<Timestamp> modified, std::optional<Tim
     return DropValue(Perform(Io::SetAttributes, [&] { return futimens(file, times.data()); }));
 }
 
+Result<> SetTimesOfNewFile(int file, Timestamp modified)
+{
+    const std::array<timespec, 2> times{timespec{0, UTIME_NOW},
+                                        timespec{modified.seconds, modified.nanoseconds}};
+    return DropValue(Perform(Io::SetAttributes, [&] { return futimens(file, times.data()); }));
+}
+
 Result<> SetTimes(const At& object, std::optional<Timestamp> modified, std::optional<Timestamp> accessed)
 {
     const auto times = ToTimes(modified, accessed, [&] { return Stat(object); });

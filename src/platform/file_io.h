@@ -92,6 +92,9 @@ Result<> SetTimes(int file, std::optional<Timestamp> modified, std::optional<Tim
 /// Never follows a link.
 Result<> SetTimes(const At& object, std::optional<Timestamp> modified,
                   std::optional<Timestamp> accessed = {});
+/// For a file that this process has just made: it was accessed when it was made, so its access time becomes
+/// the present one rather than be looked up to stay.
+Result<> SetTimesOfNewFile(int file, Timestamp modified);
 /// The process may run this regular file.
 bool IsExecutable(const At& file);
 /// The process may write to this file or folder.

@@ -198,7 +198,8 @@ void OutputFile::SetSize(std::uint64_t size) const
 
 void OutputFile::SetModeAndTime(unsigned mode, Timestamp modified) const
 {
-    SetAttributes(file_.get(), mode, modified, path_);
+    CheckAttribute(platform::SetTimesOfNewFile(file_.get(), modified), path_);
+    CheckAttribute(platform::SetMode(file_.get(), mode & kRestoredModeBits), path_);
 }
 
 void OutputFile::Publish(const OutputFolder& folder, const xstring& name, Existing existing)

@@ -88,6 +88,14 @@ void DisableCoreDumps()
     setrlimit(RLIMIT_CORE, &none);
 }
 
+std::uint64_t CountThreadWaits()
+{
+    rusage usage{};
+    if (getrusage(RUSAGE_THREAD, &usage) != 0)
+        return 0;
+    return static_cast<std::uint64_t>(usage.ru_nvcsw);
+}
+
 void RaiseDescriptorLimit()
 {
     // Enough for the deepest tree that a walk takes, without handing programs that we start a limit that

@@ -2,6 +2,7 @@
 
 #include "platform/descriptor.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ std::string Environment(const char* name);
 bool HasDisplay();
 
 void DisableCoreDumps();
+/// How often the calling thread has given up its processor to wait: for a disk, a lock that sleeps, or an
+/// event.
+std::uint64_t CountThreadWaits();
 /// Lets the process hold as many descriptors as it may, up to a bound: walks that keep a folder open for each
 /// level of a deep tree would otherwise stop at the usual 1,024.
 void RaiseDescriptorLimit();

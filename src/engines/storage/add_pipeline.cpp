@@ -3,7 +3,9 @@
 #include "base/error.h"
 #include "engines/storage/ordered_work.h"
 #include "engines/storage/source_file.h"
+#include "platform/process.h"
 
+#include <climits>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -12,11 +14,16 @@ namespace velkarn::storage {
 namespace {
 
 constexpr std::size_t kMaxBatchJobs = 64;
-// Threads that read batches of small files at the same time. More of them mostly wait for one another in
-// the kernel, for the table of descriptors; the other threads encode meanwhile.
+// Threads that read batches of small files at the same time while the files are found in memory. More of
+// them mostly wait for one another in the kernel, for the table of descriptors; the other threads encode
+// meanwhile. Where reading waits for a disk, every thread reads, so that the disk has many requests at once.
 constexpr unsigned kMaxReaders = 4;
+constexpr unsigned kAnyNumber = UINT_MAX;
+// A batch whose reading waited this often, once for so many files or more, was read from a disk.
+constexpr std::size_t kFilesPerWaitOnADisk = 8;
 
-/// Lets only a few threads at a time read. Those that wait sleep, rather than spin as a semaphore would.
+/// Lets only a few threads at a time read, unless reading waits for a disk. Those that wait for their turn
+/// sleep, rather than spin as a semaphore would.
 class Readers {
 public:
     class [[nodiscard]] Turn {
@@ -24,8 +31,9 @@ public:
         explicit Turn(Readers& readers) : readers_(readers)
         {
             std::unique_lock lock(readers_.mutex_);
-            readers_.turn_ended_.wait(lock, [&] { return readers_.reading_ < kMaxReaders; });
+            readers_.turn_ended_.wait(lock, [&] { return readers_.reading_ < readers_.limit_; });
             ++readers_.reading_;
+            waits_ = platform::CountThreadWaits();
         }
         ~Turn()
         {
@@ -38,14 +46,30 @@ public:
         Turn(const Turn&) = delete;
         Turn& operator=(const Turn&) = delete;
 
+        /// Tells how reading these files went.
+        void Read(std::size_t files)
+        {
+            const bool from_a_disk = (platform::CountThreadWaits() - waits_) * kFilesPerWaitOnADisk >= files;
+            const unsigned limit = from_a_disk ? kAnyNumber : kMaxReaders;
+            {
+                const std::lock_guard lock(readers_.mutex_);
+                if (readers_.limit_ == limit)
+                    return;
+                readers_.limit_ = limit;
+            }
+            readers_.turn_ended_.notify_all();
+        }
+
     private:
         Readers& readers_;
+        std::uint64_t waits_ = 0;
     };
 
 private:
     std::mutex mutex_;
     std::condition_variable turn_ended_;
     unsigned reading_ = 0;
+    unsigned limit_ = kMaxReaders;
 };
 
 struct Batch {
@@ -160,13 +184,14 @@ private:
             codec.plain.Cut(0);
             codec.ends.clear();
             {
-                const Readers::Turn turn(readers_);
+                Readers::Turn turn(readers_);
                 do {
                     AddJob& job = *batch.jobs[end++];
                     if (job.has_content())
                         ReadSmall(job, folders, codec.plain);
                     codec.ends.push_back(codec.plain.size());
                 } while (end < batch.jobs.size() && codec.plain.size() < kFrameSize);
+                turn.Read(end - first);
             }
             for (std::size_t index = first, start = 0; index < end; start = codec.ends[index++ - first]) {
                 AddJob& job = *batch.jobs[index];

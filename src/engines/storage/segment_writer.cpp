@@ -3,6 +3,9 @@
 #include "base/byte_io.h"
 #include "base/check.h"
 
+#include <system_error>
+#include <thread>
+
 namespace velkarn::storage {
 namespace {
 
@@ -78,10 +81,18 @@ void SegmentWriter::Commit(const Keyring& keys, const AgentData* agent_data, Byt
     segment.agent_data_offset = position_;
     segment.agent_data_size = static_cast<std::uint32_t>(agent_area.size());
     segment.directory_size = directory_area.size();
-    segment.agent_data_tag = AgentDataTag(keys, segment, agent_area);
-    segment.directory_tag = DirectoryTag(keys, layout_.agent_class, previous, segment, directory_area);
-    segment.agent_data_digest = AreaDigest(agent_area);
-    segment.directory_digest = AreaDigest(directory_area);
+    {
+        // The digest of a large directory takes about as long as its tag, and goes on beside it.
+        std::jthread digesting;
+        try {
+            digesting = std::jthread([&] { segment.directory_digest = AreaDigest(directory_area); });
+        } catch (const std::system_error&) {
+            segment.directory_digest = AreaDigest(directory_area);
+        }
+        segment.agent_data_tag = AgentDataTag(keys, segment, agent_area);
+        segment.directory_tag = DirectoryTag(keys, layout_.agent_class, previous, segment, directory_area);
+        segment.agent_data_digest = AreaDigest(agent_area);
+    }
 
     Start();
     try {

@@ -150,6 +150,31 @@ TEST_F(Transfer, AFileThatCannotBeReadCostsOnlyItselfAmongTheSmallFilesReadWithI
     }
 }
 
+TEST_F(Transfer, SmallFilesThatGrewAfterTheWalkBeyondABatchAreStoredWhole)
+{
+    for (const char name : {'a', 'b', 'c', 'd', 'e', 'f'})
+        Source(std::string(1, name), std::string(10, name));
+    const auto storage = NewStorage(box);
+    storage->GetRoot().RunAdd({Path(Source("../last", "x"))}, {});
+    // Together more than a frame, though each still fits in one, so they are read in more than one go.
+    const auto after_the_walk = [&](NameConflict&) {
+        for (const char* name : {"b", "c", "e"})
+            Source(name, Noise(700'000));
+        return ReplaceAnswer::Skip;
+    };
+    const AddReport report =
+        storage->GetRoot().RunAdd({Path(in), Path(dir / "last")}, {after_the_walk, GoOn});
+    storage->Close();
+
+    EXPECT_THAT(report.failed, IsEmpty());
+    EXPECT_THAT(report.changed, IsEmpty());
+    VerifyStorageFile(Path(box));
+    Tree expected{{"in", "<folder>"}, {"last", "x"}};
+    for (const auto& [name, contents] : Snapshot(in))
+        expected["in/" + name] = contents;
+    EXPECT_EQ(StoredTree(box), expected);
+}
+
 TEST_F(Transfer, AFolderTooLargeToLookThroughAloneKeepsEachEntrysKind)
 {
     const std::string many = in + "/many";

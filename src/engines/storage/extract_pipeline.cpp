@@ -4,10 +4,6 @@
 #include "base/error.h"
 #include "engines/storage/content_reader.h"
 
-#include <atomic>
-#include <map>
-#include <thread>
-
 namespace velkarn::storage {
 namespace {
 
@@ -16,11 +12,9 @@ constexpr std::size_t kMaxBatchFiles = 64;
 constexpr std::size_t kMaxBatchFolders = 8;
 // What a batch may read beside its files in order to read them all with one call.
 constexpr std::uint64_t kMostUnneededBytes = 64 << 10;
-// A file that replaces another waits under a name of ours until its file system has been synced, so that the
-// file that it replaces stays until the new contents are on disk; one sync serves this many.
-constexpr std::size_t kReplacementsPerSync = 4096;
-// Names that go into one folder take turns for its lock in the kernel, and a few threads keep it busy.
-constexpr unsigned kPuttingThreads = 3;
+// Files that wait to replace others, and the outcomes held behind them, beyond which the extraction waits for
+// them to be put in place.
+constexpr std::size_t kMostHeldOutcomes = 1 << 16;
 
 /// Marks a failure to write a file's bytes, which ends the run whatever its cause.
 struct WriteFailure {
@@ -68,12 +62,6 @@ ExtractPipeline::ExtractPipeline(const StorageFile& file, Dialogue& dialogue, Ex
     : file_(file), dialogue_(dialogue), report_(report), codec_(file.keys()), work_(file.keys())
 {}
 
-ExtractPipeline::~ExtractPipeline()
-{
-    work_.Stop();
-    held_.clear();
-}
-
 void ExtractPipeline::Submit(const FolderPtr& folder, const Output& output)
 {
     const Content& content = output.node->content;
@@ -93,7 +81,7 @@ void ExtractPipeline::Drain()
 {
     SubmitBatch();
     work_.Drain();
-    PutInPlace();
+    EnterReplaced(true);
 }
 
 void ExtractPipeline::ReportFailure(const xstring& path, std::exception_ptr failure)
@@ -261,74 +249,30 @@ void ExtractPipeline::FinishLarge(LargeFile& large)
 
 void ExtractPipeline::Enter(Outcome outcome)
 {
-    if (!outcome.parked.empty())
-        ++parked_;
-    if (parked_ == 0) {
-        const xstring path = outcome.folder->PathOf(outcome.output->name);
-        if (outcome.failure)
-            ReportFailure(path, outcome.failure);
-        else
-            report_.extracted.push_back(path);
-        return;
-    }
-    held_.push_back(std::move(outcome));
-    if (parked_ >= kReplacementsPerSync)
-        PutInPlace();
+    if (outcome.parked.empty() && replacements_.empty())
+        return Report(outcome);
+    replacements_.Add(std::move(outcome));
+    EnterReplaced(false);
 }
 
-void ExtractPipeline::PutInPlace()
+void ExtractPipeline::EnterReplaced(bool all)
 {
-    std::map<std::uint64_t, const OutputFolder*> file_systems;
-    const OutputFolder* last = nullptr;
-    for (const Outcome& outcome : held_) {
-        const OutputFolder* folder = outcome.folder.get();
-        if (outcome.parked.empty() || folder == last)
-            continue;
-        last = folder;
-        file_systems.try_emplace(Check(platform::Stat(folder->descriptor()), folder->path()).id.device,
-                                 folder);
+    while (auto batch = replacements_.NextDone(all || replacements_.size() >= kMostHeldOutcomes)) {
+        // None of the batch has its name then, and its files go with it.
+        if (batch->failure)
+            std::rethrow_exception(batch->failure);
+        for (const Outcome& outcome : batch->outcomes)
+            Report(outcome);
     }
-    for (const auto& [device, folder] : file_systems)
-        Check(platform::SyncFileSystem(folder->descriptor()), folder->path());
+}
 
-    std::vector<Outcome> held = std::exchange(held_, {});
-    parked_ = 0;
-    std::atomic<std::size_t> next = 0;
-    const auto put_in_place = [&] {
-        for (std::size_t index; (index = next++) < held.size();) {
-            Outcome& outcome = held[index];
-            try {
-                if (!outcome.parked.empty())
-                    outcome.folder->PutInPlace(outcome.parked.Take(), outcome.output->name);
-            } catch (...) {
-                outcome.failure = std::current_exception();
-            }
-        }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        for (unsigned count = 1; count < kPuttingThreads; ++count) {
-            try {
-                helpers.emplace_back(put_in_place);
-            } catch (const std::system_error&) {
-                break; // this thread does the rest
-            }
-        }
-        put_in_place();
-    }
-    for (auto outcome = held.begin(); outcome != held.end(); ++outcome) {
-        const xstring path = outcome->folder->PathOf(outcome->output->name);
-        try {
-            if (outcome->failure)
-                ReportFailure(path, outcome->failure);
-            else
-                report_.extracted.push_back(path);
-        } catch (...) {
-            // The rest are removed with the pipeline.
-            held_.assign(std::make_move_iterator(outcome + 1), std::make_move_iterator(held.end()));
-            throw;
-        }
-    }
+void ExtractPipeline::Report(const Outcome& outcome)
+{
+    const xstring path = outcome.folder->PathOf(outcome.output->name);
+    if (outcome.failure)
+        ReportFailure(path, outcome.failure);
+    else
+        report_.extracted.push_back(path);
 }
 
 } // namespace velkarn::storage

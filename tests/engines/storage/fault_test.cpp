@@ -4,7 +4,11 @@
 #include "platform/io_faults.h"
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -282,49 +286,133 @@ TEST_F(WriteErrors, TheMarkerAndTheAreasAreOnDiskBeforeTheRecordCounts)
     EXPECT_EQ(states, "marker areas record");
 }
 
-TEST_F(WriteErrors, FilesThatReplaceOthersTakeTheirNamesAfterOneSyncAndNotBefore)
-{
-    Tree old_tree;
-    for (int file = 0; file < 300; ++file) {
-        Source("f/" + std::to_string(file), "new " + std::to_string(file));
-        old_tree["f/" + std::to_string(file)] = "old";
+/// Old copies laid out in `out` for the files of `in/f`, which replace them on extraction.
+class Replacing : public StorageTest {
+protected:
+    Replacing()
+    {
+        for (int file = 0; file < 300; ++file) {
+            Source("f/" + std::to_string(file), "new " + std::to_string(file));
+            old_tree["f/" + std::to_string(file)] = "old";
+        }
+        Source("f/large", Noise(2'500'000));
+        old_tree["f/large"] = "old";
+        Store(box, {in + "/f"});
     }
-    Source("f/large", Noise(2'500'000));
-    old_tree["f/large"] = "old";
-    Store(box, {in + "/f"});
-    const auto place_old_copies = [&] {
+
+    void PlaceOldCopies() const
+    {
         std::filesystem::remove_all(out);
         for (const auto& [name, contents] : old_tree)
             WriteFile(out + "/" + name, contents);
-    };
+    }
 
-    place_old_copies();
-    int syncs = 0;
-    Tree at_first_sync;
+    /// The inode of each entry of out/f, by name.
+    std::map<std::string, ino_t> Inodes() const
+    {
+        std::map<std::string, ino_t> inodes;
+        for (const auto& entry : std::filesystem::directory_iterator(out + "/f")) {
+            struct stat status {};
+            if (lstat(entry.path().c_str(), &status) == 0)
+                inodes[entry.path().filename().string()] = status.st_ino;
+        }
+        return inodes;
+    }
+
+    /// Slow enough for batches to be put in place while later files are still written.
+    static bool SlowProgress(const xstring&, int, int)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return true;
+    }
+
+    Tree old_tree;
+};
+
+/// What a power cut would leave: a file synced before it took its name survives it, and any other file that
+/// has a name it replaced must still be the old one.
+TEST_F(Replacing, FilesTakeTheirNamesOnlyAfterASyncThatFoundThemWhole)
+{
+    PlaceOldCopies();
+    const std::map<std::string, ino_t> old_inodes = Inodes();
+    std::set<ino_t> synced;
+    std::size_t syncs = 0, unsynced_names = 0;
+    bool renamed = false, written_after_a_rename = false;
+    const auto check_names = [&] {
+        for (const auto& [name, inode] : Inodes())
+            if (!name.starts_with(".velkarn-") && inode != old_inodes.at(name) && !synced.contains(inode))
+                ++unsynced_names;
+    };
+    ExtractReport report;
     {
         const platform::IoHook hook([&](Io call) {
-            if (call == Io::Sync && syncs++ == 0)
-                at_first_sync = Snapshot(out);
+            if (call == Io::Sync) {
+                // The files of ours are whole once they have that name, so this sync puts them on disk.
+                ++syncs;
+                for (const auto& [name, inode] : Inodes())
+                    if (name.starts_with(".velkarn-"))
+                        synced.insert(inode);
+            } else if (call == Io::Rename) {
+                check_names();
+                renamed = true;
+            } else if (call == Io::Write) {
+                written_after_a_rename |= renamed;
+            }
             return 0;
         });
-        const ExtractReport report = Reopen(box)->GetRoot().ExtractAll(Path(out), {ReplaceAlways});
-        EXPECT_EQ(report.extracted.size(), old_tree.size());
-        EXPECT_TRUE(std::ranges::is_sorted(report.extracted));
+        report = Reopen(box)->GetRoot().ExtractAll(Path(out), {ReplaceAlways, nullptr, SlowProgress});
     }
+    check_names();
+    EXPECT_EQ(unsynced_names, 0U);
+    EXPECT_TRUE(written_after_a_rename) << "the test must see batches put in place while others are written";
+    EXPECT_GE(syncs, 2U) << "more than one batch";
+    EXPECT_LT(syncs, old_tree.size() / 10) << "a sync serves many files";
+    EXPECT_EQ(report.extracted.size(), old_tree.size());
+    EXPECT_TRUE(std::ranges::is_sorted(report.extracted));
     EXPECT_EQ(Snapshot(out + "/f"), Snapshot(in + "/f"));
-    EXPECT_LE(syncs, 2) << "one for the replacements, and perhaps one at the end";
-    // The new contents wait under names of ours, which the snapshot also lists.
-    for (const auto& [name, contents] : old_tree)
-        EXPECT_EQ(at_first_sync[name], contents) << name;
+}
 
-    // A sync that fails leaves every old copy, and nothing beside them.
-    place_old_copies();
+/// A run that ends at a failure, while some batches are in place and others wait, leaves each old file or its
+/// successor, and nothing of ours.
+TEST_F(Replacing, ARunThatFailsMidwayLeavesOldOrNewFilesAndNoTemporaries)
+{
+    const auto abort = [](auto&, auto&) { return ErrorAction::Abort; };
+    struct Ending {
+        const char* what;
+        Io call;
+        std::uint64_t nth;
+    };
+    const Tree source = Snapshot(in);
+    bool ended_midway = false;
+    for (const auto& [what, call, nth] :
+         {Ending{"second sync", Io::Sync, 2}, Ending{"a rename", Io::Rename, 200},
+          Ending{"a late write", Io::Write, 250}}) {
+        SCOPED_TRACE(what);
+        PlaceOldCopies();
+        const IoFault fault(call, nth);
+        EXPECT_THROW(Reopen(box)->GetRoot().ExtractAll(Path(out), {ReplaceAlways, abort, SlowProgress}),
+                     generic_error);
+        const Tree tree = Snapshot(out);
+        std::size_t replaced = 0;
+        for (const auto& [name, contents] : tree)
+            EXPECT_EQ(name.find(".velkarn-"), std::string::npos) << name;
+        for (const auto& [name, contents] : old_tree) {
+            replaced += tree.at(name) != "old";
+            EXPECT_TRUE(tree.at(name) == "old" || tree.at(name) == source.at(name)) << name;
+        }
+        ended_midway |= replaced > 0 && replaced < old_tree.size();
+    }
+    EXPECT_TRUE(ended_midway);
+
+    // A sync that fails at once leaves every old copy, and nothing beside them.
+    PlaceOldCopies();
     {
         const IoFault fault(Io::Sync, 1);
         EXPECT_THROW(Reopen(box)->GetRoot().ExtractAll(Path(out), {ReplaceAlways}), win_error);
     }
-    old_tree["f"] = "<folder>";
-    EXPECT_EQ(Snapshot(out), old_tree);
+    Tree expected = old_tree;
+    expected["f"] = "<folder>";
+    EXPECT_EQ(Snapshot(out), expected);
 }
 
 /// A commit that fails where another can still store everything keeps the storage open with its changes; one

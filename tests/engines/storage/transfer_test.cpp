@@ -6,6 +6,7 @@
 #include "platform/io_faults.h"
 #include "suite/catalogue.h"
 
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <linux/capability.h>
@@ -245,7 +246,8 @@ TEST_F(Transfer, ProgressRunsInOrderOnTheCallersThreadAndCanCancelAnywhere)
     }
 }
 
-/// Files that wait under names of ours to replace others go when the run ends early, wherever it ends.
+/// Files that wait under names of ours to replace others go when the run ends early, wherever it ends, also
+/// while earlier ones are being put in place.
 TEST_F(Transfer, ACancelledReplacingExtractionLeavesTheOldFilesAndNoTemporaries)
 {
     Tree old_tree;
@@ -254,12 +256,17 @@ TEST_F(Transfer, ACancelledReplacingExtractionLeavesTheOldFilesAndNoTemporaries)
         old_tree["f/" + std::to_string(file)] = "old";
     }
     Store(box, {in + "/f"});
+    bool cancelled_midway = false;
     for (int cancel_at = 2; cancel_at < 12; ++cancel_at) {
         std::filesystem::remove_all(out);
         for (const auto& [name, contents] : old_tree)
             WriteFile(out + "/" + name, contents);
         int calls = 0;
-        const auto progress = [&](const xstring&, int, int) { return ++calls != cancel_at; };
+        // Slow enough for batches to be put in place while later files are still written.
+        const auto progress = [&](const xstring&, int, int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            return ++calls != cancel_at;
+        };
         try {
             Reopen(box)->GetRoot().ExtractAll(Path(out), {ReplaceAlways, GoOn, progress});
         } catch (const user_abort&) {
@@ -267,9 +274,14 @@ TEST_F(Transfer, ACancelledReplacingExtractionLeavesTheOldFilesAndNoTemporaries)
         const Tree tree = Snapshot(out);
         for (const auto& [name, contents] : tree)
             EXPECT_EQ(name.find(".velkarn-"), std::string::npos) << "cancelled at " << cancel_at;
-        for (const auto& [name, contents] : old_tree)
+        std::size_t replaced = 0;
+        for (const auto& [name, contents] : old_tree) {
+            replaced += tree.at(name) != "old";
             EXPECT_TRUE(tree.at(name) == "old" || tree.at(name) == "new " + name.substr(2)) << name;
+        }
+        cancelled_midway |= replaced > 0 && replaced < old_tree.size();
     }
+    EXPECT_TRUE(cancelled_midway);
 }
 
 TEST_F(Transfer, ANameIsSettledAgainstAFileOfAnEarlierSourceThatIsBeingStored)

@@ -1,7 +1,8 @@
 // Consolan against md5sum, tar | zstd | age, restic, borg and 7-Zip, all in one run and with default
-// settings. Usage: bench_storage [FOLDER [large|tree|system|folder|replace|many]]. The folder needs room for
-// /usr/lib twice over and a container of it; the default is /dev/shm. Replacing files is measured beside the
-// program, on the disk that holds it.
+// settings. Usage: bench_storage [FOLDER [large|tree|system|folder|replace|many [DISK]]]. The folder needs
+// room for /usr/lib twice over and a container of it; the default is /dev/shm. Replacing files is measured in
+// a folder made in DISK, whose file system matters there; the default is the folder of the program, on the
+// disk that holds it. An empty case runs them all.
 
 #include "base/error.h"
 #include "base/file_system.h"
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -205,11 +207,10 @@ void SmallFilesInOneFolder()
 
 /// A decryption over an existing copy replaces every file, and the old copies must outlast a power cut until
 /// the new ones are on disk; that costs a sync, which a decryption into an empty folder does not need.
-void ReplacingFiles()
+void ReplacingFiles(const xstring& place)
 {
     const xstring here = xstring::from_native(std::filesystem::current_path().string());
-    const xstring disk =
-        CreateTempDir(GetFileDir(xstring::from_native(test::ProgramPath("Consolan"))), u"bench-");
+    const xstring disk = CreateTempDir(place, u"bench-");
     try {
         if (chdir(disk.native().c_str()) != 0)
             throw win_error::from_errno(errno, disk);
@@ -272,14 +273,17 @@ int main(int argc, char** argv)
     xstring folder;
     int exit_code = 0;
     try {
+        const xstring disk = argc > 3 ? NormalPath(xstring::from_native(argv[3]))
+                                      : GetFileDir(xstring::from_native(test::ProgramPath("Consolan")));
         folder = CreateTempDir(NormalPath(xstring::from_native(argc > 1 ? argv[1] : "/dev/shm")), u"bench-");
         EnterSandbox(folder);
-        for (const auto& [name, run] : {std::pair{"large", &LargeFile},
-                                        {"tree", &RealTree},
-                                        {"system", &SystemTree},
-                                        {"folder", &SmallFilesInOneFolder},
-                                        {"replace", &ReplacingFiles},
-                                        {"many", &ManyFiles}}) {
+        const auto replacing = [&] { ReplacingFiles(disk); };
+        for (const auto& [name, run] : {std::pair<const char*, std::function<void()>>{"large", LargeFile},
+                                        {"tree", RealTree},
+                                        {"system", SystemTree},
+                                        {"folder", SmallFilesInOneFolder},
+                                        {"replace", replacing},
+                                        {"many", ManyFiles}}) {
             if (only.empty() || only == name)
                 run();
         }

@@ -131,6 +131,13 @@ Result<Descriptor> CreateUnnamedFile(int folder, Access access, unsigned mode)
     return opened;
 }
 
+Result<Descriptor> HoldEntry(const At& entry)
+{
+    return Own(PerformAt(Io::Open, entry, [](int folder, const char* name) {
+        return openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    }));
+}
+
 Result<Descriptor> OpenFolder(const At& folder, Links links)
 {
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (links == Links::NoFollow ? O_NOFOLLOW : 0);

@@ -42,6 +42,9 @@ Result<Descriptor> OpenFile(const At& file, const OpenOptions& options = {});
 /// The same, and says what the open file is, as Stat of its descriptor would.
 Result<Descriptor> OpenFile(const At& file, const OpenOptions& options, FileStatus& status);
 Result<Descriptor> OpenFolder(const At& folder, Links links = Links::NoFollow);
+/// Holds what the name leads to, a link itself rather than what it leads to, without opening it for anything:
+/// once its name is gone, it is freed when the descriptor is closed.
+Result<Descriptor> HoldEntry(const At& entry);
 /// Also opens a folder that may be passed through but not listed. That one serves only in an `At`.
 Result<Descriptor> EnterFolder(const At& folder, Links links = Links::NoFollow);
 

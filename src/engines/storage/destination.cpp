@@ -130,13 +130,16 @@ void OutputFolder::SetModeAndTime(unsigned mode, Timestamp modified) const
     SetAttributes(descriptor(), mode, modified, path_);
 }
 
-void OutputFolder::PutInPlace(const std::string& temporary, const xstring& name) const
+platform::Descriptor OutputFolder::PutInPlace(const std::string& temporary, const xstring& name) const
 {
-    const At from(descriptor(), temporary);
-    if (const auto renamed = platform::Rename(from, Entry(*this, name), Existing::Replace); !renamed) {
+    const At from(descriptor(), temporary), to = Entry(*this, name);
+    // Without it the name goes all the same.
+    auto replaced = platform::HoldEntry(to);
+    if (const auto renamed = platform::Rename(from, to, Existing::Replace); !renamed) {
         (void)platform::RemoveFile(from);
         Check(renamed, PathOf(name));
     }
+    return replaced ? std::move(*replaced) : platform::Descriptor();
 }
 
 void OutputFolder::RemoveTemporary(const std::string& temporary) const noexcept

@@ -50,8 +50,10 @@ public:
                     platform::Existing existing) const;
     void SetModeAndTime(unsigned mode, platform::Timestamp modified) const;
     /// Gives a file that lies here under a temporary name of ours its own name, in place of the file that has
-    /// it, which is never a folder. The temporary is gone either way.
-    void PutInPlace(const std::string& temporary, const xstring& name) const;
+    /// it, which is never a folder. The temporary is gone either way. The file that it replaced is held by
+    /// what it returns, when it can be, and only freed when that is closed: where the file system discards
+    /// freed blocks at once, that waits for the device.
+    platform::Descriptor PutInPlace(const std::string& temporary, const xstring& name) const;
     void RemoveTemporary(const std::string& temporary) const noexcept;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "base/check.h"
 
+#include <algorithm>
 #include <map>
 
 namespace velkarn::storage {
@@ -11,10 +12,12 @@ namespace {
 // it. Each sync writes out all that the file system holds, for everyone, and costs about as much for a few
 // files as for thousands; the last batch is what the run waits for at its end.
 constexpr std::chrono::milliseconds kLongestWait{50};
-// Names that go into one folder take turns for its lock in the kernel, and a few threads keep it busy.
-constexpr unsigned kPuttingThreads = 3;
-// A thread is worth starting for this many files.
-constexpr std::size_t kFilesPerPuttingThread = 64;
+// Names that go into one folder take turns for its lock in the kernel with those that the writers give, a run
+// of this many files at a time. The files that a run replaces are freed after the turn: where the file system
+// discards freed blocks at once, that waits for the device, which serves many such waits at a time. Each
+// thread holds a run's replaced files open until then.
+constexpr std::size_t kFilesPerTurn = 16;
+constexpr unsigned kPuttingThreads = 16;
 
 } // namespace
 
@@ -80,7 +83,9 @@ std::optional<Replacements::Batch> Replacements::NextDone(bool wait)
             // Then there is only one, which is open.
             front.state = State::Taken;
             lock.unlock();
-            PutInPlace(front.batch);
+            Sync(front.batch);
+            if (!front.batch.failure)
+                PutInPlace(front.batch);
             lock.lock();
             front.state = State::Done;
         } else {
@@ -97,17 +102,37 @@ std::optional<Replacements::Batch> Replacements::NextDone(bool wait)
     return batch;
 }
 
+/// The names of a batch are given on a thread of their own, while the next batch is synced here.
 void Replacements::Run()
 {
+    std::jthread naming;
+    const auto name = [this](Held& held) {
+        PutInPlace(held.batch);
+        const std::lock_guard lock(mutex_);
+        held.state = State::Done;
+        done_.notify_one();
+    };
     std::unique_lock lock(mutex_);
     while (Held* const due = Due(lock)) {
         due->state = State::Taken;
         hurry_ = false;
         lock.unlock();
-        PutInPlace(due->batch);
+        Sync(due->batch);
+        // Batches are done in order.
+        if (naming.joinable())
+            naming.join();
+        if (due->batch.failure) {
+            lock.lock();
+            due->state = State::Done;
+            done_.notify_one();
+            continue;
+        }
+        try {
+            naming = std::jthread(name, std::ref(*due));
+        } catch (const std::system_error&) {
+            name(*due);
+        }
         lock.lock();
-        due->state = State::Done;
-        done_.notify_one();
     }
 }
 
@@ -127,19 +152,14 @@ Replacements::Held* Replacements::Due(std::unique_lock<std::mutex>& lock)
     return nullptr;
 }
 
-void Replacements::PutInPlace(Batch& batch) const
+void Replacements::Sync(Batch& batch) const
 {
-    std::vector<Outcome>& outcomes = batch.outcomes;
-    std::size_t parked = 0;
     try {
         std::map<std::uint64_t, const OutputFolder*> file_systems;
         const OutputFolder* last = nullptr;
-        for (const Outcome& outcome : outcomes) {
+        for (const Outcome& outcome : batch.outcomes) {
             const OutputFolder* folder = outcome.folder.get();
-            if (outcome.parked.empty())
-                continue;
-            ++parked;
-            if (folder == last)
+            if (outcome.parked.empty() || folder == last)
                 continue;
             last = folder;
             file_systems.try_emplace(Check(platform::Stat(folder->descriptor()), folder->path()).id.device,
@@ -149,23 +169,44 @@ void Replacements::PutInPlace(Batch& batch) const
             Check(platform::SyncFileSystem(folder->descriptor()), folder->path());
     } catch (...) {
         batch.failure = std::current_exception();
-        return;
     }
+}
 
+void Replacements::PutInPlace(Batch& batch) const
+{
+    std::vector<Outcome>& outcomes = batch.outcomes;
+    const std::size_t parked =
+        std::ranges::count_if(outcomes, [](const Outcome& outcome) { return !outcome.parked.empty(); });
     std::atomic<std::size_t> next = 0;
     const auto put_in_place = [&] {
-        for (std::size_t index; !stopping_ && (index = next++) < outcomes.size();) {
-            Outcome& outcome = outcomes[index];
-            try {
-                if (!outcome.parked.empty())
-                    outcome.folder->PutInPlace(outcome.parked.Take(), outcome.output->name);
-            } catch (...) {
-                outcome.failure = std::current_exception();
+        std::vector<platform::Descriptor> replaced;
+        for (std::size_t start; !stopping_ && (start = next.fetch_add(kFilesPerTurn)) < outcomes.size();) {
+            {
+                std::optional<OutputFolder::Turn> turn;
+                const OutputFolder* turn_folder = nullptr;
+                for (std::size_t index = start; index < std::min(start + kFilesPerTurn, outcomes.size());
+                     ++index) {
+                    Outcome& outcome = outcomes[index];
+                    if (outcome.parked.empty())
+                        continue;
+                    if (outcome.folder.get() != turn_folder) {
+                        turn.reset();
+                        turn.emplace(*outcome.folder);
+                        turn_folder = outcome.folder.get();
+                    }
+                    try {
+                        replaced.push_back(
+                            outcome.folder->PutInPlace(outcome.parked.Take(), outcome.output->name));
+                    } catch (...) {
+                        outcome.failure = std::current_exception();
+                    }
+                }
             }
+            replaced.clear();
         }
     };
     std::vector<std::jthread> helpers;
-    for (unsigned count = 1; count < kPuttingThreads && count * kFilesPerPuttingThread < parked; ++count) {
+    for (unsigned count = 1; count < kPuttingThreads && count * kFilesPerTurn < parked; ++count) {
         try {
             helpers.emplace_back(put_in_place);
         } catch (const std::system_error&) {

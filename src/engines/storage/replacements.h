@@ -92,8 +92,10 @@ private:
     };
 
     void Run();
-    /// The batch that is to be put in place now, or none; `lock` holds `mutex_`.
+    /// Waits for the batch that is to be put in place next; none once stopping. `lock` holds `mutex_`.
     Held* Due(std::unique_lock<std::mutex>& lock);
+    /// Syncs the file systems of the files that wait, or sets the batch's failure.
+    void Sync(Batch& batch) const;
     void PutInPlace(Batch& batch) const;
 
     mutable std::mutex mutex_;

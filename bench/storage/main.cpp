@@ -216,7 +216,9 @@ void ReplacingFiles(const xstring& place)
             throw win_error::from_errno(errno, disk);
         MakeSmallFilesInOneFolder();
         Shell("\"$CONSOLAN\" -E -I folder -O x.edc -P pw");
-        Shell("echo -n $(findmnt -n -o FSTYPE -T .)");
+        // Freed blocks discarded at once make every replaced file wait for the device.
+        Shell("echo -n $(findmnt -n -o FSTYPE -T .); findmnt -n -o OPTIONS -T . | grep -qw discard && "
+              "echo -n ', mounted with discard' || true");
         const std::string file_system(AsChars(FileLoad(u"log")));
         const std::string decrypt = "\"$CONSOLAN\" -D x.edc -T out -P pw";
         const Cost empty = Measure("rm -rf out; sync -f .", decrypt);

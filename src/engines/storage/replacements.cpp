@@ -180,6 +180,7 @@ void Replacements::PutInPlace(Batch& batch) const
     std::atomic<std::size_t> next = 0;
     const auto put_in_place = [&] {
         std::vector<platform::Descriptor> replaced;
+        replaced.reserve(kFilesPerTurn);
         for (std::size_t start; !stopping_ && (start = next.fetch_add(kFilesPerTurn)) < outcomes.size();) {
             {
                 std::optional<OutputFolder::Turn> turn;

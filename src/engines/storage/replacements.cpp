@@ -112,12 +112,18 @@ void Replacements::Run()
         held.state = State::Done;
         done_.notify_one();
     };
+    // A sync that fails may have lost writes that the next one finds clean, so no later batch is trusted.
+    std::exception_ptr failed;
     std::unique_lock lock(mutex_);
     while (Held* const due = Due(lock)) {
         due->state = State::Taken;
         hurry_ = false;
         lock.unlock();
-        Sync(due->batch);
+        if (failed)
+            due->batch.failure = failed;
+        else
+            Sync(due->batch);
+        failed = due->batch.failure;
         // Batches are done in order.
         if (naming.joinable())
             naming.join();

@@ -63,7 +63,7 @@ class Replacements {
 public:
     struct Batch {
         std::vector<Outcome> outcomes;
-        /// Set when the batch could not be synced; then none of it has its name.
+        /// Set when the batch, or one before it, could not be synced; then none of it has its name.
         std::exception_ptr failure;
     };
 

@@ -289,9 +289,9 @@ TEST_F(WriteErrors, TheMarkerAndTheAreasAreOnDiskBeforeTheRecordCounts)
 /// Old copies laid out in `out` for the files of `in/f`, which replace them on extraction.
 class Replacing : public StorageTest {
 protected:
-    Replacing()
+    explicit Replacing(int files = 300)
     {
-        for (int file = 0; file < 300; ++file) {
+        for (int file = 0; file < files; ++file) {
             Source("f/" + std::to_string(file), "new " + std::to_string(file));
             old_tree["f/" + std::to_string(file)] = "old";
         }
@@ -370,6 +370,53 @@ TEST_F(Replacing, FilesTakeTheirNamesOnlyAfterASyncThatFoundThemWhole)
     EXPECT_EQ(report.extracted.size(), old_tree.size());
     EXPECT_TRUE(std::ranges::is_sorted(report.extracted));
     EXPECT_EQ(Snapshot(out + "/f"), Snapshot(in + "/f"));
+}
+
+/// Enough files for the extraction to be still parking them after the first sync.
+class ReplacingMany : public Replacing {
+protected:
+    ReplacingMany() : Replacing(1000) {}
+};
+
+/// A sync that fails may have lost writes that a later one finds clean: a file whole at a failed sync may no
+/// longer take its name, however late the extraction comes to the failure.
+TEST_F(ReplacingMany, AFileWholeAtAFailedSyncNeverTakesItsName)
+{
+    PlaceOldCopies();
+    const std::map<std::string, ino_t> old_inodes = Inodes();
+    std::set<ino_t> synced, lost;
+    std::size_t syncs = 0;
+    {
+        const platform::IoHook hook([&](Io call) {
+            // Files are parked all along the run.
+            if (call == Io::Write)
+                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            if (call != Io::Sync)
+                return 0;
+            const bool fails = ++syncs == 2;
+            for (const auto& [name, inode] : Inodes())
+                if (name.starts_with(".velkarn-") && !synced.contains(inode))
+                    (fails || lost.contains(inode) ? lost : synced).insert(inode);
+            if (!fails)
+                return 0;
+            // A slow failure, after which the next batch is due at once.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            return EIO;
+        });
+        const auto slower_progress = [](const xstring&, int, int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return true;
+        };
+        EXPECT_THROW(Reopen(box)->GetRoot().ExtractAll(Path(out), {ReplaceAlways, nullptr, slower_progress}),
+                     win_error);
+    }
+    ASSERT_GE(syncs, 2U);
+    std::size_t unsynced_names = 0;
+    for (const auto& [name, inode] : Inodes()) {
+        EXPECT_FALSE(name.starts_with(".velkarn-")) << name;
+        unsynced_names += inode != old_inodes.at(name) && !synced.contains(inode);
+    }
+    EXPECT_EQ(unsynced_names, 0U);
 }
 
 /// A run that ends at a failure, while some batches are in place and others wait, leaves each old file or its

@@ -111,6 +111,14 @@ void RaiseDescriptorLimit()
     }
 }
 
+std::size_t DescriptorLimit()
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return SIZE_MAX;
+    return static_cast<std::size_t>(limit.rlim_cur);
+}
+
 void OverwriteArgument(char* argument, std::size_t offset)
 {
     if (const std::size_t size = std::strlen(argument); offset < size)

@@ -67,6 +67,8 @@ std::uint64_t CountThreadWaits();
 /// Lets the process hold as many descriptors as it may, up to a bound: walks that keep a folder open for each
 /// level of a deep tree would otherwise stop at the usual 1,024.
 void RaiseDescriptorLimit();
+/// How many descriptors the process may hold open now.
+std::size_t DescriptorLimit();
 /// Blanks one of main's arguments from `offset` on, so that the process list no longer shows it.
 void OverwriteArgument(char* argument, std::size_t offset = 0);
 

@@ -3,6 +3,7 @@
 #include "base/check.h"
 #include "base/error.h"
 #include "engines/storage/content_reader.h"
+#include "platform/process.h"
 
 namespace velkarn::storage {
 namespace {
@@ -15,6 +16,10 @@ constexpr std::uint64_t kMostUnneededBytes = 64 << 10;
 // Files that wait to replace others, and the outcomes held behind them, beyond which the extraction waits for
 // them to be put in place.
 constexpr std::size_t kMostHeldOutcomes = 1 << 16;
+// Each folder of theirs is held open with them, and the writers, the walk and the replaced files that are
+// being freed need descriptors too.
+constexpr std::size_t kShareOfDescriptorsForHeldFolders = 4;
+constexpr std::size_t kFewestHeldFolders = 64;
 
 /// Marks a failure to write a file's bytes, which ends the run whatever its cause.
 struct WriteFailure {
@@ -59,7 +64,10 @@ struct ExtractPipeline::LargeFile {
 };
 
 ExtractPipeline::ExtractPipeline(const StorageFile& file, Dialogue& dialogue, ExtractReport& report)
-    : file_(file), dialogue_(dialogue), report_(report), codec_(file.keys()), work_(file.keys())
+    : file_(file), dialogue_(dialogue), report_(report),
+      most_held_folders_(
+          std::max(platform::DescriptorLimit() / kShareOfDescriptorsForHeldFolders, kFewestHeldFolders)),
+      codec_(file.keys()), work_(file.keys())
 {}
 
 void ExtractPipeline::Submit(const FolderPtr& folder, const Output& output)
@@ -257,7 +265,8 @@ void ExtractPipeline::Enter(Outcome outcome)
 
 void ExtractPipeline::EnterReplaced(bool all)
 {
-    while (auto batch = replacements_.NextDone(all || replacements_.size() >= kMostHeldOutcomes)) {
+    while (auto batch = replacements_.NextDone(all || replacements_.size() >= kMostHeldOutcomes ||
+                                               replacements_.folders() >= most_held_folders_)) {
         // None of the batch has its name then, and its files go with it.
         if (batch->failure)
             std::rethrow_exception(batch->failure);

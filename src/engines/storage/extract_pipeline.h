@@ -50,6 +50,7 @@ private:
     std::vector<SmallFile> batch_;
     std::uint64_t batch_bytes_ = 0;
     std::size_t batch_folders_ = 0;
+    const std::size_t most_held_folders_;
     Replacements replacements_; ///< From the first file that waits to replace another on, in order.
     BlockPool blocks_;
     Codec codec_;

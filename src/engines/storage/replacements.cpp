@@ -44,6 +44,12 @@ std::size_t Replacements::size() const
     return size_;
 }
 
+std::size_t Replacements::folders() const
+{
+    const std::lock_guard lock(mutex_);
+    return folders_;
+}
+
 void Replacements::Add(Outcome outcome)
 {
     bool wake = false;
@@ -57,6 +63,10 @@ void Replacements::Add(Outcome outcome)
         if (!outcome.parked.empty() && open.parked++ == 0) {
             open.first_parked = Clock::now();
             wake = true;
+        }
+        if (open.batch.outcomes.empty() || open.batch.outcomes.back().folder != outcome.folder) {
+            ++open.folders;
+            ++folders_;
         }
         open.batch.outcomes.push_back(std::move(outcome));
         ++size_;
@@ -98,6 +108,7 @@ std::optional<Replacements::Batch> Replacements::NextDone(bool wait)
         return std::nullopt;
     Batch batch = std::move(front.batch);
     size_ -= batch.outcomes.size();
+    folders_ -= front.folders;
     held_.pop_front();
     return batch;
 }

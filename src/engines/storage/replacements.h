@@ -76,6 +76,8 @@ public:
     /// Nothing is held: an outcome without a file that waits may then be reported at once.
     bool empty() const;
     std::size_t size() const;
+    /// At most the number of folders that the outcomes held keep open.
+    std::size_t folders() const;
     void Add(Outcome outcome);
     /// The oldest batch, once it is in place; nothing while it is not, unless `wait`, and nothing when none
     /// is held. With `wait`, what is held is put in place without waiting for more.
@@ -87,6 +89,7 @@ private:
     struct Held {
         Batch batch;
         std::size_t parked = 0;
+        std::size_t folders = 0;
         Clock::time_point first_parked;
         State state = State::Open;
     };
@@ -102,6 +105,7 @@ private:
     std::condition_variable due_, done_;
     std::deque<Held> held_; ///< Only the last one may be open.
     std::size_t size_ = 0;
+    std::size_t folders_ = 0;
     bool hurry_ = false;
     std::atomic<bool> stopping_ = false;
     std::thread thread_;

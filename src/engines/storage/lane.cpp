@@ -5,7 +5,10 @@
 namespace velkarn::storage {
 namespace {
 
-constexpr std::size_t kMaxBacklog = 12;
+// Whoever feeds a lane does other work between its posts, and a backlog of some milliseconds' work keeps the
+// lane busy meanwhile; the bytes bound the memory that it holds.
+constexpr std::size_t kMaxBacklog = 256;
+constexpr std::size_t kMaxBacklogBytes = 8 << 20;
 
 } // namespace
 
@@ -20,10 +23,13 @@ Lane::~Lane()
         thread_.join();
 }
 
-void Lane::Post(std::function<void()> task)
+void Lane::Post(std::function<void()> task, std::size_t bytes)
 {
     std::unique_lock lock(mutex_);
-    finished_.wait(lock, [&] { return unfinished_ < kMaxBacklog; });
+    finished_.wait(lock, [&] {
+        return unfinished_ < kMaxBacklog &&
+               (unfinished_ == 0 || unfinished_bytes_ + bytes <= kMaxBacklogBytes);
+    });
     if (failure_)
         std::rethrow_exception(failure_);
     if (!thread_.joinable()) {
@@ -33,8 +39,9 @@ void Lane::Post(std::function<void()> task)
             throw ThreadNotStarted(error, work_);
         }
     }
-    tasks_.push_back(std::move(task));
+    tasks_.push_back({std::move(task), bytes});
     ++unfinished_;
+    unfinished_bytes_ += bytes;
     posted_.notify_one();
 }
 
@@ -60,20 +67,21 @@ void Lane::Run()
         posted_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
         if (stopping_)
             return;
-        std::function<void()> task = std::move(tasks_.front());
+        Task task = std::move(tasks_.front());
         tasks_.pop_front();
         std::exception_ptr failure = failure_;
         lock.unlock();
         try {
             if (!failure)
-                task();
+                task.work();
         } catch (...) {
             failure = std::current_exception();
         }
-        task = nullptr;
+        task.work = nullptr;
         lock.lock();
         failure_ = std::move(failure);
         --unfinished_;
+        unfinished_bytes_ -= task.bytes;
         finished_.notify_one();
     }
 }

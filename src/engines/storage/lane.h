@@ -20,8 +20,9 @@ public:
     /// Drops the tasks that have not begun.
     ~Lane();
 
-    /// Waits while the lane is far behind, which bounds the memory in flight.
-    void Post(std::function<void()> task);
+    /// Waits while the lane is far behind, which bounds the memory in flight: the `bytes` that its tasks
+    /// hold.
+    void Post(std::function<void()> task, std::size_t bytes = 0);
     void Wait();
     /// Waits, and forgets a failure.
     void Reset();
@@ -31,8 +32,13 @@ private:
 
     std::mutex mutex_;
     std::condition_variable posted_, finished_;
-    std::deque<std::function<void()>> tasks_;
+    struct Task {
+        std::function<void()> work;
+        std::size_t bytes;
+    };
+    std::deque<Task> tasks_;
     std::size_t unfinished_ = 0;
+    std::size_t unfinished_bytes_ = 0;
     std::exception_ptr failure_;
     bool stopping_ = false;
     const xstring work_;

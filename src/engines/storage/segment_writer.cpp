@@ -31,15 +31,17 @@ std::uint64_t SegmentWriter::Append(BlockPtr block)
 {
     Start();
     const std::uint64_t offset = position_;
-    write_lane_.Post([this, block, offset] {
-        WriteAt(offset, block->view());
-        if (offset >= written_back_ + kWritebackStep) {
-            platform::StartWriteback(file_, written_back_, offset - written_back_);
-            written_back_ = offset;
-        }
-        reader_.Written(offset + block->size());
-    });
-    digest_lane_.Post([this, block] { MD5Update(digest_, block->view()); });
+    write_lane_.Post(
+        [this, block, offset] {
+            WriteAt(offset, block->view());
+            if (offset >= written_back_ + kWritebackStep) {
+                platform::StartWriteback(file_, written_back_, offset - written_back_);
+                written_back_ = offset;
+            }
+            reader_.Written(offset + block->size());
+        },
+        block->size());
+    digest_lane_.Post([this, block] { MD5Update(digest_, block->view()); }, block->size());
     position_ += block->size();
     return offset;
 }

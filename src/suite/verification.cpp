@@ -137,9 +137,8 @@ bool StillHolds(const xfile& file, const ReadBackArea& area, const std::function
 
 } // namespace
 
-void ReadBackArea::Add(ByteView piece)
+void ReadBackArea::AddToChunks(ByteView piece)
 {
-    MD5Update(digest, piece);
     if (size % kChunkSize == 0)
         chunks.push_back(0);
     chunks.back() = QuickHash(chunks.back(), piece);

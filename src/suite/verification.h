@@ -22,7 +22,14 @@ struct ReadBackArea {
     std::vector<std::uint64_t> chunks;
 
     /// The next piece of the file; only the last may be short.
-    void Add(ByteView piece);
+    void Add(ByteView piece)
+    {
+        AddToChunks(piece);
+        AddToDigest(piece);
+    }
+    /// The two halves of Add, which two threads may take on, each seeing every piece in order.
+    void AddToChunks(ByteView piece);
+    void AddToDigest(ByteView piece) { MD5Update(digest, piece); }
 };
 
 /// Throws a `velkarn_error` that names the first damaged area. Progress runs from 0 to 1000 on the first bar,

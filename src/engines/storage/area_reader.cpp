@@ -39,6 +39,7 @@ void AreaReader::Stop() noexcept
     changed_.notify_one();
     if (thread_.joinable())
         thread_.join();
+    digest_lane_.Reset();
 }
 
 std::optional<ReadBackArea> AreaReader::Finish(std::uint64_t end, const platform::FileId& file)
@@ -50,8 +51,14 @@ std::optional<ReadBackArea> AreaReader::Finish(std::uint64_t end, const platform
     changed_.notify_one();
     if (thread_.joinable())
         thread_.join();
+    bool digested = true;
+    try {
+        digest_lane_.Wait();
+    } catch (...) {
+        digested = false;
+    }
     const std::lock_guard lock(mutex_);
-    if (stopped_ || written_ != end || area_.offset + area_.size != end || area_.size == 0)
+    if (!digested || stopped_ || written_ != end || area_.offset + area_.size != end || area_.size == 0)
         return std::nullopt;
     stopped_ = true;
     area_.file = file;
@@ -72,13 +79,14 @@ bool AreaReader::Next(std::uint64_t& offset, std::uint64_t& size)
 void AreaReader::Run() noexcept
 {
     try {
-        Bytes buffer(ReadBackArea::kPieceSize);
         for (std::uint64_t offset, size; Next(offset, size);) {
-            const auto piece = MutableBytes(buffer).first(size);
+            const BlockPtr buffer = pieces_.Take();
+            const auto piece = buffer->Reset(size);
             const auto read = platform::ReadAt(file_, piece.data(), piece.size(), offset);
             if (!read || *read != size)
                 break;
-            area_.Add(piece);
+            digest_lane_.Post([this, buffer] { area_.AddToDigest(buffer->view()); }, size);
+            area_.AddToChunks(piece);
         }
     } catch (...) {
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engines/storage/block.h"
+#include "engines/storage/lane.h"
 #include "suite/verification.h"
 
 #include <condition_variable>
@@ -36,7 +38,11 @@ private:
     std::uint64_t written_;
     bool finishing_ = false;
     bool stopped_ = false;
-    ReadBackArea area_; ///< The thread's until it has ended.
+    ReadBackArea area_; ///< The threads' until they have ended.
+    BlockPool pieces_;
+    // The digest runs on a thread of its own, which then has nothing else to do, as it is the slowest step of
+    // a store.
+    Lane digest_lane_{u"compute the digest of what was written"};
     std::thread thread_;
 };
 

@@ -3,12 +3,16 @@
 #include "base/error.h"
 #include "engines/storage/ordered_work.h"
 #include "engines/storage/source_file.h"
+#include "engines/storage/task_pool.h"
 #include "platform/process.h"
 
+#include <atomic>
 #include <climits>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
+#include <xxhash.h>
 
 namespace velkarn::storage {
 namespace {
@@ -71,6 +75,11 @@ private:
     unsigned reading_ = 0;
     unsigned limit_ = kMaxReaders;
 };
+// Files opened ahead of their frames, so that their digests are under way when their turn comes.
+constexpr std::size_t kMaxFilesAhead = 64;
+// Large files are far fewer than the frames of each: these keep up with the frames of all cores, and leave
+// the cores to them.
+constexpr unsigned kMaxDigestThreads = 4;
 
 struct Batch {
     std::vector<AddJob*> jobs;
@@ -78,50 +87,128 @@ struct Batch {
     BlockPtr output;
 };
 
-/// Its digest takes its frames in order, on whichever thread has the next one due; so the digests of the
-/// large files in flight are computed side by side, and no thread waits for another's frame.
+/// A quick hash of each frame of a file, summed so that the frames may come in any order.
+class FrameSums {
+public:
+    void Add(std::size_t index, ByteView frame)
+    {
+        const XXH128_hash_t hash = XXH3_128bits_withSeed(frame.data(), frame.size(), index);
+        low_.fetch_add(hash.low64, std::memory_order_relaxed);
+        high_.fetch_add(hash.high64, std::memory_order_relaxed);
+    }
+    bool operator==(const FrameSums& other) const
+    {
+        return low_.load() == other.low_.load() && high_.load() == other.high_.load();
+    }
+
+private:
+    std::atomic<std::uint64_t> low_ = 0, high_ = 0;
+};
+
+/// The digest of a large file in flight. Taken from its frames, it would hold up every frame behind the file
+/// until it has caught up, as it has to take them in order, and one core hashes more slowly than all of them
+/// compress. So it comes from a read of its own instead, on the side and begun as the file is submitted,
+/// while the frames are read and compressed as if it were not there. The sums of both reads show that they
+/// saw the same bytes; when they did not, the file changed while it was being stored, and it is stored again
+/// with its digest taken from its frames in order.
 class LargeFile {
 public:
-    LargeFile(AddJob& owner, SourceFolders& folders, std::size_t block_size)
-        : job(owner), source(owner, folders, block_size)
+    enum class Digesting { Ahead, FromFrames };
+
+    LargeFile(AddJob& owner, SourceFolders& folders, std::size_t block_size, Digesting how)
+        : job(owner), source(owner, folders, block_size), digesting(how),
+          frame_count_(owner.node->content.frame_count())
     {}
+
+    /// On a thread of its own, once.
+    void DigestAhead(Block& buffer, const std::atomic<bool>& stopping) noexcept
+    {
+        md5_context digest;
+        bool whole = true;
+        try {
+            for (std::size_t index = 0; index < frame_count_; ++index) {
+                if (stopping || abandoned_) {
+                    whole = false;
+                    break;
+                }
+                buffer.Cut(0);
+                source.ReadFrame(index, buffer);
+                MD5Update(digest, buffer.view());
+                ahead_sums_.Add(index, buffer.view());
+            }
+        } catch (...) {
+            whole = false; // the frames meet the same failure, or the file is read again
+        }
+        buffer.Cut(0);
+        {
+            const std::lock_guard lock(mutex_);
+            if (whole)
+                ahead_ = MD5Final(digest);
+            ahead_done_ = true;
+        }
+        Wipe(&digest, sizeof digest);
+        ahead_done_changed_.notify_all();
+    }
 
     /// Called once for each frame, from any thread. When the last frame's task has ended, all frames whose
     /// tasks got this far are in the digest.
     void Digest(std::size_t index, BlockPtr plain)
     {
+        if (digesting == Digesting::Ahead) {
+            frame_sums_.Add(index, plain->view());
+            return;
+        }
         std::unique_lock lock(mutex_);
         waiting_.emplace(index, std::move(plain));
-        if (digesting_)
+        if (in_order_busy_)
             return;
-        digesting_ = true;
+        in_order_busy_ = true;
         while (!waiting_.empty() && waiting_.begin()->first == digested_) {
             const BlockPtr frame = std::move(waiting_.begin()->second);
             waiting_.erase(waiting_.begin());
             lock.unlock();
-            MD5Update(digest_, frame->view());
+            MD5Update(in_order_, frame->view());
             lock.lock();
             ++digested_;
         }
-        digesting_ = false;
+        in_order_busy_ = false;
     }
 
-    /// Once every frame's task has ended.
-    format8::Digest FinishDigest()
+    /// Once every frame's task has ended. Nothing when the two reads differ.
+    std::optional<format8::Digest> FinishDigest()
     {
-        const std::lock_guard lock(mutex_);
-        return MD5Final(digest_);
+        std::unique_lock lock(mutex_);
+        if (digesting == Digesting::FromFrames)
+            return MD5Final(in_order_);
+        ahead_done_changed_.wait(lock, [&] { return ahead_done_; });
+        if (!ahead_ || ahead_sums_ != frame_sums_)
+            return std::nullopt;
+        return ahead_;
     }
+
+    /// Its frames are no longer wanted.
+    void Abandon() { abandoned_ = true; }
 
     AddJob& job;
     const SourceFile source;
+    const Digesting digesting;
 
 private:
+    const std::size_t frame_count_;
     std::mutex mutex_;
+    std::atomic<bool> abandoned_ = false;
+
+    // Digesting ahead.
+    std::condition_variable ahead_done_changed_;
+    bool ahead_done_ = false;
+    std::optional<format8::Digest> ahead_;
+    FrameSums ahead_sums_, frame_sums_;
+
+    // Digesting from the frames.
     std::map<std::size_t, BlockPtr> waiting_; ///< Frames that came before those due.
     std::size_t digested_ = 0;
-    bool digesting_ = false;
-    md5_context digest_;
+    bool in_order_busy_ = false;
+    md5_context in_order_;
 };
 
 } // namespace
@@ -139,31 +226,102 @@ public:
         total_bytes_ += size;
         ++total_files_;
         if (batch_.bytes + size > kFrameSize || batch_.jobs.size() == kMaxBatchJobs)
-            SubmitBatch();
+            QueueBatch();
         if (size > kFrameSize) {
-            SubmitLarge(job);
+            QueueLarge(job, LargeFile::Digesting::Ahead);
         } else {
             batch_.jobs.push_back(&job);
             batch_.bytes += size;
         }
+        SubmitQueued(files_queued_ >= kMaxFilesAhead ? Until::FewFilesOpen : Until::Full);
     }
 
     void Finish()
     {
         dialogue_.SetTotal(total_bytes_, total_files_);
-        SubmitBatch();
-        work_.Drain();
-        for (AddJob* job : outgrown_)
-            SubmitLarge(*job);
-        work_.Drain();
+        QueueBatch();
+        for (;;) {
+            SubmitQueued(Until::Empty);
+            work_.Drain();
+            if (outgrown_.empty() && read_again_.empty())
+                break;
+            for (AddJob* job : std::exchange(outgrown_, {}))
+                QueueLarge(*job, LargeFile::Digesting::Ahead);
+            for (AddJob* job : std::exchange(read_again_, {}))
+                QueueLarge(*job, LargeFile::Digesting::FromFrames);
+        }
+        tag_lane_.Wait();
     }
 
 private:
-    void SubmitBatch()
+    /// Work that waits for room among the tasks in flight: a batch, a large file, or a file that could not be
+    /// opened.
+    struct Queued {
+        std::shared_ptr<Batch> batch;
+        std::shared_ptr<LargeFile> file;
+        std::size_t next_frame = 0;
+        AddJob* unopened = nullptr;
+    };
+
+    void QueueBatch()
     {
-        if (batch_.jobs.empty())
+        if (!batch_.jobs.empty())
+            queue_.push_back({.batch = std::make_shared<Batch>(std::exchange(batch_, {}))});
+    }
+
+    /// Opens the file, and starts on its digest at once.
+    void QueueLarge(AddJob& job, LargeFile::Digesting digesting)
+    {
+        std::shared_ptr<LargeFile> file;
+        try {
+            SourceFolders folders;
+            file = std::make_shared<LargeFile>(job, folders, block_size_, digesting);
+        } catch (const generic_error&) {
+            job.failure = std::current_exception();
+            queue_.push_back({.unopened = &job});
             return;
-        const auto batch = std::make_shared<Batch>(std::exchange(batch_, {}));
+        }
+        if (digesting == LargeFile::Digesting::Ahead)
+            digests_.Post([this, file](const std::atomic<bool>& stopping) {
+                const BlockPtr buffer = blocks_.Take();
+                file->DigestAhead(*buffer, stopping);
+            });
+        queue_.push_back({.file = file});
+        ++files_queued_;
+    }
+
+    enum class Until { Full, FewFilesOpen, Empty };
+
+    /// Hands on what is ready, and submits from the queue; all but `Full` wait for room as needed.
+    void SubmitQueued(Until until)
+    {
+        work_.FinishReady();
+        const auto enough = [&] {
+            return until == Until::Full           ? work_.full()
+                   : until == Until::FewFilesOpen ? files_queued_ < kMaxFilesAhead / 2
+                                                  : false;
+        };
+        while (!queue_.empty() && !enough()) {
+            Queued& next = queue_.front();
+            if (next.batch) {
+                SubmitBatch(next.batch);
+            } else if (next.unopened) {
+                work_.Submit({}, [this, &job = *next.unopened](auto) {
+                    dialogue_.ReportFailure(job.source.path, job.failure, failed_);
+                });
+            } else if (!next.file->job.failure &&
+                       next.next_frame < next.file->job.node->content.frame_count()) {
+                SubmitFrame(next.file, next.next_frame++);
+                continue;
+            } else {
+                --files_queued_;
+            }
+            queue_.pop_front();
+        }
+    }
+
+    void SubmitBatch(const std::shared_ptr<Batch>& batch)
+    {
         batch->output = blocks_.Take();
         work_.Submit([this, batch](Codec& codec) { EncodeBatch(*batch, codec); },
                      [this, batch](std::exception_ptr failure) {
@@ -240,45 +398,34 @@ private:
         dialogue_.Advance(batch.bytes, batch.jobs.size());
     }
 
-    void SubmitLarge(AddJob& job)
+    void SubmitFrame(const std::shared_ptr<LargeFile>& file, std::size_t index)
     {
-        std::shared_ptr<LargeFile> file;
-        try {
-            SourceFolders folders;
-            file = std::make_shared<LargeFile>(job, folders, block_size_);
-        } catch (const generic_error&) {
-            job.failure = std::current_exception();
-            work_.Submit(
-                {}, [this, &job](auto) { dialogue_.ReportFailure(job.source.path, job.failure, failed_); });
-            return;
-        }
-        const std::uint32_t level = policy_.LevelFor(job.node->name);
-        const std::size_t count = job.node->content.frame_count();
-        for (std::size_t index = 0; index < count && !job.failure; ++index) {
-            const BlockPtr plain = blocks_.Take(), frame = blocks_.Take();
-            work_.Submit(
-                [=](Codec& codec) {
-                    file->source.ReadFrame(index, *plain);
-                    codec.CompressFrame(plain->view(), level, *frame);
-                    file->Digest(index, plain);
-                },
-                [=, this](std::exception_ptr failure) {
-                    if (file->job.failure)
-                        return;
-                    if (failure)
-                        AbandonLarge(file->job, failure);
-                    else
-                        FinishFrame(file, plain, *frame, index + 1 == count);
-                });
-        }
+        const std::uint32_t level = policy_.LevelFor(file->job.node->name);
+        const bool last = index + 1 == file->job.node->content.frame_count();
+        const BlockPtr plain = blocks_.Take(), frame = blocks_.Take();
+        work_.Submit(
+            [=](Codec& codec) {
+                file->source.ReadFrame(index, *plain);
+                codec.CompressFrame(plain->view(), level, *frame);
+                file->Digest(index, plain);
+            },
+            [=, this](std::exception_ptr failure) {
+                if (file->job.failure)
+                    return;
+                if (failure)
+                    AbandonLarge(*file, failure);
+                else
+                    FinishFrame(file, plain, *frame, last);
+            });
     }
 
     /// What has been written of it stays behind as unused space.
-    void AbandonLarge(AddJob& job, std::exception_ptr failure)
+    void AbandonLarge(LargeFile& file, std::exception_ptr failure)
     {
-        job.failure = failure;
+        file.Abandon();
+        file.job.failure = failure;
         tag_lane_.Wait();
-        dialogue_.ReportFailure(job.source.path, failure, failed_);
+        dialogue_.ReportFailure(file.job.source.path, failure, failed_);
     }
 
     void FinishFrame(const std::shared_ptr<LargeFile>& file, const BlockPtr& plain, const Block& frame,
@@ -288,7 +435,8 @@ private:
         if (content.frames.empty()) {
             dialogue_.ShowText(file->job.source.path);
             content.offset = writer_.position();
-            codec_.StartEncrypting(content, ciphertext_sink_);
+            codec_.StartCipher(content, ciphertext_sink_);
+            tag_lane_.Post([this, &content] { codec_.StartTag(content); });
         }
         content.frames.push_back(static_cast<std::uint32_t>(frame.size()));
 
@@ -297,7 +445,8 @@ private:
         if (last)
             codec_.cipher().Done();
         content.stored_size += ciphertext_->size();
-        tag_lane_.Post([this, block = ciphertext_] { codec_.tag().Update(block->view()); });
+        tag_lane_.Post([this, block = ciphertext_] { codec_.tag().Update(block->view()); },
+                       ciphertext_->size());
         writer_.Append(std::move(ciphertext_));
 
         if (last)
@@ -309,15 +458,26 @@ private:
     void FinishLarge(LargeFile& file)
     {
         Node& node = *file.job.node;
-        tag_lane_.Wait();
-        node.content.digest = file.FinishDigest();
-        node.content.tag = codec_.FinishTag();
+        const std::optional<format8::Digest> digest = file.FinishDigest();
+        if (!digest) {
+            // What was written of it stays behind as unused space. Its tag is no longer touched once the
+            // lane has caught up, so the file can be opened afresh.
+            tag_lane_.Wait();
+            read_again_.push_back(&file.job);
+            return;
+        }
+        node.content.digest = *digest;
 
         const BlockPtr header = blocks_.Take();
         codec_.EncodeHeader(node.content, node.Path(), *header);
         writer_.Append(header);
         file.job.changed = file.source.HasChanged();
-        file.job.stored = true;
+        // The storing goes on while the tag is finished. The file counts as stored only once it has its tag,
+        // which the lane does not get to when the run ends early.
+        tag_lane_.Post([this, &job = file.job] {
+            job.node->content.tag = codec_.FinishTag();
+            job.stored = true;
+        });
     }
 
     SegmentWriter& writer_;
@@ -328,9 +488,12 @@ private:
     mutable Readers readers_;
     BlockPool blocks_;
     Batch batch_;
+    std::deque<Queued> queue_;
+    std::size_t files_queued_ = 0;
     std::uint64_t total_bytes_ = 0;
     std::size_t total_files_ = 0;
-    std::vector<AddJob*> outgrown_; ///< Small when they were planned, but large when they were opened.
+    std::vector<AddJob*> outgrown_;   ///< Small when they were planned, but large when they were opened.
+    std::vector<AddJob*> read_again_; ///< Whose two reads differed.
 
     // For the large file at hand, whose cipher and digests each have to run in order.
     Codec codec_;
@@ -338,6 +501,7 @@ private:
     FunctionSink ciphertext_sink_{[this](ByteView bytes) { ciphertext_->Write(bytes); }};
 
     // Last, so that their threads end before anything that they use.
+    TaskPool digests_{u"compute the digests of files being stored", kMaxDigestThreads};
     Lane tag_lane_{u"authenticate a file being stored"};
     OrderedWork work_;
 };

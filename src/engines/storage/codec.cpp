@@ -25,11 +25,16 @@ Codec::Codec(const Keyring& keys)
 
 void Codec::StartEncrypting(Content& content, IDataSink& ciphertext)
 {
+    StartCipher(content, ciphertext);
+    StartTag(content);
+}
+
+void Codec::StartCipher(Content& content, IDataSink& ciphertext)
+{
     content.iv.resize(cipher_parameters_.GetBlockSize());
     TakeRandom(content.iv);
     cipher_parameters_.SetIV(content.iv);
     cipher_.Init(CipherDirection::Encrypt, ciphertext);
-    StartTag(content);
 }
 
 void Codec::TakeRandom(MutableBytes bytes)

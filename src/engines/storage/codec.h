@@ -13,6 +13,8 @@ public:
 
     /// Gives `content` a fresh IV, and starts the cipher and the tag with it.
     void StartEncrypting(Content& content, IDataSink& ciphertext);
+    /// The same but for the tag, which the thread that feeds it then starts with StartTag.
+    void StartCipher(Content& content, IDataSink& ciphertext);
     void StartDecrypting(const Content& content, IDataSink& frames);
     ICipherStream& cipher() { return cipher_; }
     /// Is to be fed the ciphertext. Another thread may do that while this one uses the rest.

@@ -9,10 +9,6 @@ namespace {
 
 // Each thread costs a few frames of memory, and the steps that run in order cannot keep more of them busy.
 constexpr unsigned kMaxThreads = 12;
-// The digest of a large file takes its frames in order and more slowly than they are compressed; the frames
-// of the files behind it keep the other threads busy meanwhile, and the more of them may wait, the less the
-// run waits for that digest.
-constexpr std::size_t kTasksPerThread = 8;
 
 } // namespace
 
@@ -22,7 +18,7 @@ OrderedWork::OrderedWork(const Keyring& keys)
 
 void OrderedWork::Submit(Work work, Finish finish)
 {
-    while (tasks_.size() >= max_threads_ * kTasksPerThread)
+    while (full())
         FinishOldest();
     if (threads_.size() < max_threads_ && threads_.size() <= tasks_.size()) {
         try {
@@ -43,6 +39,16 @@ void OrderedWork::Submit(Work work, Finish finish)
 void OrderedWork::Drain()
 {
     while (!tasks_.empty())
+        FinishOldest();
+}
+
+void OrderedWork::FinishReady()
+{
+    const auto oldest_done = [&] {
+        const std::lock_guard lock(mutex_);
+        return !tasks_.empty() && tasks_.front().done;
+    };
+    while (oldest_done())
         FinishOldest();
 }
 

@@ -24,10 +24,18 @@ public:
     /// `work` may be empty, for a step that only has to wait its turn.
     void Submit(Work work, Finish finish);
     void Drain();
+    /// Whether Submit would wait for a task to end.
+    bool full() const { return tasks_.size() >= max_threads_ * kTasksPerThread; }
+    /// Hands on the results that are ready, in order, without waiting.
+    void FinishReady();
     /// Waits for the work that is running, and drops the rest unfinished.
     void Stop() noexcept;
 
 private:
+    // Enough for every thread to find work while the submitting thread is busy elsewhere; each costs up to
+    // two frames of memory.
+    static constexpr std::size_t kTasksPerThread = 4;
+
     struct Task {
         Work work;
         Finish finish;

@@ -2,6 +2,7 @@
 
 #include "base/file_system.h"
 #include "base/md5.h"
+#include "platform/io_faults.h"
 #include "suite/format8.h"
 #include "suite/options.h"
 
@@ -9,6 +10,7 @@
 #include <future>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace velkarn {
@@ -147,51 +149,97 @@ TEST_F(RoundTrip, SettingsChooseWhatIsCompressed)
     EXPECT_LT(ReadFile(dir / "txt.edc").size(), 2000U);
 }
 
+/// A backup of one file, with the storage key that it was made under.
+struct OneFileBackup {
+    SecretBytes key;
+    std::string bytes;
+    STORAGE_VERIFICATION_DESCRIPTOR segment;
+    std::optional<format8::ParameterRecord> record;
+    ComponentPtr cipher;
+
+    OneFileBackup(const std::string& box, const std::string& file)
+    {
+        const auto spy = [&](KeyRequest& request) {
+            PasswordKey()(request);
+            key = request.block.key;
+        };
+        const auto storage =
+            CreateStorage(Path(box), StorageKind::Backup, spy, IfExists::Fail, QuickAlgorithms());
+        storage->GetRoot().RunAdd({Path(file)}, {});
+        storage->Close();
+        bytes = ReadFile(box);
+        segment = LoadVerificationDescriptors(Path(box)).at(0);
+        record = format8::ParameterRecord::Decode(AsBytes(bytes).last(segment.TrailerSize));
+        cipher = CreateCipher(record->algorithms.cipher);
+        cipher->As<ICipherParameters>().SetKey(key);
+    }
+
+    ByteView data() const { return AsBytes(bytes).subspan(segment.DataOffset, segment.DataSize); }
+
+    /// The header at the end of the data area, found as recovery finds it.
+    std::optional<format8::FileHeader> LastHeader() const
+    {
+        cipher->As<ICipherParameters>().SetChainingMode(ChainingMode::Cbc);
+        std::optional<format8::FileHeader> header;
+        for (std::size_t size = 16; !header && size < format8::kMaxFileHeaderSize; size += 16) {
+            Bytes tail = ToBytes(data().last(size));
+            cipher->As<IBlockCipher>().Init();
+            cipher->As<IBlockCipher>().Decrypt(tail);
+            header = format8::FileHeader::Decode(tail, 16);
+        }
+        return header;
+    }
+};
+
 TEST_F(RoundTrip, AFileCanBeRecoveredFromItsHeaderAndTheTrailerAlone)
 {
     const std::string contents = Noise(1'500'000);
-    SecretBytes key;
-    const auto spy = [&](KeyRequest& request) {
-        PasswordKey()(request);
-        key = request.block.key;
-    };
-    const auto storage =
-        CreateStorage(Path(box), StorageKind::Backup, spy, IfExists::Fail, QuickAlgorithms());
-    storage->GetRoot().RunAdd({Path(Source("file", contents))}, {});
-    storage->Close();
-
-    const std::string text = ReadFile(box);
-    const ByteView bytes = AsBytes(text);
-    const auto segment = LoadVerificationDescriptors(Path(box)).at(0);
-    const auto record = format8::ParameterRecord::Decode(bytes.last(segment.TrailerSize));
-    ASSERT_TRUE(record);
-    const ComponentPtr cipher = CreateCipher(record->algorithms.cipher);
-    auto& parameters = cipher->As<ICipherParameters>();
-    parameters.SetKey(key);
-    parameters.SetChainingMode(ChainingMode::Cbc);
-
-    const ByteView data = bytes.subspan(segment.DataOffset, segment.DataSize);
-    std::optional<format8::FileHeader> header;
-    for (std::size_t size = 16; !header && size < format8::kMaxFileHeaderSize; size += 16) {
-        Bytes tail = ToBytes(data.last(size));
-        cipher->As<IBlockCipher>().Init();
-        cipher->As<IBlockCipher>().Decrypt(tail);
-        header = format8::FileHeader::Decode(tail, 16);
-    }
+    const OneFileBackup backup(box, Source("file", contents));
+    const auto header = backup.LastHeader();
     ASSERT_TRUE(header);
     EXPECT_EQ(header->path, u"File System" + RealPath(Path(in + "/file")));
     EXPECT_EQ(header->content_digest, MD5Digest(AsBytes(contents)));
 
-    parameters.SetChainingMode(record->algorithms.cipher.mode);
+    auto& parameters = backup.cipher->As<ICipherParameters>();
+    parameters.SetChainingMode(backup.record->algorithms.cipher.mode);
     parameters.SetIV(header->iv);
-    const ComponentPtr compressor = CreateCompressor(record->algorithms.compressor);
+    const ComponentPtr compressor = CreateCompressor(backup.record->algorithms.compressor);
     BufferSink<> plain;
     compressor->As<ICompressorStream>().Init(CompressorDirection::Decompress, plain);
-    auto& decrypt = cipher->As<ICipherStream>();
+    auto& decrypt = backup.cipher->As<ICipherStream>();
     decrypt.Init(CipherDirection::Decrypt, compressor->As<ICompressorStream>());
-    decrypt.Write(data.first(header->data_size));
+    decrypt.Write(backup.data().first(header->data_size));
     decrypt.Done();
     EXPECT_TRUE(AsChars(plain.bytes) == contents);
+}
+
+// A large file's digest comes from a read of its own, beside the reads of its frames; when the file changes
+// between the two, what is stored must still be what its digest says.
+TEST_F(RoundTrip, ALargeFileThatChangesWhileItIsStoredKeepsADigestOfWhatWasStored)
+{
+    const std::string before = Noise(3'500'000, 1), after = Noise(3'500'000, 2);
+    const std::string file = Source("file", before);
+    // Reads of other threads are of the file until the storage has something to read back, which comes only
+    // after the file has been read. Every part of it is read twice, and only the first read sees the old
+    // bytes.
+    const pid_t test = gettid();
+    int reads = 0;
+    const platform::IoHook change_after_the_first_read([&](platform::Io kind) {
+        // In place and at its size, so that no read finds it short.
+        if (kind == platform::Io::Read && gettid() != test && ++reads == 2) {
+            const int changing = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+            EXPECT_EQ(pwrite(changing, after.data(), after.size(), 0), static_cast<ssize_t>(after.size()));
+            close(changing);
+        }
+        return 0;
+    });
+    const OneFileBackup backup(box, file);
+    ASSERT_GE(reads, 2);
+    const auto header = backup.LastHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->content_digest, MD5Digest(AsBytes(after)));
+    EXPECT_EQ(StoredTree(box), Snapshot(in));
+    VerifyStorageFile(Path(box));
 }
 
 TEST(FileHeader, APathThatDoesNotFitLosesItsOuterFolders)

@@ -77,6 +77,9 @@ private:
 };
 // Files opened ahead of their frames, so that their digests are under way when their turn comes.
 constexpr std::size_t kMaxFilesAhead = 64;
+// What those files hold, together: the reads of their frames then find in memory what the reads of their
+// digests have just brought in, rather than wait for a disk once more.
+constexpr std::uint64_t kMaxBytesAhead = std::uint64_t{1} << 30;
 // Large files are far fewer than the frames of each: these keep up with the frames of all cores, and leave
 // the cores to them.
 constexpr unsigned kMaxDigestThreads = 4;
@@ -233,7 +236,7 @@ public:
             batch_.jobs.push_back(&job);
             batch_.bytes += size;
         }
-        SubmitQueued(files_queued_ >= kMaxFilesAhead ? Until::FewFilesOpen : Until::Full);
+        SubmitQueued(Until::NotFarAhead);
     }
 
     void Finish()
@@ -245,10 +248,15 @@ public:
             work_.Drain();
             if (outgrown_.empty() && read_again_.empty())
                 break;
-            for (AddJob* job : std::exchange(outgrown_, {}))
+            // One at a time, as the walk finds them, so that only as many are open.
+            for (AddJob* job : std::exchange(outgrown_, {})) {
                 QueueLarge(*job, LargeFile::Digesting::Ahead);
-            for (AddJob* job : std::exchange(read_again_, {}))
+                SubmitQueued(Until::NotFarAhead);
+            }
+            for (AddJob* job : std::exchange(read_again_, {})) {
                 QueueLarge(*job, LargeFile::Digesting::FromFrames);
+                SubmitQueued(Until::NotFarAhead);
+            }
         }
         tag_lane_.Wait();
     }
@@ -281,25 +289,46 @@ private:
             queue_.push_back({.unopened = &job});
             return;
         }
-        if (digesting == LargeFile::Digesting::Ahead)
+        if (digesting == LargeFile::Digesting::Ahead) {
             digests_.Post([this, file](const std::atomic<bool>& stopping) {
                 const BlockPtr buffer = blocks_.Take();
                 file->DigestAhead(*buffer, stopping);
             });
+            bytes_ahead_ += job.node->content.plain_size();
+        }
         queue_.push_back({.file = file});
         ++files_queued_;
     }
 
-    enum class Until { Full, FewFilesOpen, Empty };
+    /// What the digest of a queued file has read, or is about to, that its frames have not been submitted
+    /// for.
+    static std::uint64_t BytesAhead(const Queued& queued)
+    {
+        const Content& content = queued.file->job.node->content;
+        if (queued.file->digesting != LargeFile::Digesting::Ahead)
+            return 0;
+        return content.plain_size() -
+               std::min<std::uint64_t>(content.plain_size(), queued.next_frame * kFrameSize);
+    }
 
-    /// Hands on what is ready, and submits from the queue; all but `Full` wait for room as needed.
+    enum class Until {
+        NotFarAhead, ///< Until the work is full, and further once too many files or bytes are ahead.
+        Empty,
+    };
+
+    /// Hands on what is ready, and submits from the queue, waiting for room as needed.
     void SubmitQueued(Until until)
     {
         work_.FinishReady();
+        bool far_ahead = false;
         const auto enough = [&] {
-            return until == Until::Full           ? work_.full()
-                   : until == Until::FewFilesOpen ? files_queued_ < kMaxFilesAhead / 2
-                                                  : false;
+            if (until == Until::Empty)
+                return false;
+            if (files_queued_ >= kMaxFilesAhead || bytes_ahead_ > kMaxBytesAhead)
+                far_ahead = true;
+            else if (files_queued_ < kMaxFilesAhead / 2 && bytes_ahead_ <= kMaxBytesAhead / 2)
+                far_ahead = false;
+            return !far_ahead && work_.full();
         };
         while (!queue_.empty() && !enough()) {
             Queued& next = queue_.front();
@@ -311,9 +340,12 @@ private:
                 });
             } else if (!next.file->job.failure &&
                        next.next_frame < next.file->job.node->content.frame_count()) {
+                const std::uint64_t before = BytesAhead(next);
                 SubmitFrame(next.file, next.next_frame++);
+                bytes_ahead_ -= before - BytesAhead(next);
                 continue;
             } else {
+                bytes_ahead_ -= BytesAhead(next);
                 --files_queued_;
             }
             queue_.pop_front();
@@ -490,6 +522,7 @@ private:
     Batch batch_;
     std::deque<Queued> queue_;
     std::size_t files_queued_ = 0;
+    std::uint64_t bytes_ahead_ = 0; ///< Of the files queued, as BytesAhead counts them.
     std::uint64_t total_bytes_ = 0;
     std::size_t total_files_ = 0;
     std::vector<AddJob*> outgrown_;   ///< Small when they were planned, but large when they were opened.

@@ -494,7 +494,9 @@ private:
         if (!digest) {
             // What was written of it stays behind as unused space. Its tag is no longer touched once the
             // lane has caught up, so the file can be opened afresh.
+            // It changed while it was stored, whatever the next read finds.
             tag_lane_.Wait();
+            file.job.changed = true;
             read_again_.push_back(&file.job);
             return;
         }
@@ -503,7 +505,7 @@ private:
         const BlockPtr header = blocks_.Take();
         codec_.EncodeHeader(node.content, node.Path(), *header);
         writer_.Append(header);
-        file.job.changed = file.source.HasChanged();
+        file.job.changed = file.job.changed || file.source.HasChanged();
         // The storing goes on while the tag is finished. The file counts as stored only once it has its tag,
         // which the lane does not get to when the run ends early.
         tag_lane_.Post([this, &job = file.job] {

@@ -156,6 +156,7 @@ struct OneFileBackup {
     STORAGE_VERIFICATION_DESCRIPTOR segment;
     std::optional<format8::ParameterRecord> record;
     ComponentPtr cipher;
+    AddReport report;
 
     OneFileBackup(const std::string& box, const std::string& file)
     {
@@ -165,7 +166,7 @@ struct OneFileBackup {
         };
         const auto storage =
             CreateStorage(Path(box), StorageKind::Backup, spy, IfExists::Fail, QuickAlgorithms());
-        storage->GetRoot().RunAdd({Path(file)}, {});
+        report = storage->GetRoot().RunAdd({Path(file)}, {});
         storage->Close();
         bytes = ReadFile(box);
         segment = LoadVerificationDescriptors(Path(box)).at(0);
@@ -238,6 +239,9 @@ TEST_F(RoundTrip, ALargeFileThatChangesWhileItIsStoredKeepsADigestOfWhatWasStore
     const auto header = backup.LastHeader();
     ASSERT_TRUE(header);
     EXPECT_EQ(header->content_digest, MD5Digest(AsBytes(after)));
+    // Stored again once it was still, it is yet no trustworthy copy of what was there when the run began.
+    EXPECT_THAT(backup.report.changed, ElementsAre(Path(file)));
+    EXPECT_THAT(backup.report.stored, IsEmpty());
     EXPECT_EQ(StoredTree(box), Snapshot(in));
     VerifyStorageFile(Path(box));
 }

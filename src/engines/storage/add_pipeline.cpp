@@ -124,25 +124,28 @@ public:
     {}
 
     /// On a thread of its own, once.
-    void DigestAhead(Block& buffer, const std::atomic<bool>& stopping) noexcept
+    void DigestAhead(BlockPool& blocks, const std::atomic<bool>& stopping) noexcept
     {
         md5_context digest;
         bool whole = true;
+        BlockPtr buffer;
         try {
+            buffer = blocks.Take();
             for (std::size_t index = 0; index < frame_count_; ++index) {
                 if (stopping || abandoned_) {
                     whole = false;
                     break;
                 }
-                buffer.Cut(0);
-                source.ReadFrame(index, buffer);
-                MD5Update(digest, buffer.view());
-                ahead_sums_.Add(index, buffer.view());
+                buffer->Cut(0);
+                source.ReadFrame(index, *buffer);
+                MD5Update(digest, buffer->view());
+                ahead_sums_.Add(index, buffer->view());
             }
         } catch (...) {
             whole = false; // the frames meet the same failure, or the file is read again
         }
-        buffer.Cut(0);
+        if (buffer)
+            buffer->Cut(0);
         {
             const std::lock_guard lock(mutex_);
             if (whole)
@@ -290,10 +293,8 @@ private:
             return;
         }
         if (digesting == LargeFile::Digesting::Ahead) {
-            digests_.Post([this, file](const std::atomic<bool>& stopping) {
-                const BlockPtr buffer = blocks_.Take();
-                file->DigestAhead(*buffer, stopping);
-            });
+            digests_.Post(
+                [this, file](const std::atomic<bool>& stopping) { file->DigestAhead(blocks_, stopping); });
             bytes_ahead_ += job.node->content.plain_size();
         }
         queue_.push_back({.file = file});

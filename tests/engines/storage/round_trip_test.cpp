@@ -246,6 +246,21 @@ TEST_F(RoundTrip, ALargeFileThatChangesWhileItIsStoredKeepsADigestOfWhatWasStore
     VerifyStorageFile(Path(box));
 }
 
+TEST_F(RoundTrip, ALargeFileThatStaysStillIsStoredAtTheFirstTry)
+{
+    // Its digest comes from a read of its own; one that saw other bytes than the frames would store the file
+    // again and call it changed.
+    const std::string bytes = Noise(3'500'000, 1);
+    const std::string file = Source("file", bytes);
+    const OneFileBackup backup(box, file);
+    ASSERT_EQ(backup.report.stored.size(), 1U);
+    EXPECT_EQ(backup.report.stored[0].path, Path(file));
+    EXPECT_THAT(backup.report.changed, IsEmpty());
+    const auto header = backup.LastHeader();
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->content_digest, MD5Digest(AsBytes(bytes)));
+}
+
 TEST(FileHeader, APathThatDoesNotFitLosesItsOuterFolders)
 {
     format8::FileHeader header{.iv = Bytes(16), .sparse_size = 1};

@@ -1,80 +1,22 @@
 #include "engines/storage/add_pipeline.h"
 
 #include "base/error.h"
+#include "engines/storage/large_source.h"
 #include "engines/storage/ordered_work.h"
+#include "engines/storage/reading_turns.h"
 #include "engines/storage/source_file.h"
 #include "engines/storage/task_pool.h"
-#include "platform/process.h"
 
 #include <atomic>
-#include <climits>
 #include <condition_variable>
 #include <deque>
 #include <map>
 #include <mutex>
-#include <xxhash.h>
 
 namespace velkarn::storage {
 namespace {
 
 constexpr std::size_t kMaxBatchJobs = 64;
-// Threads that read batches of small files at the same time while the files are found in memory. More of
-// them mostly wait for one another in the kernel, for the table of descriptors; the other threads encode
-// meanwhile. Where reading waits for a disk, every thread reads, so that the disk has many requests at once.
-constexpr unsigned kMaxReaders = 4;
-constexpr unsigned kAnyNumber = UINT_MAX;
-// A batch whose reading waited this often, once for so many files or more, was read from a disk.
-constexpr std::size_t kFilesPerWaitOnADisk = 8;
-
-/// Lets only a few threads at a time read, unless reading waits for a disk. Those that wait for their turn
-/// sleep, rather than spin as a semaphore would.
-class Readers {
-public:
-    class [[nodiscard]] Turn {
-    public:
-        explicit Turn(Readers& readers) : readers_(readers)
-        {
-            std::unique_lock lock(readers_.mutex_);
-            readers_.turn_ended_.wait(lock, [&] { return readers_.reading_ < readers_.limit_; });
-            ++readers_.reading_;
-            waits_ = platform::CountThreadWaits();
-        }
-        ~Turn()
-        {
-            {
-                const std::lock_guard lock(readers_.mutex_);
-                --readers_.reading_;
-            }
-            readers_.turn_ended_.notify_one();
-        }
-        Turn(const Turn&) = delete;
-        Turn& operator=(const Turn&) = delete;
-
-        /// Tells how reading these files went.
-        void Read(std::size_t files)
-        {
-            const bool from_a_disk = (platform::CountThreadWaits() - waits_) * kFilesPerWaitOnADisk >= files;
-            const unsigned limit = from_a_disk ? kAnyNumber : kMaxReaders;
-            {
-                const std::lock_guard lock(readers_.mutex_);
-                if (readers_.limit_ == limit)
-                    return;
-                readers_.limit_ = limit;
-            }
-            readers_.turn_ended_.notify_all();
-        }
-
-    private:
-        Readers& readers_;
-        std::uint64_t waits_ = 0;
-    };
-
-private:
-    std::mutex mutex_;
-    std::condition_variable turn_ended_;
-    unsigned reading_ = 0;
-    unsigned limit_ = kMaxReaders;
-};
 // Files opened ahead of their frames, so that their digests are under way when their turn comes.
 constexpr std::size_t kMaxFilesAhead = 64;
 // What those files hold, together: the reads of their frames then find in memory what the reads of their
@@ -88,133 +30,6 @@ struct Batch {
     std::vector<AddJob*> jobs;
     std::uint64_t bytes = 0;
     BlockPtr output;
-};
-
-/// A quick hash of each frame of a file, summed so that the frames may come in any order.
-class FrameSums {
-public:
-    void Add(std::size_t index, ByteView frame)
-    {
-        const XXH128_hash_t hash = XXH3_128bits_withSeed(frame.data(), frame.size(), index);
-        low_.fetch_add(hash.low64, std::memory_order_relaxed);
-        high_.fetch_add(hash.high64, std::memory_order_relaxed);
-    }
-    bool operator==(const FrameSums& other) const
-    {
-        return low_.load() == other.low_.load() && high_.load() == other.high_.load();
-    }
-
-private:
-    std::atomic<std::uint64_t> low_ = 0, high_ = 0;
-};
-
-/// The digest of a large file in flight. Taken from its frames, it would hold up every frame behind the file
-/// until it has caught up, as it has to take them in order, and one core hashes more slowly than all of them
-/// compress. So it comes from a read of its own instead, on the side and begun as the file is submitted,
-/// while the frames are read and compressed as if it were not there. The sums of both reads show that they
-/// saw the same bytes; when they did not, the file changed while it was being stored, and it is stored again
-/// with its digest taken from its frames in order.
-class LargeFile {
-public:
-    enum class Digesting { Ahead, FromFrames };
-
-    LargeFile(AddJob& owner, SourceFolders& folders, std::size_t block_size, Digesting how)
-        : job(owner), source(owner, folders, block_size), digesting(how),
-          frame_count_(owner.node->content.frame_count())
-    {}
-
-    /// On a thread of its own, once.
-    void DigestAhead(BlockPool& blocks, const std::atomic<bool>& stopping) noexcept
-    {
-        md5_context digest;
-        bool whole = true;
-        BlockPtr buffer;
-        try {
-            buffer = blocks.Take();
-            for (std::size_t index = 0; index < frame_count_; ++index) {
-                if (stopping || abandoned_) {
-                    whole = false;
-                    break;
-                }
-                buffer->Cut(0);
-                source.ReadFrame(index, *buffer);
-                MD5Update(digest, buffer->view());
-                ahead_sums_.Add(index, buffer->view());
-            }
-        } catch (...) {
-            whole = false; // the frames meet the same failure, or the file is read again
-        }
-        if (buffer)
-            buffer->Cut(0);
-        {
-            const std::lock_guard lock(mutex_);
-            if (whole)
-                ahead_ = MD5Final(digest);
-            ahead_done_ = true;
-        }
-        Wipe(&digest, sizeof digest);
-        ahead_done_changed_.notify_all();
-    }
-
-    /// Called once for each frame, from any thread. When the last frame's task has ended, all frames whose
-    /// tasks got this far are in the digest.
-    void Digest(std::size_t index, BlockPtr plain)
-    {
-        if (digesting == Digesting::Ahead) {
-            frame_sums_.Add(index, plain->view());
-            return;
-        }
-        std::unique_lock lock(mutex_);
-        waiting_.emplace(index, std::move(plain));
-        if (in_order_busy_)
-            return;
-        in_order_busy_ = true;
-        while (!waiting_.empty() && waiting_.begin()->first == digested_) {
-            const BlockPtr frame = std::move(waiting_.begin()->second);
-            waiting_.erase(waiting_.begin());
-            lock.unlock();
-            MD5Update(in_order_, frame->view());
-            lock.lock();
-            ++digested_;
-        }
-        in_order_busy_ = false;
-    }
-
-    /// Once every frame's task has ended. Nothing when the two reads differ.
-    std::optional<format8::Digest> FinishDigest()
-    {
-        std::unique_lock lock(mutex_);
-        if (digesting == Digesting::FromFrames)
-            return MD5Final(in_order_);
-        ahead_done_changed_.wait(lock, [&] { return ahead_done_; });
-        if (!ahead_ || ahead_sums_ != frame_sums_)
-            return std::nullopt;
-        return ahead_;
-    }
-
-    /// Its frames are no longer wanted.
-    void Abandon() { abandoned_ = true; }
-
-    AddJob& job;
-    const SourceFile source;
-    const Digesting digesting;
-
-private:
-    const std::size_t frame_count_;
-    std::mutex mutex_;
-    std::atomic<bool> abandoned_ = false;
-
-    // Digesting ahead.
-    std::condition_variable ahead_done_changed_;
-    bool ahead_done_ = false;
-    std::optional<format8::Digest> ahead_;
-    FrameSums ahead_sums_, frame_sums_;
-
-    // Digesting from the frames.
-    std::map<std::size_t, BlockPtr> waiting_; ///< Frames that came before those due.
-    std::size_t digested_ = 0;
-    bool in_order_busy_ = false;
-    md5_context in_order_;
 };
 
 } // namespace
@@ -234,7 +49,7 @@ public:
         if (batch_.bytes + size > kFrameSize || batch_.jobs.size() == kMaxBatchJobs)
             QueueBatch();
         if (size > kFrameSize) {
-            QueueLarge(job, LargeFile::Digesting::Ahead);
+            QueueLarge(job, LargeSource::Digesting::Ahead);
         } else {
             batch_.jobs.push_back(&job);
             batch_.bytes += size;
@@ -253,11 +68,11 @@ public:
                 break;
             // One at a time, as the walk finds them, so that only as many are open.
             for (AddJob* job : std::exchange(outgrown_, {})) {
-                QueueLarge(*job, LargeFile::Digesting::Ahead);
+                QueueLarge(*job, LargeSource::Digesting::Ahead);
                 SubmitQueued(Until::NotFarAhead);
             }
             for (AddJob* job : std::exchange(read_again_, {})) {
-                QueueLarge(*job, LargeFile::Digesting::FromFrames);
+                QueueLarge(*job, LargeSource::Digesting::FromFrames);
                 SubmitQueued(Until::NotFarAhead);
             }
         }
@@ -269,7 +84,7 @@ private:
     /// opened.
     struct Queued {
         std::shared_ptr<Batch> batch;
-        std::shared_ptr<LargeFile> file;
+        std::shared_ptr<LargeSource> file;
         std::size_t next_frame = 0;
         AddJob* unopened = nullptr;
     };
@@ -281,18 +96,18 @@ private:
     }
 
     /// Opens the file, and starts on its digest at once.
-    void QueueLarge(AddJob& job, LargeFile::Digesting digesting)
+    void QueueLarge(AddJob& job, LargeSource::Digesting digesting)
     {
-        std::shared_ptr<LargeFile> file;
+        std::shared_ptr<LargeSource> file;
         try {
             SourceFolders folders;
-            file = std::make_shared<LargeFile>(job, folders, block_size_, digesting);
+            file = std::make_shared<LargeSource>(job, folders, block_size_, digesting);
         } catch (const generic_error&) {
             job.failure = std::current_exception();
             queue_.push_back({.unopened = &job});
             return;
         }
-        if (digesting == LargeFile::Digesting::Ahead) {
+        if (digesting == LargeSource::Digesting::Ahead) {
             digests_.Post(
                 [this, file](const std::atomic<bool>& stopping) { file->DigestAhead(blocks_, stopping); });
             bytes_ahead_ += job.node->content.plain_size();
@@ -306,7 +121,7 @@ private:
     static std::uint64_t BytesAhead(const Queued& queued)
     {
         const Content& content = queued.file->job.node->content;
-        if (queued.file->digesting != LargeFile::Digesting::Ahead)
+        if (queued.file->digesting != LargeSource::Digesting::Ahead)
             return 0;
         return content.plain_size() -
                std::min<std::uint64_t>(content.plain_size(), queued.next_frame * kFrameSize);
@@ -375,7 +190,7 @@ private:
             codec.plain.Cut(0);
             codec.ends.clear();
             {
-                Readers::Turn turn(readers_);
+                ReadingTurns::Turn turn(reading_turns_);
                 do {
                     AddJob& job = *batch.jobs[end++];
                     if (job.has_content())
@@ -431,7 +246,7 @@ private:
         dialogue_.Advance(batch.bytes, batch.jobs.size());
     }
 
-    void SubmitFrame(const std::shared_ptr<LargeFile>& file, std::size_t index)
+    void SubmitFrame(const std::shared_ptr<LargeSource>& file, std::size_t index)
     {
         const std::uint32_t level = policy_.LevelFor(file->job.node->name);
         const bool last = index + 1 == file->job.node->content.frame_count();
@@ -453,7 +268,7 @@ private:
     }
 
     /// What has been written of it stays behind as unused space.
-    void AbandonLarge(LargeFile& file, std::exception_ptr failure)
+    void AbandonLarge(LargeSource& file, std::exception_ptr failure)
     {
         file.Abandon();
         file.job.failure = failure;
@@ -461,7 +276,7 @@ private:
         dialogue_.ReportFailure(file.job.source.path, failure, failed_);
     }
 
-    void FinishFrame(const std::shared_ptr<LargeFile>& file, const BlockPtr& plain, const Block& frame,
+    void FinishFrame(const std::shared_ptr<LargeSource>& file, const BlockPtr& plain, const Block& frame,
                      bool last)
     {
         Content& content = file->job.node->content;
@@ -488,7 +303,7 @@ private:
         dialogue_.Advance(plain->size() + holes, last, content.frames.size(), content.frame_count());
     }
 
-    void FinishLarge(LargeFile& file)
+    void FinishLarge(LargeSource& file)
     {
         Node& node = *file.job.node;
         const std::optional<format8::Digest> digest = file.FinishDigest();
@@ -520,7 +335,7 @@ private:
     std::vector<xstring>& failed_;
     const std::size_t block_size_;
     const CompressionPolicy policy_;
-    mutable Readers readers_;
+    mutable ReadingTurns reading_turns_;
     BlockPool blocks_;
     Batch batch_;
     std::deque<Queued> queue_;

@@ -13,6 +13,7 @@ using platform::At;
 using platform::Existing;
 
 constexpr unsigned kRestoredModeBits = 01777;
+constexpr unsigned kPermissionBits = 0777;
 constexpr std::size_t kPageSize = 4096;
 
 At Entry(const OutputFolder& folder, const xstring& name)
@@ -61,7 +62,8 @@ OutputFolder::Turn::~Turn()
     naming.turn_ended.notify_one();
 }
 
-OutputFolder::OutputFolder(const xstring& path, unsigned mode) : path_(WithoutTrailingSlash(NormalPath(path)))
+OutputFolder::OutputFolder(const xstring& path, unsigned mode)
+    : path_(WithoutTrailingSlash(NormalPath(path))), umask_(platform::ReadUmask())
 {
     DirCreate(path_, mode);
     folder_ = Check(platform::EnterFolder(path_.native(), Links::Follow), path_);
@@ -91,12 +93,12 @@ bool OutputFolder::CreateFolder(const xstring& name) const
 OutputFolder OutputFolder::Enter(const xstring& name) const
 {
     const xstring path = PathOf(name);
-    return {Check(platform::EnterFolder(Entry(*this, name), Links::NoFollow), path), path};
+    return {Check(platform::EnterFolder(Entry(*this, name), Links::NoFollow), path), path, umask_};
 }
 
 OutputFolder OutputFolder::EnterPath(const xstring& relative_path) const
 {
-    OutputFolder folder(Check(folder_.duplicate(), path_), path_);
+    OutputFolder folder(Check(folder_.duplicate(), path_), path_, umask_);
     for (const xstring& name : relative_path.split(u"/")) {
         folder.CreateFolder(name);
         folder = folder.Enter(name);
@@ -142,29 +144,49 @@ platform::Descriptor OutputFolder::PutInPlace(const std::string& temporary, cons
     return replaced ? std::move(*replaced) : platform::Descriptor();
 }
 
+unsigned OutputFolder::MaskOfNewFiles() const
+{
+    std::atomic<unsigned>& mask = naming_->mask_of_new_files;
+    if (const unsigned known = mask.load(std::memory_order_relaxed); known != kUnknownMask)
+        return known;
+    // A default ACL takes the place of the umask, and gives a mode of its own.
+    const unsigned found = umask_ && !platform::HasDefaultAcl(descriptor()) ? *umask_ : kRestoredModeBits;
+    mask.store(found, std::memory_order_relaxed);
+    return found;
+}
+
 void OutputFolder::RemoveTemporary(const std::string& temporary) const noexcept
 {
     (void)platform::RemoveFile({descriptor(), temporary});
 }
 
-OutputFile::OutputFile(const OutputFolder& folder, const xstring& name)
-    : folder_(folder), path_(folder.PathOf(name))
+OutputFile::OutputFile(const OutputFolder& folder, const xstring& name, std::optional<unsigned> mode)
+    : folder_(folder), name_(name)
 {
     std::atomic<bool>& unnamed_files = folder.naming_->unnamed_files;
     if (unnamed_files.load(std::memory_order_relaxed)) {
-        auto unnamed = platform::CreateUnnamedFile(folder.descriptor(), platform::Access::Write);
+        // Nobody can open a file that has no name, so it may have its own mode while it is written. Set-id
+        // and sticky bits are left to SetMode, which knows what the file system makes of them.
+        if (mode) {
+            *mode &= kRestoredModeBits;
+            if ((*mode & ~kPermissionBits) == 0 && (*mode & folder.MaskOfNewFiles()) == 0)
+                mode_ = mode;
+        }
+        auto unnamed = platform::CreateUnnamedFile(folder.descriptor(), platform::Access::Write,
+                                                   mode_.value_or(kPrivateFileMode));
         if (unnamed.error() != EOPNOTSUPP) {
-            file_ = Check(std::move(unnamed), path_);
+            file_ = Check(std::move(unnamed), Path());
             return;
         }
         unnamed_files = false;
+        mode_.reset();
     }
     temporary_ = TemporaryName();
     const platform::OpenOptions options{.access = platform::Access::Write,
                                         .disposition = platform::Disposition::CreateNew,
                                         .links = Links::NoFollow,
                                         .mode = kPrivateFileMode};
-    file_ = Check(platform::OpenFile({folder.descriptor(), temporary_}, options), path_);
+    file_ = Check(platform::OpenFile({folder.descriptor(), temporary_}, options), Path());
 }
 
 OutputFile::~OutputFile()
@@ -176,7 +198,7 @@ OutputFile::~OutputFile()
 void OutputFile::WriteAt(std::uint64_t offset, ByteView bytes) const
 {
     if (!bytes.empty())
-        Check(platform::WriteAt(file_.get(), bytes.data(), bytes.size(), offset), path_);
+        Check(platform::WriteAt(file_.get(), bytes.data(), bytes.size(), offset), Path());
 }
 
 void OutputFile::WriteSparseAt(std::uint64_t offset, ByteView bytes) const
@@ -196,13 +218,14 @@ void OutputFile::WriteSparseAt(std::uint64_t offset, ByteView bytes) const
 
 void OutputFile::SetSize(std::uint64_t size) const
 {
-    Check(platform::Truncate(file_.get(), size), path_);
+    Check(platform::Truncate(file_.get(), size), Path());
 }
 
 void OutputFile::SetModeAndTime(unsigned mode, Timestamp modified) const
 {
-    CheckAttribute(platform::SetTimesOfNewFile(file_.get(), modified), path_);
-    CheckAttribute(platform::SetMode(file_.get(), mode & kRestoredModeBits), path_);
+    CheckAttribute(platform::SetTimesOfNewFile(file_.get(), modified), Path());
+    if (mode_ != (mode & kRestoredModeBits))
+        CheckAttribute(platform::SetMode(file_.get(), mode & kRestoredModeBits), Path());
 }
 
 void OutputFile::Publish(const OutputFolder& folder, const xstring& name, Existing existing)
@@ -212,10 +235,10 @@ void OutputFile::Publish(const OutputFolder& folder, const xstring& name, Existi
         return PublishUnnamed(entry, existing);
     if (file_) {
         if (existing == Existing::Replace)
-            Check(platform::Sync(file_.get()), path_);
-        Check(file_.close(), path_);
+            Check(platform::Sync(file_.get()), Path());
+        Check(file_.close(), Path());
     }
-    Check(platform::Rename({folder_.descriptor(), temporary_}, entry, existing), path_);
+    Check(platform::Rename({folder_.descriptor(), temporary_}, entry, existing), Path());
     temporary_.clear();
 }
 
@@ -223,10 +246,10 @@ std::string OutputFile::Park()
 {
     if (temporary_.empty()) {
         const std::string temporary = TemporaryName();
-        Check(platform::NameFile(file_.get(), {folder_.descriptor(), temporary}), path_);
+        Check(platform::NameFile(file_.get(), {folder_.descriptor(), temporary}), Path());
         temporary_ = temporary;
     }
-    Check(file_.close(), path_);
+    Check(file_.close(), Path());
     return std::exchange(temporary_, {});
 }
 
@@ -234,17 +257,17 @@ std::string OutputFile::Park()
 void OutputFile::PublishUnnamed(const At& entry, Existing existing)
 {
     if (existing == Existing::Keep) {
-        Check(platform::NameFile(file_.get(), entry), path_);
+        Check(platform::NameFile(file_.get(), entry), Path());
     } else {
-        Check(platform::Sync(file_.get()), path_);
+        Check(platform::Sync(file_.get()), Path());
         const At temporary(entry.folder, TemporaryName());
-        Check(platform::NameFile(file_.get(), temporary), path_);
+        Check(platform::NameFile(file_.get(), temporary), Path());
         if (const auto renamed = platform::Rename(temporary, entry, existing); !renamed) {
             (void)platform::RemoveFile(temporary);
-            Check(renamed, path_);
+            Check(renamed, Path());
         }
     }
-    Check(file_.close(), path_);
+    Check(file_.close(), Path());
 }
 
 } // namespace velkarn::storage

@@ -29,11 +29,10 @@ struct WriteFailure {
 void WriteFrame(const OutputFile& file, const Content& content, std::size_t index, ByteView plain)
 {
     try {
+        if (!content.sparse())
+            return file.WriteAt(index * kFrameSize, plain);
         for (const platform::Extent& place : content.PlacesOfFrame(index)) {
-            if (content.sparse())
-                file.WriteSparseAt(place.offset, plain.first(place.size));
-            else
-                file.WriteAt(place.offset, plain.first(place.size));
+            file.WriteSparseAt(place.offset, plain.first(place.size));
             plain = plain.subspan(place.size);
         }
     } catch (const generic_error&) {
@@ -158,10 +157,11 @@ void ExtractPipeline::WriteBatch(std::vector<SmallFile>& batch, Codec& codec)
             turn_folder = small.folder.get();
         }
         try {
-            OutputFile file(*small.folder, small.output->name);
-            WriteFrame(file, small.output->node->content, 0,
-                       plain->view().subspan(start, ends[index] - start));
-            small.parked = {small.folder, Publish(file, *small.folder, *small.output)};
+            const Node& node = *small.output->node;
+            OutputFile file(*small.folder, small.output->name, node.mode);
+            WriteFrame(file, node.content, 0, plain->view().subspan(start, ends[index] - start));
+            if (std::string parked = Publish(file, *small.folder, *small.output); !parked.empty())
+                small.parked = {small.folder, std::move(parked)};
         } catch (...) {
             small.failure = std::current_exception();
         }
@@ -213,7 +213,7 @@ void ExtractPipeline::SubmitLarge(const FolderPtr& folder, const Output& output)
         const BlockPtr frame = blocks_.Take();
         try {
             if (!large->file)
-                large->file.emplace(*folder, output.name);
+                large->file.emplace(*folder, output.name, output.node->mode);
             reader.Next(*frame);
         } catch (const generic_error&) {
             large->failure = std::current_exception();
@@ -246,8 +246,10 @@ void ExtractPipeline::FinishLarge(LargeFile& large)
 {
     ParkedFile parked;
     try {
-        if (!large.failure)
-            parked = {large.folder, Publish(*large.file, *large.folder, *large.output)};
+        if (!large.failure) {
+            if (std::string name = Publish(*large.file, *large.folder, *large.output); !name.empty())
+                parked = {large.folder, std::move(name)};
+        }
     } catch (const generic_error&) {
         large.failure = std::current_exception();
     }

@@ -101,9 +101,10 @@ bool FileRecovery::Recover(const FoundFile& found)
         ++versioned_;
 
     // The file has a name only once it is known which of the two folders it belongs in.
-    writing_ = JoinPath(JoinPath(target_.path(), xstring(kRecoveredFolder)), path->relative());
+    const xstring relative = path->relative();
+    writing_ = JoinPath(JoinPath(target_.path(), xstring(kRecoveredFolder)), relative);
     const OutputFolder& recovered = Root(recovered_, kRecoveredFolder);
-    OutputFile output(recovered, path->relative());
+    OutputFile output(recovered, relative);
     if (WriteContents(found, output) &&
         Attempt([&] { Publish(output, recovered, *path, versions.recovered); })) {
         // An older version that failed must not pass for the newest one.

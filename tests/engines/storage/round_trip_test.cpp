@@ -7,8 +7,10 @@
 #include "suite/options.h"
 
 #include <fcntl.h>
+#include <cstring>
 #include <future>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <unordered_set>
@@ -34,6 +36,49 @@ TEST_F(RoundTrip, KeepsAnAwkwardTreeAlsoThroughCompress)
         VerifyStorageFile(Path(path));
         EXPECT_EQ(StoredTree(path, Compare::ContentsModesAndTimes), expected);
     }
+}
+
+/// A file may be made with its mode at once, and then nothing may take bits from it: neither the umask nor a
+/// default ACL of the folder, which takes the umask's place.
+TEST_F(RoundTrip, EachFileGetsItsOwnModeWhateverTheUmaskOrADefaultAclWouldGiveIt)
+{
+    constexpr unsigned kModes[] = {0400, 0444, 0600, 0640, 0644, 0664, 0755, 0777, 01644, 04755};
+    for (const unsigned mode : kModes) {
+        const std::string file = Source("m/" + std::to_string(mode), "bytes");
+        ASSERT_EQ(chmod(file.c_str(), mode), 0);
+    }
+    Store(box, {in + "/m"});
+    const auto expect_modes = [&](const std::string& folder, const std::string& label) {
+        for (const unsigned mode : kModes) {
+            struct stat status = {};
+            ASSERT_EQ(stat((folder + "/m/" + std::to_string(mode)).c_str(), &status), 0);
+            // Set-id bits are never restored.
+            EXPECT_EQ(status.st_mode & 07777, mode & 01777) << label << " " << std::oct << mode;
+        }
+    };
+
+    const mode_t umask_before = umask(0);
+    for (const mode_t mask : {0000, 0002, 0022, 0077}) {
+        umask(mask);
+        const std::string folder = dir / ("umask" + std::to_string(mask));
+        Reopen(box)->GetRoot().ExtractAll(Path(folder), {{}, GoOn});
+        expect_modes(folder, "umask " + std::to_string(mask));
+    }
+    umask(0);
+
+    // user::rwx, group::---, other::--- as the default of a folder: without the umask, its files would lose
+    // their group and other bits.
+    const std::string folder = dir / "acl";
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    const std::uint32_t acl[] = {2, 0x00070001, ~0U, 0x00000004, ~0U, 0x00000020, ~0U};
+    const bool has_acl = setxattr(folder.c_str(), "system.posix_acl_default", acl, sizeof acl, 0) == 0;
+    // A file system without ACLs gives nothing to test.
+    EXPECT_TRUE(has_acl || errno == EOPNOTSUPP) << std::strerror(errno);
+    if (has_acl) {
+        Reopen(box)->GetRoot().ExtractAll(Path(folder), {{}, GoOn});
+        expect_modes(folder, "default ACL");
+    }
+    umask(umask_before);
 }
 
 TEST_F(RoundTrip, WorksWithEveryCipherModeCompressorAndHash)

@@ -53,9 +53,14 @@ void Codec::TakeRandom(MutableBytes bytes)
 
 void Codec::StartDecrypting(const Content& content, IDataSink& frames)
 {
+    StartDeciphering(content, frames);
+    StartTag(content);
+}
+
+void Codec::StartDeciphering(const Content& content, IDataSink& frames)
+{
     cipher_parameters_.SetIV(content.iv);
     cipher_.Init(CipherDirection::Decrypt, frames);
-    StartTag(content);
 }
 
 void Codec::StartTag(const Content& content)

@@ -16,6 +16,8 @@ public:
     /// The same but for the tag, which the thread that feeds it then starts with StartTag.
     void StartCipher(Content& content, IDataSink& ciphertext);
     void StartDecrypting(const Content& content, IDataSink& frames);
+    /// The same but for the tag, for ciphertext that has passed it already.
+    void StartDeciphering(const Content& content, IDataSink& frames);
     ICipherStream& cipher() { return cipher_; }
     /// Is to be fed the ciphertext. Another thread may do that while this one uses the rest.
     IHashFunction& tag() { return tag_; }

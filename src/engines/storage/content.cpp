@@ -4,10 +4,8 @@ namespace velkarn::storage {
 
 using platform::Extent;
 
-std::uint64_t Content::plain_size() const
+std::uint64_t Content::StoredRunsSize() const
 {
-    if (!sparse())
-        return size;
     std::uint64_t total = 0;
     for (const Extent& run : runs)
         total += run.size;

@@ -28,7 +28,7 @@ struct Content {
 
     bool sparse() const { return !runs.empty(); }
     /// The bytes that the frames hold.
-    std::uint64_t plain_size() const;
+    std::uint64_t plain_size() const { return sparse() ? StoredRunsSize() : size; }
     /// An empty file has one empty frame.
     std::size_t frame_count() const
     {
@@ -40,6 +40,9 @@ struct Content {
     }
     /// The places in the file that a frame's bytes belong to, in order.
     std::vector<platform::Extent> PlacesOfFrame(std::size_t index) const;
+
+private:
+    std::uint64_t StoredRunsSize() const;
 };
 
 /// What is left between the holes. The smallest holes are filled in until at most `limit` runs remain.

@@ -153,7 +153,7 @@ ByteView DecodeSmallContent(const Content& content, ByteView ciphertext, Codec& 
 
     FunctionSink sink([&](ByteView bytes) { codec.frame.Write(bytes); });
     codec.frame.Cut(0);
-    codec.StartDecrypting(content, sink);
+    codec.StartDeciphering(content, sink);
     codec.cipher().Write(ciphertext);
     codec.cipher().Done();
     if (codec.frame.size() < content.frames.front())

@@ -6,8 +6,8 @@
 #include "suite/format8.h"
 #include "suite/options.h"
 
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
 #include <future>
 #include <sys/stat.h>
 #include <sys/xattr.h>

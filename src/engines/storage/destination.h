@@ -92,6 +92,7 @@ public:
     /// `folder` and `name` must outlive it; `name` is only for messages. A file without a name is made with
     /// `mode` at once where nothing takes bits from it, which spares SetModeAndTime a call.
     OutputFile(const OutputFolder& folder, const xstring& name, std::optional<unsigned> mode = {});
+    OutputFile(const OutputFolder& folder, xstring&& name, std::optional<unsigned> mode = {}) = delete;
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;

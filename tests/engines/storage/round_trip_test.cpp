@@ -64,6 +64,15 @@ TEST_F(RoundTrip, EachFileGetsItsOwnModeWhateverTheUmaskOrADefaultAclWouldGiveIt
         Reopen(box)->GetRoot().ExtractAll(Path(folder), {{}, GoOn});
         expect_modes(folder, "umask " + std::to_string(mask));
     }
+    {
+        // Where a file cannot be made without a name, it is made private under one of ours, and then its mode
+        // must still be set, although the umask would not have taken from it.
+        const platform::NoUnnamedFiles unnamed_files_unavailable;
+        umask(0022);
+        const std::string folder = dir / "named";
+        Reopen(box)->GetRoot().ExtractAll(Path(folder), {{}, GoOn});
+        expect_modes(folder, "without unnamed files");
+    }
     umask(0);
 
     // user::rwx, group::---, other::--- as the default of a folder: without the umask, its files would lose

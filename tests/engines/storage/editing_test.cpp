@@ -80,6 +80,26 @@ TEST_F(Editing, ReplacedFilesAreListedAndReadOnlyUnderTheModeWord)
     EXPECT_EQ(Snapshot(out), (Tree{{"file", "first"}, {"file (2)", "second"}}));
 }
 
+/// In a folder that the run makes, nothing is in the way but what the run puts there: a replaced file must
+/// still meet its successor there, and neither may be lost or written over.
+TEST_F(Editing, ReplacedFilesMeetTheirSuccessorInAFolderThatTheExtractionMakes)
+{
+    for (const char* version : {"first", "second", "third"}) {
+        Source("d/file", version);
+        Store(box, {in + "/d"});
+    }
+    const auto storage = Reopen(box);
+    storage->SetModeWord(ModeWord::ReadDeleted);
+    IEncryptedDirectory& root = storage->GetRoot();
+    const auto files = root.GetSubdirectory(u"d", IfMissing::Null)->GetFiles();
+    ASSERT_EQ(files.size(), 3U);
+    root.RunExtract({files.begin(), files.end()}, Path(out),
+                    {.replace = [](auto&) { return ReplaceAnswer::Versioned; }});
+    EXPECT_EQ(
+        Snapshot(out),
+        (Tree{{"d", "<folder>"}, {"d/file", "third"}, {"d/file (2)", "first"}, {"d/file (3)", "second"}}));
+}
+
 TEST_F(Editing, ImpossibleEditsChangeNothing)
 {
     Source("a/b/file", "x");

@@ -4,10 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <linux/limits.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -24,9 +21,6 @@ namespace {
 constexpr unsigned kStatusFields = STATX_BASIC_STATS | STATX_BTIME;
 constexpr std::uint64_t kStatusBlockSize = 512;
 constexpr char kUserPrefix[] = "user.";
-constexpr char kDefaultAcl[] = "system.posix_acl_default";
-constexpr char kProcessStatus[] = "/proc/self/status";
-constexpr std::string_view kUmaskField = "Umask:";
 
 Timestamp ToTimestamp(const statx_timestamp& time)
 {
@@ -135,29 +129,6 @@ Result<> SetTimes(const At& object, std::optional<Timestamp> modified, std::opti
     return DropValue(PerformAt(Io::SetAttributes, object, [&](int folder, const char* name) {
         return utimensat(folder, name, times.data(), AT_SYMLINK_NOFOLLOW);
     }));
-}
-
-std::optional<unsigned> ReadUmask()
-{
-    std::ifstream status(kProcessStatus);
-    for (std::string line; std::getline(status, line);) {
-        if (!line.starts_with(kUmaskField))
-            continue;
-        unsigned mask = 0;
-        const char* const start =
-            line.c_str() + kUmaskField.size() + std::strspn(line.c_str() + kUmaskField.size(), " \t");
-        const auto [end, error] = std::from_chars(start, line.c_str() + line.size(), mask, 8);
-        if (error != std::errc() || end == start)
-            return std::nullopt;
-        return mask;
-    }
-    return std::nullopt;
-}
-
-bool HasDefaultAcl(int folder)
-{
-    const auto size = Perform(Io::Query, [&] { return fgetxattr(folder, kDefaultAcl, nullptr, 0); });
-    return size || (size.error() != ENODATA && size.error() != EOPNOTSUPP);
 }
 
 bool IsExecutable(const At& file)

@@ -98,12 +98,6 @@ Result<> SetTimes(const At& object, std::optional<Timestamp> modified,
 /// For a file that this process has just made: it was accessed when it was made, so its access time becomes
 /// the present one rather than be looked up to stay.
 Result<> SetTimesOfNewFile(int file, Timestamp modified);
-/// The bits that the process's umask takes from the modes of new objects; nothing where the system does not
-/// say. Read without changing it, since threads may be creating files.
-std::optional<unsigned> ReadUmask();
-/// Whether the modes of new objects in `folder` come from a default ACL of its own rather than from the
-/// umask; true where that cannot be told.
-bool HasDefaultAcl(int folder);
 /// The process may run this regular file.
 bool IsExecutable(const At& file);
 /// The process may write to this file or folder.

@@ -13,7 +13,6 @@ using platform::At;
 using platform::Existing;
 
 constexpr unsigned kRestoredModeBits = 01777;
-constexpr unsigned kPermissionBits = 0777;
 constexpr std::size_t kPageSize = 4096;
 
 At Entry(const OutputFolder& folder, const xstring& name)
@@ -62,8 +61,7 @@ OutputFolder::Turn::~Turn()
     naming.turn_ended.notify_one();
 }
 
-OutputFolder::OutputFolder(const xstring& path, unsigned mode)
-    : path_(WithoutTrailingSlash(NormalPath(path))), umask_(platform::ReadUmask())
+OutputFolder::OutputFolder(const xstring& path, unsigned mode) : path_(WithoutTrailingSlash(NormalPath(path)))
 {
     DirCreate(path_, mode);
     folder_ = Check(platform::EnterFolder(path_.native(), Links::Follow), path_);
@@ -93,12 +91,12 @@ bool OutputFolder::CreateFolder(const xstring& name) const
 OutputFolder OutputFolder::Enter(const xstring& name) const
 {
     const xstring path = PathOf(name);
-    return {Check(platform::EnterFolder(Entry(*this, name), Links::NoFollow), path), path, umask_};
+    return {Check(platform::EnterFolder(Entry(*this, name), Links::NoFollow), path), path};
 }
 
 OutputFolder OutputFolder::EnterPath(const xstring& relative_path) const
 {
-    OutputFolder folder(Check(folder_.duplicate(), path_), path_, umask_);
+    OutputFolder folder(Check(folder_.duplicate(), path_), path_);
     for (const xstring& name : relative_path.split(u"/")) {
         folder.CreateFolder(name);
         folder = folder.Enter(name);
@@ -144,42 +142,21 @@ platform::Descriptor OutputFolder::PutInPlace(const std::string& temporary, cons
     return replaced ? std::move(*replaced) : platform::Descriptor();
 }
 
-unsigned OutputFolder::MaskOfNewFiles() const
-{
-    std::atomic<unsigned>& mask = naming_->mask_of_new_files;
-    if (const unsigned known = mask.load(std::memory_order_relaxed); known != kUnknownMask)
-        return known;
-    // A default ACL takes the place of the umask, and gives a mode of its own.
-    const unsigned found = umask_ && !platform::HasDefaultAcl(descriptor()) ? *umask_ : kRestoredModeBits;
-    mask.store(found, std::memory_order_relaxed);
-    return found;
-}
-
 void OutputFolder::RemoveTemporary(const std::string& temporary) const noexcept
 {
     (void)platform::RemoveFile({descriptor(), temporary});
 }
 
-OutputFile::OutputFile(const OutputFolder& folder, const xstring& name, std::optional<unsigned> mode)
-    : folder_(folder), name_(name)
+OutputFile::OutputFile(const OutputFolder& folder, const xstring& name) : folder_(folder), name_(name)
 {
     std::atomic<bool>& unnamed_files = folder.naming_->unnamed_files;
     if (unnamed_files.load(std::memory_order_relaxed)) {
-        // Nobody can open a file that has no name, so it may have its own mode while it is written. Set-id
-        // and sticky bits are left to SetMode, which knows what the file system makes of them.
-        if (mode) {
-            *mode &= kRestoredModeBits;
-            if ((*mode & ~kPermissionBits) == 0 && (*mode & folder.MaskOfNewFiles()) == 0)
-                mode_ = mode;
-        }
-        auto unnamed = platform::CreateUnnamedFile(folder.descriptor(), platform::Access::Write,
-                                                   mode_.value_or(kPrivateFileMode));
+        auto unnamed = platform::CreateUnnamedFile(folder.descriptor(), platform::Access::Write);
         if (unnamed.error() != EOPNOTSUPP) {
             file_ = Check(std::move(unnamed), Path());
             return;
         }
         unnamed_files = false;
-        mode_.reset();
     }
     temporary_ = TemporaryName();
     const platform::OpenOptions options{.access = platform::Access::Write,
@@ -224,8 +201,7 @@ void OutputFile::SetSize(std::uint64_t size) const
 void OutputFile::SetModeAndTime(unsigned mode, Timestamp modified) const
 {
     CheckAttribute(platform::SetTimesOfNewFile(file_.get(), modified), Path());
-    if (mode_ != (mode & kRestoredModeBits))
-        CheckAttribute(platform::SetMode(file_.get(), mode & kRestoredModeBits), Path());
+    CheckAttribute(platform::SetMode(file_.get(), mode & kRestoredModeBits), Path());
 }
 
 void OutputFile::Publish(const OutputFolder& folder, const xstring& name, Existing existing)

@@ -60,28 +60,20 @@ private:
     friend class OutputFile;
 
     static constexpr unsigned kTurns = 3;
-    /// Not yet looked up.
-    static constexpr unsigned kUnknownMask = ~0U;
     struct Naming {
         std::mutex mutex;
         std::condition_variable turn_ended;
         unsigned turns_taken = 0;
         /// Until the file system says that it cannot make them.
         std::atomic<bool> unnamed_files = true;
-        std::atomic<unsigned> mask_of_new_files = kUnknownMask;
     };
 
-    OutputFolder(platform::Descriptor folder, xstring path, std::optional<unsigned> umask)
-        : folder_(std::move(folder)), path_(std::move(path)), umask_(umask)
+    OutputFolder(platform::Descriptor folder, xstring path)
+        : folder_(std::move(folder)), path_(std::move(path))
     {}
-
-    /// The permission bits that creating a file here may take from the mode that it is made with.
-    unsigned MaskOfNewFiles() const;
 
     platform::Descriptor folder_;
     xstring path_;
-    /// As it was when the destination was opened; the programs never change it.
-    std::optional<unsigned> umask_;
     std::unique_ptr<Naming> naming_ = std::make_unique<Naming>();
 };
 
@@ -89,10 +81,9 @@ private:
 /// gone unless it is published, and it has its name only once it is whole.
 class OutputFile {
 public:
-    /// `folder` and `name` must outlive it; `name` is only for messages. A file without a name is made with
-    /// `mode` at once where nothing takes bits from it, which spares SetModeAndTime a call.
-    OutputFile(const OutputFolder& folder, const xstring& name, std::optional<unsigned> mode = {});
-    OutputFile(const OutputFolder& folder, xstring&& name, std::optional<unsigned> mode = {}) = delete;
+    /// `folder` and `name` must outlive it; `name` is only for messages.
+    OutputFile(const OutputFolder& folder, const xstring& name);
+    OutputFile(const OutputFolder& folder, xstring&& name) = delete;
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -120,8 +111,7 @@ private:
 
     const OutputFolder& folder_;
     const xstring& name_;
-    std::optional<unsigned> mode_; ///< The one that it was made with, when that is the one to restore.
-    std::string temporary_;        ///< Empty for a file without a name, and once it is published.
+    std::string temporary_; ///< Empty for a file without a name, and once it is published.
     platform::Descriptor file_;
 };
 

@@ -38,8 +38,8 @@ TEST_F(RoundTrip, KeepsAnAwkwardTreeAlsoThroughCompress)
     }
 }
 
-/// A file may be made with its mode at once, and then nothing may take bits from it: neither the umask nor a
-/// default ACL of the folder, which takes the umask's place.
+/// Each file gets its own mode, whatever a new file would get from the umask or from a default ACL of its
+/// folder, which takes the umask's place.
 TEST_F(RoundTrip, EachFileGetsItsOwnModeWhateverTheUmaskOrADefaultAclWouldGiveIt)
 {
     constexpr unsigned kModes[] = {0400, 0444, 0600, 0640, 0644, 0664, 0755, 0777, 01644, 04755};

@@ -4,7 +4,6 @@
 #include "engines/storage/leftovers.h"
 #include "suite/velkarn_error.h"
 
-#include <algorithm>
 #include <unordered_map>
 
 namespace velkarn::storage {
@@ -93,17 +92,10 @@ private:
 
     void Place(Level level, std::vector<Output>& outputs)
     {
-        // Nothing is in the way in a folder that this run made, and the living items of a folder have names
-        // of their own; so there only deleted ones can meet, and names need keeping only where there are
-        // some.
-        const bool names_may_meet = !level.fresh || std::ranges::any_of(outputs, [](const Output& output) {
-            return output.node->deleted.load(std::memory_order_relaxed);
-        });
-        if (names_may_meet)
-            level.claimed.reserve(outputs.size());
+        level.claimed.reserve(outputs.size());
         for (Output& output : outputs) {
             // Deleted items may share a name; the question about it needs the first one on disk.
-            if (names_may_meet && level.claimed.contains(output.node->name.view()))
+            if (level.claimed.contains(output.node->name.view()))
                 pipeline_.Drain();
 
             FolderPtr inner;
@@ -116,8 +108,7 @@ private:
             });
             if (!output.placed)
                 continue;
-            if (names_may_meet)
-                level.claimed[output.name.view()] = &output;
+            level.claimed[output.name.view()] = &output;
             if (inner) {
                 Place({std::move(inner), output.created}, output.children);
             } else if (output.node->kind == NodeKind::File) {

@@ -196,11 +196,21 @@ TEST_F(RoundTrip, SettingsChooseWhatIsCompressed)
 {
     const std::string text(100'000, 't');
     SetStringOption(StringOption::DontCompressExtensions, u"zip; .JPG");
-    Store(dir / "jpg.edc", {Source("a.jpg", text)});
-    Store(dir / "txt.edc", {Source("a.txt", text)});
+    // Extensions ignore the case of letters, and a leading dot starts none.
+    const struct {
+        const char* name;
+        bool stored;
+    } cases[] = {{"a.jpg", true}, {"b.ZiP", true}, {"a.txt", false}, {".zip", false}, {"zip", false}};
+    for (const auto& one : cases)
+        Store(dir / (std::string(one.name) + ".edc"), {Source(one.name, text)});
     SetStringOption(StringOption::DontCompressExtensions, u"");
-    EXPECT_GT(ReadFile(dir / "jpg.edc").size(), text.size());
-    EXPECT_LT(ReadFile(dir / "txt.edc").size(), 2000U);
+    for (const auto& one : cases) {
+        const std::size_t size = ReadFile(dir / (std::string(one.name) + ".edc")).size();
+        if (one.stored)
+            EXPECT_GT(size, text.size()) << one.name;
+        else
+            EXPECT_LT(size, 2000U) << one.name;
+    }
 }
 
 /// A backup of one file, with the storage key that it was made under.

@@ -118,13 +118,13 @@ std::size_t FixedFileHeaderSize(std::size_t block_size, bool sparse)
     return 38 + block_size + (sparse ? 6 : 0) + sizeof(char16_t) + kCrcSize;
 }
 
-xstring FitPath(const xstring& path, std::size_t room)
+std::u16string_view FitPath(const xstring& path, std::size_t room)
 {
     const int excess = path.length() - static_cast<int>(room / sizeof(char16_t));
     if (excess <= 0)
-        return path;
+        return path.view();
     const int slash = path.find(u'/', excess - 1);
-    return path.substring(slash == xstring::npos ? excess : slash + 1);
+    return path.view().substr(static_cast<std::size_t>(slash == xstring::npos ? excess : slash + 1));
 }
 
 } // namespace
@@ -249,12 +249,13 @@ Bytes FileHeader::Encode(std::uint32_t salt) const
         FixedFileHeaderSize(block_size, sparse_size.has_value()) + runs.size() * kRunSize;
     if (without_path >= kMaxFileHeaderSize)
         throw app_error("A file header has too many runs.");
-    const xstring fitted = FitPath(path, kMaxFileHeaderSize - without_path);
-    const std::size_t used = without_path + fitted.view().size() * sizeof(char16_t);
+    const std::u16string_view fitted = FitPath(path, kMaxFileHeaderSize - without_path);
+    const std::size_t used = without_path + fitted.size() * sizeof(char16_t);
     const std::size_t size = (used + block_size - 1) / block_size * block_size;
 
     // The header is always encrypted under a zero IV; the salt keeps equal headers apart.
     ByteWriter out;
+    out.reserve(size); // one for each file that is stored, so it is not grown piece by piece
     out.u32(salt).u32(kFileHeaderSignature).u16(static_cast<std::uint16_t>(size)).u48(data_size);
     out.bytes(iv).bytes(content_digest).u16(0);
     out.u32(sparse_size ? static_cast<std::uint32_t>(runs.size()) : kNotSparse);
@@ -262,7 +263,8 @@ Bytes FileHeader::Encode(std::uint32_t salt) const
         out.u48(*sparse_size);
     for (const platform::Extent& run : runs)
         out.u48(run.offset).u48(run.size);
-    out.utf16(fitted);
+    for (const char16_t unit : fitted)
+        out.u16(unit);
     out.zeros(size - kCrcSize - out.size());
     return ToBytes(out.u32(Crc32(out.view())).view());
 }

@@ -18,7 +18,8 @@ Codec::Codec(const Keyring& keys)
       header_cipher_(keys.CreateFileCipher(ChainingMode::Cbc)), tag_component_(keys.CreateFileHmac()),
       compressor_component_(CreateCompressor(keys.algorithms().compressor)),
       cipher_parameters_(cipher_component_->As<ICipherParameters>()),
-      cipher_(cipher_component_->As<ICipherStream>()), tag_(tag_component_->As<IHashFunction>()),
+      cipher_(cipher_component_->As<ICipherStream>()), header_blocks_(header_cipher_->As<IBlockCipher>()),
+      tag_(tag_component_->As<IHashFunction>()),
       compressor_parameters_(compressor_component_->As<ICompressorParameters>()),
       compressor_(compressor_component_->As<IBlockCompressor>())
 {}
@@ -116,9 +117,8 @@ void Codec::EncodeHeader(Content& content, const xstring& path, Block& output)
     TakeRandom({reinterpret_cast<std::uint8_t*>(&salt), sizeof salt});
     Bytes bytes = header.Encode(salt);
 
-    auto& cipher = header_cipher_->As<IBlockCipher>();
-    cipher.Init();
-    cipher.Encrypt(bytes);
+    header_blocks_.Init();
+    header_blocks_.Encrypt(bytes);
     output.Write(bytes);
     content.header_size = static_cast<std::uint16_t>(bytes.size());
 }

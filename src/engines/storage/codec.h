@@ -48,6 +48,7 @@ private:
     ComponentPtr cipher_component_, header_cipher_, tag_component_, compressor_component_;
     ICipherParameters& cipher_parameters_;
     ICipherStream& cipher_;
+    IBlockCipher& header_blocks_;
     IHashFunction& tag_;
     ICompressorParameters& compressor_parameters_;
     IBlockCompressor& compressor_;

@@ -16,7 +16,7 @@
 namespace velkarn::storage {
 namespace {
 
-constexpr std::size_t kMaxBatchJobs = 64;
+constexpr std::size_t kMaxBatchJobs = 256;
 // Files opened ahead of their frames, so that their digests are under way when their turn comes.
 constexpr std::size_t kMaxFilesAhead = 64;
 // What those files hold, together: the reads of their frames then find in memory what the reads of their

@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include "base/crc32.h"
+#include "base/encoders.h"
 #include "base/file_system.h"
 #include "base/md5.h"
 #include "platform/io_faults.h"
@@ -339,6 +341,40 @@ TEST(FileHeader, APathThatDoesNotFitLosesItsOuterFolders)
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->runs, header.runs);
     EXPECT_TRUE(decoded->path.starts_with(u"folder/") && header.path.ends_with(decoded->path));
+}
+
+/// Recovery reads these bytes with no directory, so they are pinned here rather than only read back.
+TEST(FileHeader, EncodesToTheBytesOfTheFormat)
+{
+    const auto hex = [](std::u16string_view text) { return ToBytes(*HexToBinary(text)); };
+    format8::FileHeader plain{.data_size = 0xAABBCCDD, .path = u"dir/na\u00EFve \u20AC"};
+    for (std::uint8_t i = 0; i < 16; ++i) {
+        plain.iv.push_back(i);
+        plain.content_digest[i] = static_cast<std::uint8_t>(0xF0 + i);
+    }
+    EXPECT_EQ(plain.Encode(0x11223344),
+              hex(u"44332211c8f0eae06000ddccbbaa0000000102030405060708090a0b0c0d0e0f"
+                  u"f0f1f2f3f4f5f6f7f8f9fafbfcfdfeff0000ffffffff6400690072002f006e00"
+                  u"6100ef00760065002000ac20000000000000000000000000000000007fd6c9b7"));
+
+    // With runs, and a path that keeps only its inner folders: 700 of them do not fit beside one run.
+    format8::FileHeader sparse{
+        .data_size = 0x123456, .iv = Bytes(16), .sparse_size = 0x0102030405, .runs = {{0x10, 0x20}}};
+    for (int i = 0; i < 700; ++i)
+        sparse.path += u"folder/";
+    sparse.path += u"name";
+    Bytes expected = hex(u"88776655c8f0eae000245634120000000000000000000000000000000000000000000000"
+                         u"000000000000000000000000000001000000050403020100100000000000200000000000");
+    const std::u16string_view kept = sparse.path.view().substr(48 * 7);
+    for (const char16_t unit : kept) {
+        expected.push_back(static_cast<std::uint8_t>(unit));
+        expected.push_back(static_cast<std::uint8_t>(unit >> 8));
+    }
+    expected.resize(format8::kMaxFileHeaderSize - 4);
+    const std::uint32_t crc = Crc32(expected);
+    for (int shift = 0; shift < 32; shift += 8)
+        expected.push_back(static_cast<std::uint8_t>(crc >> shift));
+    EXPECT_EQ(sparse.Encode(0x55667788), expected);
 }
 
 } // namespace

@@ -71,11 +71,10 @@ ByteWriter& ByteWriter::zeros(std::size_t count)
     return *this;
 }
 
-ByteWriter& ByteWriter::utf16(const xstring& text)
+ByteWriter& ByteWriter::utf16(std::u16string_view text)
 {
-    const std::u16string_view units = text.view();
-    std::uint8_t* out = extend(2 * units.size());
-    for (const char16_t unit : units) {
+    std::uint8_t* out = extend(2 * text.size());
+    for (const char16_t unit : text) {
         *out++ = static_cast<std::uint8_t>(unit);
         *out++ = static_cast<std::uint8_t>(unit >> 8);
     }

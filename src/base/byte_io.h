@@ -76,7 +76,7 @@ public:
     ByteWriter& zeros(std::size_t count);
     ByteWriter& guid(const Guid& id) { return bytes(id.bytes); }
     /// Without length or terminator.
-    ByteWriter& utf16(const xstring& text);
+    ByteWriter& utf16(std::u16string_view text);
     /// Makes room for that many bytes in all, so that a large record grows without copies.
     void reserve(std::size_t size);
 

@@ -263,8 +263,7 @@ Bytes FileHeader::Encode(std::uint32_t salt) const
         out.u48(*sparse_size);
     for (const platform::Extent& run : runs)
         out.u48(run.offset).u48(run.size);
-    for (const char16_t unit : fitted)
-        out.u16(unit);
+    out.utf16(fitted);
     out.zeros(size - kCrcSize - out.size());
     return ToBytes(out.u32(Crc32(out.view())).view());
 }

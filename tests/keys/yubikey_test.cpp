@@ -82,9 +82,9 @@ TEST_F(YubikeyTest, DumpServesItsTablesAndSecrets)
     const std::string secret = YubikeySecret();
     const ChallengePair full = PairOf(secret, 2, false), read_only = PairOf(secret, 2, true);
     ByteWriter table, stored_secret;
-    table.u8(0).u8(9).u32(77).u16(1).utf16("T").u16(1).bytes(full.challenge).bytes(full.response);
+    table.u8(0).u8(9).u32(77).u16(1).utf16(u"T").u16(1).bytes(full.challenge).bytes(full.response);
     table.u16(1).bytes(read_only.challenge).bytes(read_only.response);
-    stored_secret.u8(1).u8(0).u16(1).utf16("S").u16(3).utf16("log").bytes(AsBytes(secret));
+    stored_secret.u8(1).u8(0).u16(1).utf16(u"S").u16(3).utf16(u"log").bytes(AsBytes(secret));
     ByteWriter file;
     file.u32(0x113BF001)
         .u32(2)

@@ -6,9 +6,6 @@
 #include "suite/options.h"
 #include "suite/velkarn_error.h"
 
-#include <algorithm>
-#include <array>
-
 namespace velkarn::storage {
 
 void ThrowIfReplaced(int error, const xstring& path)
@@ -107,16 +104,12 @@ bool SourceFile::HasChanged() const
 
 namespace {
 
-char16_t InLowerCase(char16_t unit)
-{
-    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
-}
-
 std::u16string InLowerCase(std::u16string_view text)
 {
     std::u16string lower(text);
     for (char16_t& unit : lower)
-        unit = InLowerCase(unit);
+        if (unit >= u'A' && unit <= u'Z')
+            unit = static_cast<char16_t>(unit - u'A' + u'a');
     return lower;
 }
 
@@ -125,38 +118,16 @@ std::u16string InLowerCase(std::u16string_view text)
 CompressionPolicy::CompressionPolicy()
     : level_(static_cast<std::uint32_t>(GetIntegerOption(IntegerOption::CompressionLevel)))
 {
-    for (const xstring& extension : ListDontCompressExtensions()) {
+    for (const xstring& extension : ListDontCompressExtensions())
         stored_extensions_.insert(InLowerCase(extension.view()));
-        longest_ = std::max(longest_, extension.view().size());
-    }
-    stores_bare_names_ = stored_extensions_.contains(std::u16string_view());
 }
 
 std::uint32_t CompressionPolicy::LevelFor(const xstring& name) const
 {
     if (stored_extensions_.empty())
         return level_;
-    // Asked for every file, so the extension is found and lowered in place rather than copied twice. As
-    // GetFileExt has it, a leading dot starts none.
-    const std::u16string_view whole = name.view();
-    const std::size_t dot = whole.rfind(u'.');
-    const std::size_t start = whole.rfind(u'/') + 1;
-    const std::u16string_view extension =
-        dot != std::u16string_view::npos && dot > start ? whole.substr(dot + 1) : std::u16string_view();
-    if (extension.empty())
-        return stores_bare_names_ ? compression_level::kStore : level_;
-    if (extension.size() > longest_)
-        return level_;
-    constexpr std::size_t kRoom = 32;
-    bool stored = false;
-    if (extension.size() <= kRoom) {
-        std::array<char16_t, kRoom> lower;
-        std::ranges::transform(extension, lower.begin(), [](char16_t unit) { return InLowerCase(unit); });
-        stored = stored_extensions_.contains(std::u16string_view(lower.data(), extension.size()));
-    } else {
-        stored = stored_extensions_.contains(InLowerCase(extension));
-    }
-    return stored ? compression_level::kStore : level_;
+    return stored_extensions_.contains(InLowerCase(GetFileExt(name).view())) ? compression_level::kStore
+                                                                             : level_;
 }
 
 } // namespace velkarn::storage

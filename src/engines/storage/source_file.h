@@ -54,21 +54,9 @@ public:
     std::uint32_t LevelFor(const xstring& name) const;
 
 private:
-    struct HashText {
-        using is_transparent = void;
-        std::size_t operator()(std::u16string_view text) const
-        {
-            return std::hash<std::u16string_view>()(text);
-        }
-    };
-
     std::uint32_t level_;
     /// In lower case, which is how extensions compare: they ignore the case of ASCII letters only.
-    std::unordered_set<std::u16string, HashText, std::equal_to<>> stored_extensions_;
-    /// No longer extension is among them.
-    std::size_t longest_ = 0;
-    /// Names without an extension are stored too.
-    bool stores_bare_names_ = false;
+    std::unordered_set<std::u16string> stored_extensions_;
 };
 
 } // namespace velkarn::storage

@@ -327,7 +327,7 @@ private:
     /// `in` is the folder that the walk found the object in; null for a source.
     void AddObject(Node& parent, xstring wanted, const xstring& path, const FileStatus& status,
                    const std::shared_ptr<const WalkedFolder>& in, FreshNames* fresh = nullptr,
-                   const std::string* link_target = nullptr, const std::string* listed_name = nullptr)
+                   const std::string* link_target = nullptr)
     {
         Node* existing = nullptr;
         if (!fresh) {
@@ -355,8 +355,6 @@ private:
         } else if (!is_folder) {
             AddJob& job = Plan(parent, std::move(wanted), path, status, fresh);
             job.walked_in = in;
-            if (listed_name)
-                job.listed_name = *listed_name;
             job.settled_before = SettledBefore(path, status);
         } else if (existing && existing->is_folder()) {
             MergeFolder(*existing, path, status, in.get());
@@ -488,7 +486,7 @@ private:
                 const FileStatus status = Check(entry.status, path);
                 if (!IsPassedOver(path, status))
                     AddObject(folder, std::move(name), path, status, listing.walked, fresh,
-                              &entry.link_target, &entry.name);
+                              &entry.link_target);
             });
         }
     }

@@ -28,8 +28,6 @@ struct AddJob {
     /// Of a file: the folder that holds it, shared by the jobs of that folder. No descriptor is held for
     /// it, so that queued jobs cost none.
     std::shared_ptr<const WalkedFolder> walked_in;
-    /// Of a file, as the listing of that folder gave it; empty for a source that was named.
-    std::string listed_name;
 
     /// A file whose time is not older than this is stored as having an unsettled time.
     platform::Timestamp settled_before;

@@ -60,11 +60,7 @@ SourceFile::SourceFile(AddJob& job, SourceFolders& folders, std::size_t block_si
     platform::FileStatus status;
     // The walk found a regular file under this name in this very folder. A device can take its place only
     // by the hand of whoever may make one, and a FIFO is opened without waiting and refused.
-    // The name as listed spares converting it back from the path for each file.
-    std::string name = job.listed_name;
-    if (name.empty())
-        name = GetFileName(path).native();
-    auto opened = platform::OpenFile({folder, std::move(name)},
+    auto opened = platform::OpenFile({folder, GetFileName(path).native()},
                                      {.links = platform::Links::NoFollow, .seen_regular = true}, status);
     if (!opened)
         ThrowIfReplaced(opened.error(), path);

@@ -286,9 +286,10 @@ TEST_F(Transfer, ACancelledReplacingExtractionLeavesTheOldFilesAndNoTemporaries)
 
 TEST_F(Transfer, ANameIsSettledAgainstAFileOfAnEarlierSourceThatIsBeingStored)
 {
-    // The first batch of `one` goes to the workers before `other/one` is walked.
+    // More files than a batch holds, so that the first batch of `one` goes to the workers before
+    // `other/one` is walked.
     Tree first{{"one", "<folder>"}};
-    for (int file = 0; file < 100; ++file) {
+    for (int file = 0; file < 300; ++file) {
         const std::string name = "one/f" + std::to_string(file) + ".txt";
         first[name] = "old";
         Source(name, "old");
@@ -311,15 +312,15 @@ TEST_F(Transfer, ANameIsSettledAgainstAFileOfAnEarlierSourceThatIsBeingStored)
             expected[name] = contents;
         EXPECT_EQ(StoredTree(folder / "x"), expected);
         EXPECT_EQ(report.skipped, skipped);
-        EXPECT_EQ(report.stored.size(), 103 - skipped.size());
+        EXPECT_EQ(report.stored.size(), 303 - skipped.size());
     }
 }
 
 TEST_F(Transfer, AnAddEndedWhileALaterSourceIsWalkedKeepsExactlyWhatWasStored)
 {
-    // More batches than are ever in flight, so that some are written before the walk reaches the second
-    // source.
-    for (int file = 0; file < 8000; ++file)
+    // More batches than are ever in flight (of 256 files, four for each of at most 12 threads), so that
+    // some are written before the walk reaches the second source.
+    for (int file = 0; file < 20'000; ++file)
         Source("first/" + std::to_string(file), std::to_string(file));
     Source("second/file", "x");
     const Tree whole = Snapshot(in);

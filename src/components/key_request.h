@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace dori {
@@ -45,6 +46,8 @@ struct KeyBlockRecord {
     SecretBytes key;                       ///< answered; parameters.hash_size bytes
 };
 
+struct DeferredKeyAnswer;
+
 /// An engine's question for a key, and the room for the answer.
 struct KeyRequest {
     /// In: an indexed request code, null for "any key", or the kind of material wanted.
@@ -62,6 +65,21 @@ struct KeyRequest {
     std::size_t raw_key_size = kBinaryKeySize;          ///< the most that IDENT_BINARY_KEY may supply
     std::function<bool(const xstring&)> test_password;  ///< true when the password opens the file
     const YubikeyKeyRequest* yubikey_request = nullptr; ///< comes with IDENT_YUBIKEY
+
+    /// In: the engine takes the answer to a request for a new key in two halves, and does the work that
+    /// needs no key while the slow one runs. A callback that wraps another and reads its answer clears it.
+    bool may_defer = false;
+    /// Out: the half of the answer that is still to come; `block` and the answer code are filled only by it.
+    std::shared_ptr<DeferredKeyAnswer> deferred;
+};
+
+/// What is left of an answer once the material is known: making the key from it, which stretches passwords.
+struct DeferredKeyAnswer {
+    /// Fills the record and returns the answer code. Runs once, on any thread, and touches nothing else.
+    std::function<std::uint8_t(KeyBlockRecord&)> build;
+    /// Then, in order, on the thread that asked, with the answer code in the identifier: what the callback
+    /// does once it has its answer. What they throw is the callback's failure.
+    std::vector<std::function<void(KeyRequest&)>> then;
 };
 
 /// Runs on the thread that called the engine and reports failure by throwing. Engines call it through

@@ -39,7 +39,7 @@ KeyCallback MakeKeyCallback(KeyPolicy policy)
         if (!state->policy.prompt_text.empty())
             request.prompt_text = state->policy.prompt_text;
         if (IsIndexedKeyIdent(request.identifier))
-            AnswerKeyBlockRequest(*state, request);
+            AnswerKeyBlockRequest(state, request);
         else
             AnswerMaterialRequest(*state, request);
     };

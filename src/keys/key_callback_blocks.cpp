@@ -42,36 +42,57 @@ std::vector<SecretBytes> PresetResponses(const KeyPreset& preset, const YubikeyC
     return yubikey::ResponsesFromFile(preset.yubikey_file, challenge);
 }
 
-std::uint8_t CreateFromPreset(const KeyPreset& preset, KeyRequest& request)
+std::uint8_t CreateFromYubikeys(const KeyPreset& preset, KeyRequest& request)
 {
     CKeyBlock block(request.block.parameters);
-    if (preset.yubikey != YubikeyUse::None) {
-        if (!(KeyIdentCode(request.identifier) & key_kind::kYubikey))
-            throw velkarn_error("ERR.YUBIKEY_NOT_SUPPORTED");
-        for (const SecretBytes& response : PresetResponses(preset, block.Challenge())) {
-            KeyPtr key = std::make_unique<CYubikey>(block, response);
-            if (preset.yubikey == YubikeyUse::WithPassword)
-                key = WithPassword(block, std::move(key), preset.password);
-            block.AddKey(std::move(key));
-        }
-    } else if (!preset.key_file.empty()) {
-        KeyPtr key = std::make_unique<CBinaryKey>(
-            block, ReadKeyFileMaterial(*CreateKeyManager(), preset.key_file).key);
-        if (!preset.password.empty())
+    if (!(KeyIdentCode(request.identifier) & key_kind::kYubikey))
+        throw velkarn_error("ERR.YUBIKEY_NOT_SUPPORTED");
+    for (const SecretBytes& response : PresetResponses(preset, block.Challenge())) {
+        KeyPtr key = std::make_unique<CYubikey>(block, response);
+        if (preset.yubikey == YubikeyUse::WithPassword)
             key = WithPassword(block, std::move(key), preset.password);
         block.AddKey(std::move(key));
-        request.key_name = preset.key_file;
-    } else {
-        block.AddKey(std::make_unique<CPassword>(block, preset.password));
     }
     return block.Answer(request.block);
 }
 
-std::uint8_t Create(State& state, KeyRequest& request)
+/// The preset outlives the answer in `state`, so the material is read from there.
+std::uint8_t CreateFromPreset(const std::shared_ptr<const State>& state, KeyRequest& request)
 {
+    const KeyPreset& preset = state->policy.preset;
+    if (preset.yubikey != YubikeyUse::None)
+        return CreateFromYubikeys(preset, request);
+
+    const auto block = std::make_shared<CKeyBlock>(request.block.parameters);
+    std::shared_ptr<const SecretBytes> key_file;
+    if (!preset.key_file.empty()) {
+        key_file = std::make_shared<const SecretBytes>(
+            ReadKeyFileMaterial(*CreateKeyManager(), preset.key_file).key);
+        request.key_name = preset.key_file;
+    }
+    const auto build = [state, block, key_file](KeyBlockRecord& record) {
+        const xstring& password = state->policy.preset.password;
+        KeyPtr key = key_file ? std::make_unique<CBinaryKey>(*block, *key_file) : nullptr;
+        if (!key)
+            key = std::make_unique<CPassword>(*block, password);
+        else if (!password.empty())
+            key = WithPassword(*block, std::move(key), password);
+        block->AddKey(std::move(key));
+        return block->Answer(record);
+    };
+    if (!request.may_defer)
+        return build(request.block);
+    request.deferred = std::make_shared<DeferredKeyAnswer>();
+    request.deferred->build = build;
+    return key_answer::kCancelled; // The answer comes with the key.
+}
+
+std::uint8_t Create(const std::shared_ptr<State>& state_pointer, KeyRequest& request)
+{
+    State& state = *state_pointer;
     const KeyPreset& preset = state.policy.preset;
     if (preset.yubikey != YubikeyUse::None || !preset.key_file.empty() || !preset.password.empty())
-        return CreateFromPreset(preset, request);
+        return CreateFromPreset(state_pointer, request);
     if (!preset.key_name.empty()) {
         const std::uint8_t answer = key_server::CellarinFetchKeyByName(request.block, preset.key_name);
         if (!(answer & key_answer::kFailed))
@@ -158,21 +179,26 @@ std::uint8_t Match(const State& state, KeyRequest& request)
 
 } // namespace
 
-void AnswerKeyBlockRequest(State& state, KeyRequest& request)
+void AnswerKeyBlockRequest(const std::shared_ptr<State>& state, KeyRequest& request)
 {
-    LimitPassword(state.policy.preset.password, kMaxPasswordLength);
+    LimitPassword(state->policy.preset.password, kMaxPasswordLength);
     const bool matching = KeyIdentCode(request.identifier) == key_request::kMatch;
-    const std::uint8_t answer = matching ? Match(state, request) : Create(state, request);
-    request.identifier = IndexedKeyIdent(answer);
-    RequireKeyAnswer(answer);
+    // Only a new key may come later.
+    if (matching)
+        request.may_defer = false;
+    const std::uint8_t answer = matching ? Match(*state, request) : Create(state, request);
+    if (!request.deferred)
+        request.identifier = IndexedKeyIdent(answer);
+    AndThen(request, [state, matching](KeyRequest& answered) {
+        RequireKeyAnswer(KeyIdentCode(answered.identifier));
+        for (const xstring& password : answered.block.cached_passwords)
+            state->CachePassword(password);
+        answered.block.cached_passwords.clear();
 
-    for (const xstring& password : request.block.cached_passwords)
-        state.CachePassword(password);
-    request.block.cached_passwords.clear();
-
-    const std::uint8_t required = matching ? state.policy.required_rights : key_rights::kCreate;
-    if ((request.block.rights & required) != required)
-        throw velkarn_error("ERR.KEY_RIGHTS");
+        const std::uint8_t required = matching ? state->policy.required_rights : key_rights::kCreate;
+        if ((answered.block.rights & required) != required)
+            throw velkarn_error("ERR.KEY_RIGHTS");
+    });
 }
 
 } // namespace velkarn::key_callback

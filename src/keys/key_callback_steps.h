@@ -2,6 +2,7 @@
 
 #include "keys/key_callback.h"
 
+#include <memory>
 #include <optional>
 
 /// The inside of MakeKeyCallback.
@@ -15,7 +16,8 @@ struct State {
     void CachePassword(const xstring& password) const;
 };
 
-void AnswerKeyBlockRequest(State& state, KeyRequest& request);
+/// Holds on to the state while a new key is being made (KeyRequest::may_defer).
+void AnswerKeyBlockRequest(const std::shared_ptr<State>& state, KeyRequest& request);
 /// The requests of the older engines, which name a kind of material.
 void AnswerMaterialRequest(State& state, KeyRequest& request);
 

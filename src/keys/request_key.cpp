@@ -9,8 +9,17 @@ std::uint8_t RequestKeyMaterial(KeyRequest& request, const KeyRequestContext& co
     const std::uint8_t answer = KeyIdentCode(request.identifier) == key_request::kMatch
                                     ? AskKeyMaterial(request, context)
                                     : AskKeyMaterialWithCellarin(request, context);
-    request.identifier = IndexedKeyIdent(answer);
+    if (!request.deferred)
+        request.identifier = IndexedKeyIdent(answer);
     return answer;
+}
+
+void AndThen(KeyRequest& request, std::function<void(KeyRequest&)> then)
+{
+    if (request.deferred)
+        request.deferred->then.push_back(std::move(then));
+    else
+        then(request);
 }
 
 void ThrowKeyRequestError(std::uint8_t answer)

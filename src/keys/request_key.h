@@ -26,7 +26,8 @@ struct KeyRequestContext {
 /// Fills the record, and returns the answer (key_answer, or the kind bits) that it also writes into the
 /// identifier. Cached passwords and the key file in `key_name` are used before anybody is asked; a new key is
 /// made of them, so clear the passwords that an earlier request left. Throws for a damaged key block, a
-/// missing component and when there is nobody to ask; other failures are answers.
+/// missing component and when there is nobody to ask; other failures are answers. A new key may be deferred
+/// (KeyRequest::may_defer), and the answer and the identifier are then left for it.
 std::uint8_t RequestKeyMaterial(KeyRequest& request, const KeyRequestContext& context = {});
 
 /// The two halves of RequestKeyMaterial: for an existing key block and for a new one.
@@ -37,6 +38,9 @@ std::uint8_t AskKeyMaterialWithCellarin(KeyRequest& request, const KeyRequestCon
 void ThrowKeyRequestError(std::uint8_t answer);
 /// Also throws user_abort for a cancelled one.
 void RequireKeyAnswer(std::uint8_t answer);
+
+/// Runs `then` at once, or, when the answer has been deferred, once it has come.
+void AndThen(KeyRequest& request, std::function<void(KeyRequest&)> then);
 
 /// Runs the part of a request that involves the user, and turns its errors into answers.
 std::uint8_t AnswerOf(const std::function<std::uint8_t()>& prompt);

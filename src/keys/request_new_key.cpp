@@ -78,33 +78,46 @@ std::uint8_t AskKeyMaterialWithCellarin(KeyRequest& request, const KeyRequestCon
     KeyBlockRecord& record = request.block;
     const KeyManager manager = CreateKeyManager();
     const PromptFlags flags = NewKeyFlags(KeyIdentCode(request.identifier));
-    CKeyBlock block(record.parameters);
+    const auto block = std::make_shared<CKeyBlock>(record.parameters);
     const std::vector<xstring> given_passwords = std::exchange(record.cached_passwords, {});
     const bool given = !given_passwords.empty() || !request.key_name.empty();
+    std::optional<KeyMaterial>* const new_key = context.new_key;
 
     const CellarinDismissal dismissal;
     return AnswerOf([&] {
-        const KeyMaterial material = given ? GivenMaterial(*manager, given_passwords, request.key_name)
-                                     : context.new_key && *context.new_key
-                                         ? **context.new_key
-                                         : AskForMaterial(*manager, flags, request.prompt_text);
-        std::uint8_t answer = 0;
-        if (material.kind == IDENT_CELLARIN_KEY) {
+        const auto material = std::make_shared<KeyMaterial>(
+            given                 ? GivenMaterial(*manager, given_passwords, request.key_name)
+            : new_key && *new_key ? **new_key
+                                  : AskForMaterial(*manager, flags, request.prompt_text));
+        // What the request keeps of the material once the key is made from it.
+        const auto keep = [given, new_key, material](KeyRequest& answered) {
+            if (given || (KeyIdentCode(answered.identifier) & key_answer::kFailed))
+                return;
+            answered.key_name = material->key_file;
+            if (!material->password.empty())
+                answered.block.cached_passwords = {material->password};
+            if (new_key)
+                *new_key = *material;
+        };
+        if (material->kind == IDENT_CELLARIN_KEY) {
             key_server::Client& server = context.server ? *context.server : key_server::ProgramClient();
-            answer = server.FetchKeyByReference(record, material.reference);
+            request.identifier = IndexedKeyIdent(server.FetchKeyByReference(record, material->reference));
+        } else if (request.may_defer) {
+            request.deferred = std::make_shared<DeferredKeyAnswer>();
+            request.deferred->build = [block, material](KeyBlockRecord& answer) {
+                return AnswerOf([&] {
+                    block->AddKey(MakeKey(*block, *material));
+                    return block->Answer(answer);
+                });
+            };
+            request.deferred->then.push_back(keep);
+            return key_answer::kCancelled; // The answer comes with the key.
         } else {
-            block.AddKey(MakeKey(block, material));
-            answer = block.Answer(record);
+            block->AddKey(MakeKey(*block, *material));
+            request.identifier = IndexedKeyIdent(block->Answer(record));
         }
-        if (given || (answer & key_answer::kFailed))
-            return answer;
-
-        request.key_name = material.key_file;
-        if (!material.password.empty())
-            record.cached_passwords = {material.password};
-        if (context.new_key)
-            *context.new_key = material;
-        return answer;
+        keep(request);
+        return KeyIdentCode(request.identifier);
     });
 }
 

@@ -4,6 +4,9 @@
 
 #include "base/path.h"
 
+#include <optional>
+#include <utility>
+
 namespace velkarn::storage {
 namespace {
 
@@ -64,23 +67,53 @@ AddReport Add(Archive& archive, Node& folder, const std::vector<ListedSource>& s
                           ? sources.front().top
                           : JoinPath(sources.front().top, sources.front().relative));
 
-    // Storing starts while the walk goes on, so a walk that fails ends like storing that fails.
-    SegmentWriter& writer = archive.file().writer();
-    const SegmentWriter::Checkpoint checkpoint = writer.Mark();
+    // Storing starts while the walk goes on, so a walk that fails ends like storing that fails. The walk
+    // starts while a new file's key may still be in the making; storing waits for it, and so does the
+    // first question, so that a key that fails is all that the user hears.
+    StorageFile& file = archive.file();
+    file.RequireWritable();
+    dialogue.BeforeAsking([&] { file.SettleKey(); });
+    std::optional<SegmentWriter::Checkpoint> checkpoint;
+    std::optional<ContentStore> store;
+    std::vector<AddJob*> waiting;
+    const auto start_storing = [&] {
+        file.SettleKey();
+        checkpoint = file.writer().Mark();
+        store.emplace(file, dialogue, report.failed);
+        for (AddJob* job : std::exchange(waiting, {}))
+            store->Store(*job);
+    };
     std::deque<AddJob> jobs;
     std::exception_ptr ending;
     try {
-        ContentStore store(archive.file(), dialogue, report.failed);
-        PlanAdd(archive, folder, sources, folders, dialogue, report, jobs,
-                [&](AddJob& job) { store.Store(job); });
-        store.Finish();
+        PlanAdd(archive, folder, sources, folders, dialogue, report, jobs, [&](AddJob& job) {
+            if (!store && file.key_ready())
+                start_storing();
+            if (store)
+                store->Store(job);
+            else
+                waiting.push_back(&job);
+        });
+        if (!store)
+            start_storing();
+        store->Finish();
     } catch (...) {
         ending = std::current_exception();
     }
+    if (!checkpoint) {
+        // Nothing was written. A key that fails counts before a walk that fails, as when it came first.
+        try {
+            file.SettleKey();
+        } catch (...) {
+            ending = std::current_exception();
+        }
+        std::rethrow_exception(ending);
+    }
+    store.reset();
     try {
-        writer.Flush();
+        file.writer().Flush();
     } catch (...) {
-        writer.Rewind(checkpoint);
+        file.writer().Rewind(*checkpoint);
         throw;
     }
 

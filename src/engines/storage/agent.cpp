@@ -40,7 +40,8 @@ public:
         if (handler_class != class_id::kFormat8Handler && handler_class != class_id::kFormat7Handler)
             throw velkarn_error("ERR.NO_STORAGE_COMPONENT");
         properties_.Describe(CheckAlgorithms(algorithms), {}, true);
-        Keyring keys = Keyring::Create(properties_.GetAlgorithms(), key_callback, path);
+        // The key is made while the sources are walked and read: whatever needs it waits for it.
+        auto keys = std::make_unique<PendingKeyring>(properties_.GetAlgorithms(), key_callback, path);
         Hold(std::make_unique<Archive>(std::make_shared<StorageFile>(
             path, class_id_, std::move(keys), if_exists, platform::kOrdinaryFileMode)));
     }

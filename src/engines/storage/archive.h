@@ -23,7 +23,7 @@ public:
     std::shared_ptr<const StorageFile> shared_file() const { return file_; }
     Catalog& catalog() { return catalog_; }
     const Catalog& catalog() const { return catalog_; }
-    bool is_backup() const { return file_->layout().agent_class == class_id::kBackupAgent; }
+    bool is_backup() const { return file_->agent_class() == class_id::kBackupAgent; }
     std::shared_ptr<const CommitReceipt> receipt() const { return receipt_; }
 
     /// Adds the root if need be.

@@ -3,6 +3,8 @@
 #include "engines/storage/catalog.h"
 #include "suite/velkarn_error.h"
 
+#include <utility>
+
 namespace velkarn::storage {
 namespace {
 
@@ -17,6 +19,14 @@ int PerMille(std::uint64_t part, std::uint64_t whole)
 }
 
 } // namespace
+
+template <class Call>
+auto Dialogue::Question(Call call)
+{
+    if (before_asking_)
+        std::exchange(before_asking_, {})();
+    return Ask(call);
+}
 
 template <class Call>
 auto Dialogue::Ask(Call call)
@@ -36,7 +46,7 @@ Dialogue::SettleName(const xstring& wanted, const std::function<ConflictingFile(
         if (!callbacks_.replace)
             throw velkarn_error("STORAGE.ERR_NAME_TAKEN", existing->path);
         NameConflict conflict{incoming(), *std::move(existing), {}};
-        switch (Ask([&] { return callbacks_.replace(conflict); })) {
+        switch (Question([&] { return callbacks_.replace(conflict); })) {
         case ReplaceAnswer::Replace: return name;
         case ReplaceAnswer::Skip: return std::nullopt;
         case ReplaceAnswer::Cancel: throw user_abort();
@@ -58,7 +68,7 @@ void Dialogue::ReportFailure(const xstring& object, std::exception_ptr failure, 
     } catch (const generic_error& error) {
         if (ending_ || error.is_user_abort() || !callbacks_.error)
             throw;
-        ending_ = Ask([&] { return callbacks_.error(object, error); }) == ErrorAction::Abort;
+        ending_ = Question([&] { return callbacks_.error(object, error); }) == ErrorAction::Abort;
         if (ending_)
             throw;
     }

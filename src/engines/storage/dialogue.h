@@ -13,6 +13,9 @@ class Dialogue {
 public:
     explicit Dialogue(const TransferCallbacks& callbacks) : callbacks_(callbacks) {}
 
+    /// Runs once, before the first question about an object (not before progress), and throws to ask none.
+    void BeforeAsking(std::function<void()> call) { before_asking_ = std::move(call); }
+
     /// The name under which the incoming object goes on, which is taken only when the answer was to replace;
     /// nothing to skip it. `find` describes what holds a name.
     std::optional<xstring>
@@ -32,9 +35,12 @@ public:
 private:
     template <class Call>
     auto Ask(Call call);
+    template <class Call>
+    auto Question(Call call);
     void Show(int file_position);
 
     const TransferCallbacks& callbacks_;
+    std::function<void()> before_asking_;
     xstring text_;
     std::uint64_t total_ = 0;
     std::uint64_t done_ = 0;

@@ -46,8 +46,13 @@ Keyring::Keyring(format8::ParameterRecord parameters, KeyBlockRecord answer)
 
 Keyring Keyring::Create(const Algorithms& algorithms, const KeyCallback& callback, const xstring& path)
 {
-    KeyBlockRecord answer =
-        CreateStorageKey(callback, MakeKeyParameters(algorithms.hash, algorithms.cipher), GetFileName(path));
+    return FromNewKey(
+        algorithms,
+        CreateStorageKey(callback, MakeKeyParameters(algorithms.hash, algorithms.cipher), GetFileName(path)));
+}
+
+Keyring Keyring::FromNewKey(const Algorithms& algorithms, KeyBlockRecord answer)
+{
     if (!(answer.rights & key_rights::kCreate))
         throw velkarn_error("ERR.KEY_RIGHTS");
     format8::ParameterRecord parameters{
@@ -55,6 +60,11 @@ Keyring Keyring::Create(const Algorithms& algorithms, const KeyCallback& callbac
         format8::ComputeKeyBlockTag(algorithms.hash.class_id, answer.key, answer.stored_block)};
     return {std::move(parameters), std::move(answer)};
 }
+
+PendingKeyring::PendingKeyring(const Algorithms& algorithms, const KeyCallback& callback, const xstring& path)
+    : algorithms_(algorithms),
+      key_(callback, MakeKeyParameters(algorithms.hash, algorithms.cipher), GetFileName(path))
+{}
 
 Keyring Keyring::Match(const format8::ParameterRecord& parameters, const KeyCallback& callback,
                        const xstring& path)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/key_request.h"
+#include "keys/storage_key.h"
 #include "suite/format8.h"
 
 #include <initializer_list>
@@ -15,6 +16,8 @@ class Keyring {
 public:
     /// Asks for a new key.
     static Keyring Create(const Algorithms& algorithms, const KeyCallback& callback, const xstring& path);
+    /// Of a new key. Throws unless it may create.
+    static Keyring FromNewKey(const Algorithms& algorithms, KeyBlockRecord answer);
     /// Asks for the key of an existing file, and proves the key block with it.
     static Keyring Match(const format8::ParameterRecord& parameters, const KeyCallback& callback,
                          const xstring& path);
@@ -45,6 +48,23 @@ private:
     SecretBytes key_;
     std::uint8_t rights_;
     std::uint8_t kind_;
+};
+
+/// A new key that may still be in the making, while the work that needs none goes on.
+class PendingKeyring {
+public:
+    /// Asks for the key at once, on this thread.
+    PendingKeyring(const Algorithms& algorithms, const KeyCallback& callback, const xstring& path);
+
+    const Algorithms& algorithms() const { return algorithms_; }
+    /// Whether Take would not wait.
+    bool ready() const { return key_.ready(); }
+    /// Once, on the thread that asked. Throws what Keyring::Create would have.
+    Keyring Take() { return Keyring::FromNewKey(algorithms_, key_.Take()); }
+
+private:
+    Algorithms algorithms_;
+    PendingStorageKey key_;
 };
 
 /// The values in force. Throws unless all three components are installed and take their parameters.

@@ -34,6 +34,25 @@ StorageFile::StorageFile(const xstring& path, const Guid& agent_class, Keyring k
                          unsigned mode)
     : path_(NormalPath(path)), layout_{agent_class, keys.parameters(), {}}, keys_(std::move(keys))
 {
+    CreateNew(if_exists, mode);
+}
+
+StorageFile::StorageFile(const xstring& path, const Guid& agent_class, std::unique_ptr<PendingKeyring> keys,
+                         IfExists if_exists, unsigned mode)
+    : path_(NormalPath(path)), layout_{agent_class, {keys->algorithms(), {}, {}}, {}},
+      pending_keys_(std::move(keys))
+{
+    try {
+        CreateNew(if_exists, mode);
+    } catch (...) {
+        // A key that fails counts first, as when it was made before the file.
+        SettleKey();
+        throw;
+    }
+}
+
+void StorageFile::CreateNew(IfExists if_exists, unsigned mode)
+{
     ClearLeftoversIn(GetFileDir(path_));
     if (if_exists == IfExists::Replace) {
         replaces_ = true;
@@ -56,7 +75,7 @@ StorageFile::StorageFile(const xstring& path, OpenMode mode) : path_(NormalPath(
 }
 
 StorageFile::StorageFile(const StorageFile& predecessor, unsigned mode)
-    : path_(predecessor.path_), layout_{predecessor.layout_.agent_class, predecessor.layout_.parameters, {}},
+    : path_(predecessor.path_), layout_{predecessor.layout().agent_class, predecessor.layout_.parameters, {}},
       keys_(predecessor.keys_), replaces_(true), reads_back_(false)
 {
     CreateSibling(mode);
@@ -72,6 +91,23 @@ AgentData StorageFile::Unlock(const KeyCallback& key_callback,
         writable_ = false;
     }
     return reader_->ReadContents(*keys_, on_directory);
+}
+
+void StorageFile::SettleKey() const
+{
+    if (key_failure_)
+        std::rethrow_exception(key_failure_);
+    if (!pending_keys_)
+        return;
+    try {
+        keys_ = pending_keys_->Take();
+        layout_.parameters = keys_->parameters();
+    } catch (...) {
+        key_failure_ = std::current_exception();
+    }
+    pending_keys_.reset();
+    if (key_failure_)
+        std::rethrow_exception(key_failure_);
 }
 
 std::unique_ptr<StorageFile> StorageFile::CreateSuccessor() const
@@ -94,6 +130,8 @@ void StorageFile::RequireWritable() const
 SegmentWriter& StorageFile::writer()
 {
     RequireWritable();
+    // The head's size depends on the key block.
+    SettleKey();
     // Only a close that verifies uses what is read back, and callers verify as the setting says.
     return writer_ ? *writer_
                    : writer_.emplace(file_, path_, layout_,
@@ -113,7 +151,7 @@ void StorageFile::Commit(const AgentData* agent_data, ByteView directory)
     // A file that lost its name meanwhile would take the commit, and its sources would then be shredded.
     if (!sibling_ && GetFileStatus(path_, Links::Follow).id != id_)
         throw velkarn_error("STORAGE.ERR_FILE_REPLACED", path_);
-    writer().Commit(*keys_, agent_data, directory);
+    writer().Commit(keys(), agent_data, directory);
     if (sibling_) {
         // The sibling may have its new name even when this throws, so it must stay whole. What was read back
         // serves the check before replacing, or else the verification after the close.

@@ -14,6 +14,9 @@ public:
     /// A new file, which has no name before its commit.
     StorageFile(const xstring& path, const Guid& agent_class, Keyring keys, IfExists if_exists,
                 unsigned mode);
+    /// The same with a key that may still be in the making. Whatever needs it waits for it.
+    StorageFile(const xstring& path, const Guid& agent_class, std::unique_ptr<PendingKeyring> keys,
+                IfExists if_exists, unsigned mode);
     /// An existing file. Until Unlock, only its layout and its comment are known.
     StorageFile(const xstring& path, OpenMode mode);
     ~StorageFile() { Release(); }
@@ -24,9 +27,24 @@ public:
     std::unique_ptr<StorageFile> CreateSuccessor() const;
 
     const xstring& path() const { return path_; }
-    const Layout& layout() const { return layout_; }
+    /// Known before the key.
+    const Guid& agent_class() const { return layout_.agent_class; }
+    const Layout& layout() const
+    {
+        SettleKey();
+        return layout_;
+    }
     xstring ReadComment() const { return reader_ ? reader_->ReadComment() : xstring(); }
-    const Keyring& keys() const { return *keys_; }
+    const Keyring& keys() const
+    {
+        SettleKey();
+        return *keys_;
+    }
+    /// Whether SettleKey would not wait.
+    bool key_ready() const { return !pending_keys_ || pending_keys_->ready(); }
+    /// Waits for the key of a new file, and throws, each time, when there is none. Only on the thread that
+    /// created the file.
+    void SettleKey() const;
     bool is_new() const { return layout_.segments.empty(); }
     bool writable() const { return writable_; }
     /// This file, or the one that it is going to replace.
@@ -46,7 +64,8 @@ public:
     /// After Commit threw: it may be called again, with the same data area.
     bool CanCommitAgain() const
     {
-        return !committed_ && !released_ && !sibling_written_ && (!writer_ || writer_->CanCommitAgain());
+        return !committed_ && !released_ && !sibling_written_ && !key_failure_ &&
+               (!writer_ || writer_->CanCommitAgain());
     }
     /// Has Commit show the finished sibling to `check`, which throws to keep the old file. False when this
     /// file replaces none.
@@ -62,6 +81,7 @@ private:
     void OpenAndLock(OpenMode mode);
     void LockReplacedFile();
     void CreateSibling(unsigned mode);
+    void CreateNew(IfExists if_exists, unsigned mode);
 
     xstring path_;
     OpenMode mode_ = OpenMode::Update;
@@ -75,8 +95,11 @@ private:
     std::optional<platform::FileId> replaced_id_;
 
     std::optional<LayoutReader> reader_;
-    Layout layout_;
-    std::optional<Keyring> keys_;
+    // A new file's key block and key are settled once, by the first that needs them.
+    mutable Layout layout_;
+    mutable std::optional<Keyring> keys_;
+    mutable std::unique_ptr<PendingKeyring> pending_keys_;
+    mutable std::exception_ptr key_failure_;
     std::optional<SegmentWriter> writer_;
     std::optional<ReadBackArea> read_back_; ///< Of a new file, whose writer is gone once it has its name.
     bool replaces_ = false;                 ///< The sibling takes the place of a file that has this name.

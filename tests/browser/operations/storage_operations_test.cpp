@@ -235,7 +235,9 @@ TEST_F(StorageOperations, BackupUpdatesWithoutAQuestionRestoresInPlaceAndVerifie
     KeyCache cache;
     context_.key_cache = &cache;
     WriteTree(dir_.path(), {{"d/changing", "old"}, {"d/large", Noise(200'000)}});
+    // Long before the run: a file that changed within a step of its clock is stored again to be sure.
     MakeOld(dir_ / "d/changing");
+    MakeOld(dir_ / "d/large");
     BackUp({"d"});
     const auto first_size = FileSize(Path(dir_ / "d.ebk"));
     WriteFile(dir_ / "d/changing", "new");

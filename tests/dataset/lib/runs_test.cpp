@@ -175,8 +175,12 @@ TEST_F(RunsTest, ARootSwappedForALinkAfterTheListingIsNamedWhereTheUserHasIt)
 TEST_F(RunsTest, AnUpdateOpensNoUnchangedFile)
 {
     constexpr int kFiles = 100;
-    for (int number = 0; number < kFiles; ++number)
+    // Long before the run: a file that changed within a step of its clock is stored again to be sure.
+    const timespec long_ago[] = {{2, 0}, {2, 0}};
+    for (int number = 0; number < kFiles; ++number) {
         test::WriteFile(source / "d/" + std::to_string(number), "x");
+        ASSERT_EQ(utimensat(AT_FDCWD, (source / "d/" + std::to_string(number)).c_str(), long_ago, 0), 0);
+    }
     Backup();
     job.name_conflict = name_conflict::update;
     EXPECT_NO_THROW({

@@ -227,6 +227,8 @@ struct OneFileBackup {
     OneFileBackup(const std::string& box, const std::string& file)
     {
         const auto spy = [&](KeyRequest& request) {
+            // It reads the answer, so it takes it whole.
+            request.may_defer = false;
             PasswordKey()(request);
             key = request.block.key;
         };

@@ -152,6 +152,36 @@ TEST_F(KeyCallbackTest, OneQuestionKeysAllNewFilesOfACommand)
     EXPECT_EQ(Match(second, With({.password = "shared"})).key, second.key);
 }
 
+TEST_F(KeyCallbackTest, ANewKeyMadeLaterIsAskedForFirstAndKeptOnlyOnceMade)
+{
+    KeyCache cache;
+    const KeyCallback callback = MakeKeyCallback({.caches = {&cache}});
+    user_.AddPassword("typed");
+    PendingStorageKey pending(callback, kParameters, "file.edc");
+    EXPECT_EQ(user_.questions.size(), 1U);
+    EXPECT_THAT(cache.Passwords(), testing::IsEmpty());
+    const KeyBlockRecord made = pending.Take();
+    EXPECT_TRUE(pending.ready());
+    EXPECT_THAT(cache.Passwords(), testing::ElementsAre(u"typed"));
+    EXPECT_EQ(Match(made, With({.password = "typed"})).key, made.key);
+
+    user_.AddCancel();
+    EXPECT_THROW(PendingStorageKey(callback, kParameters, "file.edc"), user_abort);
+
+    // Made later or at once, a key that cannot be made fails alike, and leaves nothing behind.
+    for (const KeyCallback& failing : {With({.password = "   "}), MakeKeyCallback({.caches = {&cache}})}) {
+        cache.Clear();
+        user_.AddPassword("   ");
+        user_.AddPassword("   ");
+        const xstring now = ErrorOf([&] { Create(failing); });
+        const xstring later = ErrorOf([&] { PendingStorageKey(failing, kParameters, "file.edc").Take(); });
+        EXPECT_NE(now, "(nothing was thrown)");
+        EXPECT_EQ(later, now);
+        EXPECT_THAT(cache.Passwords(), testing::IsEmpty());
+        user_.answers.clear();
+    }
+}
+
 TEST_F(KeyCallbackTest, OlderEngineGetsThePresetForAnyKey)
 {
     const xstring key_file = NewKeyFile("a.kf");

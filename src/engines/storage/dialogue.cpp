@@ -23,8 +23,12 @@ int PerMille(std::uint64_t part, std::uint64_t whole)
 template <class Call>
 auto Dialogue::Question(Call call)
 {
-    if (before_asking_)
-        std::exchange(before_asking_, {})();
+    if (const std::function<void()> before = std::exchange(before_asking_, {})) {
+        // What it throws ends the operation, as what a callback throws does: nobody is asked about it.
+        ending_ = true;
+        before();
+        ending_ = false;
+    }
     return Ask(call);
 }
 

@@ -134,6 +134,26 @@ TEST_F(PendingKey, TheKeyThatFailsIsTheErrorAndNothingIsWrittenOrAsked)
     }
 }
 
+TEST_F(PendingKey, AKeyThatFailsAtTheFirstQuestionIsNoFailureOfASource)
+{
+    // Two sources of one name: the second asks whether to replace the first, and waits for the key.
+    const std::vector<xstring> sources{Path(Source("a/same", "1")), Path(Source("b/same", "2"))};
+    HeldKey key(KeyEnd::Fails);
+    TransferCallbacks callbacks = key.transfer(true);
+    int replace_asked = 0;
+    callbacks.replace = [&](NameConflict&) {
+        ++replace_asked;
+        return ReplaceAnswer::Replace;
+    };
+    const auto storage =
+        CreateStorage(Path(box), StorageKind::Container, key.callback(), IfExists::Fail, QuickAlgorithms());
+    EXPECT_THAT([&] { storage->GetRoot().RunAdd(sources, callbacks); }, FailsWith("ERR.NO_RNG"));
+    EXPECT_EQ(replace_asked, 0);
+    EXPECT_EQ(key.errors_asked, 0) << "The key's failure was told as one of a source.";
+    storage->Discard();
+    EXPECT_THAT(Beside(dir.path()), IsEmpty());
+}
+
 TEST_F(PendingKey, AFileThatCannotBeCreatedLetsTheKeyFailFirst)
 {
     WriteFile(box, "taken");

@@ -119,11 +119,14 @@ void CBrowserDoc::OpenStorageFile(const KeyCallback& key_callback)
 void CBrowserDoc::CreateStorageFile(const KeyCallback& key_callback)
 {
     const StorageKind kind = IsBackup() ? StorageKind::Backup : StorageKind::Container;
-    dialogs_.RunLong([&] { storage_ = CreateStorage(path_, kind, key_callback); });
+    dialogs_.RunLong([&] {
+        storage_ = CreateStorage(path_, kind, key_callback);
+        // It waits for the new key, which is made meanwhile, and fails as the key does.
+        ReadDocumentInfo();
+    });
     info_.ids = IsBackup() ? StorageIds{GetDefaultBackupHandler(), GetDefaultBackupAgent()}
                            : StorageIds{GetDefaultContainerHandler(), GetDefaultContainerAgent()};
     info_.created = info_.modified = CurrentTime().seconds;
-    ReadDocumentInfo();
     read_only_ = false;
     modified_ = true;
 }

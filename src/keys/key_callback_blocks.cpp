@@ -72,12 +72,12 @@ std::uint8_t CreateFromPreset(const std::shared_ptr<const State>& state, KeyRequ
     }
     const auto build = [state, block, key_file](KeyBlockRecord& record) {
         const xstring& password = state->policy.preset.password;
-        KeyPtr key = key_file ? std::make_unique<CBinaryKey>(*block, *key_file) : nullptr;
-        if (!key)
-            key = std::make_unique<CPassword>(*block, password);
-        else if (!password.empty())
-            key = WithPassword(*block, std::move(key), password);
-        block->AddKey(std::move(key));
+        if (!key_file)
+            block->AddKey(std::make_unique<CPassword>(*block, password));
+        else if (password.empty())
+            block->AddKey(std::make_unique<CBinaryKey>(*block, *key_file));
+        else
+            block->AddKey(WithPassword(*block, std::make_unique<CBinaryKey>(*block, *key_file), password));
         return block->Answer(record);
     };
     if (!request.may_defer)

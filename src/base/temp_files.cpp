@@ -92,7 +92,7 @@ std::vector<Leftover> FindLeftovers(int folder)
         return found;
     for (const platform::FolderEntry& entry : *entries) {
         const auto temporary = ParseOwnTemporaryName(entry.name);
-        if (!temporary || entry.kind == platform::FileKind::Folder)
+        if (!temporary)
             continue;
         // Another user's run is on record in another runtime folder, so its mark says nothing here.
         const auto status = platform::Stat({folder, entry.name});

@@ -50,7 +50,7 @@ struct Leftover {
     platform::FileId id;
 };
 /// The temporaries of ours in the folder that this user's runs have left behind and that no living run
-/// holds. Nothing when the folder cannot be listed.
+/// holds, folders of ours among them. Nothing when the folder cannot be listed.
 std::vector<Leftover> FindLeftovers(int folder);
 
 /// A new folder of a random name and mode 0700; its path, without a trailing "/".

@@ -5,6 +5,7 @@
 #include "base/path.h"
 #include "base/temp_files.h"
 #include "engines/storage/catalog.h"
+#include "platform/process.h"
 
 namespace velkarn::storage {
 namespace {
@@ -14,6 +15,14 @@ using platform::Existing;
 
 constexpr unsigned kRestoredModeBits = 01777;
 constexpr std::size_t kPageSize = 4096;
+// A folder that gets fewer replacements parks them beside the files that they replace. Beyond, the names that
+// the writers give go to parking folders in turn, a run of files to each, so that the renames, which trail
+// the writers by a sync, seldom enter the parking folder that the writers are in.
+constexpr std::size_t kFilesParkedBeside = 256;
+constexpr std::size_t kParkingFolders = 16;
+constexpr std::size_t kFilesPerParkingRun = 2048;
+/// Separates a parking folder's number from the name that a file has in it; no name holds it.
+constexpr char kParkingSeparator = '/';
 
 At Entry(const OutputFolder& folder, const xstring& name)
 {
@@ -132,7 +141,8 @@ void OutputFolder::SetModeAndTime(unsigned mode, Timestamp modified) const
 
 platform::Descriptor OutputFolder::PutInPlace(const std::string& temporary, const xstring& name) const
 {
-    const At from(descriptor(), temporary), to = Entry(*this, name);
+    const auto [parked_in, parked_as] = ParkedAt(temporary);
+    const At from(parked_in, parked_as), to = Entry(*this, name);
     // Without it the name goes all the same.
     auto replaced = platform::HoldEntry(to);
     if (const auto renamed = platform::Rename(from, to, Existing::Replace); !renamed) {
@@ -144,7 +154,69 @@ platform::Descriptor OutputFolder::PutInPlace(const std::string& temporary, cons
 
 void OutputFolder::RemoveTemporary(const std::string& temporary) const noexcept
 {
-    (void)platform::RemoveFile({descriptor(), temporary});
+    const auto [folder, name] = ParkedAt(temporary);
+    (void)platform::RemoveFile({folder, name});
+}
+
+OutputFolder::Parking::~Parking()
+{
+    for (auto& [folder, name] : folders) {
+        (void)folder.close();
+        // One that still holds something is left for the next run to clear.
+        (void)platform::RemoveFolder({parent.get(), name});
+    }
+}
+
+std::pair<int, std::string> OutputFolder::ParkingPlace() const
+{
+    const std::size_t parked = naming_->parked.fetch_add(1, std::memory_order_relaxed);
+    if (parked < kFilesParkedBeside)
+        return {descriptor(), {}};
+    const std::size_t index = (parked - kFilesParkedBeside) / kFilesPerParkingRun % kParkingFolders;
+    Parking& parking = naming_->parking;
+    const std::lock_guard lock(parking.mutex);
+    while (!parking.failed && parking.folders.size() <= index) {
+        // Named as a temporary of this run, so that a run that is killed leaves it to the next one.
+        std::string name = MakeOwnTemporaryName(TemporaryContents::Plaintext);
+        if (!parking.parent) {
+            auto parent = folder_.duplicate();
+            if (!parent) {
+                parking.failed = true;
+                break;
+            }
+            parking.parent = std::move(*parent);
+        }
+        if (!platform::MakeFolder({descriptor(), name}, kPrivateFolderMode)) {
+            parking.failed = true;
+            break;
+        }
+        auto entered = platform::EnterFolder({descriptor(), name}, Links::NoFollow);
+        // Another user may have put a folder of theirs under that name between the two calls.
+        const bool ours = entered && [&] {
+            const auto status = platform::Stat(entered->get());
+            return status && status->owner == platform::UserId();
+        }();
+        if (!ours) {
+            (void)platform::RemoveFolder({descriptor(), name});
+            parking.failed = true;
+            break;
+        }
+        parking.folders.emplace_back(std::move(*entered), std::move(name));
+    }
+    if (parking.failed)
+        return {descriptor(), {}};
+    return {parking.folders[index].first.get(), std::to_string(index) + kParkingSeparator};
+}
+
+std::pair<int, std::string> OutputFolder::ParkedAt(const std::string& temporary) const
+{
+    const std::size_t separator = temporary.find(kParkingSeparator);
+    if (separator == std::string::npos)
+        return {descriptor(), temporary};
+    const std::size_t index = std::stoul(temporary.substr(0, separator));
+    Parking& parking = naming_->parking;
+    const std::lock_guard lock(parking.mutex);
+    return {parking.folders.at(index).first.get(), temporary.substr(separator + 1)};
 }
 
 OutputFile::OutputFile(const OutputFolder& folder, const xstring& name) : folder_(folder), name_(name)
@@ -221,9 +293,14 @@ void OutputFile::Publish(const OutputFolder& folder, const xstring& name, Existi
 std::string OutputFile::Park()
 {
     if (temporary_.empty()) {
+        const auto [folder, prefix] = folder_.ParkingPlace();
         const std::string temporary = TemporaryName();
-        Check(platform::NameFile(file_.get(), {folder_.descriptor(), temporary}), Path());
-        temporary_ = temporary;
+        Check(platform::NameFile(file_.get(), {folder, temporary}), Path());
+        if (const auto closed = file_.close(); !closed) {
+            (void)platform::RemoveFile({folder, temporary});
+            Check(closed, Path());
+        }
+        return prefix + temporary;
     }
     Check(file_.close(), Path());
     return std::exchange(temporary_, {});

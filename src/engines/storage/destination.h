@@ -8,6 +8,9 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The one way for stored names to reach the disk, in extraction and in recovery. All of it works from folder
 // descriptors and follows no link, and a name that is empty, "." or "..", or holds "/" or NUL, throws.
@@ -60,13 +63,31 @@ private:
     friend class OutputFile;
 
     static constexpr unsigned kTurns = 3;
+    /// Folders of ours inside this one, where files wait to replace others once many do: their names then
+    /// take no turns here, where the replacing renames take theirs. Removed when they are empty.
+    struct Parking {
+        ~Parking();
+
+        std::mutex mutex;
+        platform::Descriptor parent;
+        std::vector<std::pair<platform::Descriptor, std::string>> folders;
+        bool failed = false;
+    };
     struct Naming {
         std::mutex mutex;
         std::condition_variable turn_ended;
         unsigned turns_taken = 0;
         /// Until the file system says that it cannot make them.
         std::atomic<bool> unnamed_files = true;
+        std::atomic<std::size_t> parked = 0;
+        Parking parking;
     };
+
+    /// Where the next file that is to replace another waits: this folder or one of the parking folders, and
+    /// the prefix that marks the latter in its temporary name.
+    std::pair<int, std::string> ParkingPlace() const;
+    /// The folder that holds a parked file and the file's name there.
+    std::pair<int, std::string> ParkedAt(const std::string& temporary) const;
 
     OutputFolder(platform::Descriptor folder, xstring path)
         : folder_(std::move(folder)), path_(std::move(path))

@@ -18,6 +18,10 @@ try {
     std::vector<xstring> to_shred;
     std::vector<Leftover> shredded;
     for (Leftover& leftover : FindLeftovers(folder)) {
+        if (leftover.kind == platform::FileKind::Folder) {
+            ClearFolder(folder, path, leftover);
+            continue;
+        }
         if (leftover.contents == TemporaryContents::Ciphertext || leftover.kind != platform::FileKind::File) {
             // Only what the listing found: a name can change hands between the look and the removal.
             const platform::At entry(folder, leftover.name.native());
@@ -47,6 +51,19 @@ try {
     }
 } catch (const std::exception&) {
     // What is left waits for the next run.
+}
+
+/// A folder where a run parked files that were to replace others holds temporaries of that run alone.
+void Leftovers::ClearFolder(int folder, const xstring& path, const Leftover& leftover) noexcept
+{
+    const platform::At entry(folder, leftover.name.native());
+    const auto inner = platform::EnterFolder(entry, Links::NoFollow);
+    if (!inner)
+        return;
+    if (const auto status = platform::Stat(inner->get()); !status || status->id != leftover.id)
+        return;
+    Clear(inner->get(), JoinPath(path, leftover.name));
+    (void)platform::RemoveFolder(entry);
 }
 
 void Leftovers::Tell() noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/temp_files.h"
 #include "base/xstring.h"
 
 #include <vector>
@@ -23,6 +24,8 @@ public:
     std::size_t count() const { return count_; }
 
 private:
+    void ClearFolder(int folder, const xstring& path, const Leftover& leftover) noexcept;
+
     std::size_t count_ = 0;
     std::vector<xstring> folders_;
 };

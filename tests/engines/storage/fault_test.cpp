@@ -307,14 +307,15 @@ protected:
             WriteFile(out + "/" + name, contents);
     }
 
-    /// The inode of each entry of out/f, by name.
+    /// The inode of each file of out/f, by name; those in folders of ours by their path from there, so that
+    /// they too start with the mark of ours.
     std::map<std::string, ino_t> Inodes() const
     {
         std::map<std::string, ino_t> inodes;
-        for (const auto& entry : std::filesystem::directory_iterator(out + "/f")) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(out + "/f")) {
             struct stat status {};
-            if (lstat(entry.path().c_str(), &status) == 0)
-                inodes[entry.path().filename().string()] = status.st_ino;
+            if (lstat(entry.path().c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
+                inodes[std::filesystem::relative(entry.path(), out + "/f").string()] = status.st_ino;
         }
         return inodes;
     }
@@ -336,7 +337,7 @@ TEST_F(Replacing, FilesTakeTheirNamesOnlyAfterASyncThatFoundThemWhole)
     PlaceOldCopies();
     const std::map<std::string, ino_t> old_inodes = Inodes();
     std::set<ino_t> synced;
-    std::size_t syncs = 0, unsynced_names = 0;
+    std::size_t syncs = 0, unsynced_names = 0, parked_in_a_folder = 0;
     bool renamed = false, written_after_a_rename = false;
     const auto check_names = [&] {
         for (const auto& [name, inode] : Inodes())
@@ -350,8 +351,10 @@ TEST_F(Replacing, FilesTakeTheirNamesOnlyAfterASyncThatFoundThemWhole)
                 // The files of ours are whole once they have that name, so this sync puts them on disk.
                 ++syncs;
                 for (const auto& [name, inode] : Inodes())
-                    if (name.starts_with(".velkarn-"))
+                    if (name.starts_with(".velkarn-")) {
                         synced.insert(inode);
+                        parked_in_a_folder += name.find('/') != std::string::npos;
+                    }
             } else if (call == Io::Rename) {
                 check_names();
                 renamed = true;
@@ -366,6 +369,7 @@ TEST_F(Replacing, FilesTakeTheirNamesOnlyAfterASyncThatFoundThemWhole)
     EXPECT_EQ(unsynced_names, 0U);
     EXPECT_TRUE(written_after_a_rename) << "the test must see batches put in place while others are written";
     EXPECT_GE(syncs, 2U) << "more than one batch";
+    EXPECT_GT(parked_in_a_folder, 0U) << "files of a folder that gets many wait in a folder of ours";
     EXPECT_LT(syncs, old_tree.size() / 10) << "a sync serves many files";
     EXPECT_EQ(report.extracted.size(), old_tree.size());
     EXPECT_TRUE(std::ranges::is_sorted(report.extracted));

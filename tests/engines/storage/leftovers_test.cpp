@@ -127,6 +127,48 @@ TEST_F(KilledRuns, WhereFilesCannotBeUnnamedTheNextExtractionLeavesExactlyTheSto
     EXPECT_GT(rounds_that_left_some, 0U);
 }
 
+/// Files that replace many others wait in folders of ours: a kill leaves each old file or its successor, and
+/// the next run clears those folders.
+TEST_F(KilledRuns, AReplacingRunLeavesOldOrNewFilesAndItsParkingFoldersGoWithTheNextRun)
+{
+    constexpr int kFiles = 400;
+    Tree source, old_copies;
+    for (int file = 0; file < kFiles; ++file) {
+        const std::string name = "many/" + std::to_string(file);
+        Source(name, "new " + std::to_string(file));
+        source[name] = "new " + std::to_string(file);
+        old_copies[name] = "old";
+    }
+    ASSERT_EQ(Run([&] { Store(box, {in + "/many"}); }), 0);
+    const auto lay = [&] {
+        std::filesystem::remove_all(out);
+        for (const auto& [name, contents] : old_copies)
+            WriteFile(out + "/" + name, contents);
+    };
+    const auto extract = [&] { Reopen(box)->GetRoot().ExtractAll(Path(out), {.replace = ReplaceAlways}); };
+    std::size_t rounds_that_left_a_folder = 0;
+    KillAtMoments(lay, extract, [&] {
+        for (const auto& entry : std::filesystem::directory_iterator(out + "/many"))
+            rounds_that_left_a_folder += entry.is_directory();
+        Tree tree = Snapshot(out);
+        std::erase_if(tree,
+                      [](const auto& entry) { return entry.first.find(".velkarn-") != std::string::npos; });
+        tree.erase("many");
+        for (const auto& [name, contents] : old_copies)
+            EXPECT_TRUE(tree.at(name) == "old" || tree.at(name) == source.at(name)) << name;
+        ASSERT_EQ(Run([&] {
+                      test::ScriptedPrompts prompts;
+                      extract();
+                  }),
+                  0);
+        EXPECT_THAT(Temporaries(out), IsEmpty());
+        Tree expected = source;
+        expected["many"] = "<folder>";
+        EXPECT_EQ(Snapshot(out), expected);
+    });
+    EXPECT_GT(rounds_that_left_a_folder, 0U);
+}
+
 TEST_F(KilledRuns, OnlyTheTemporariesOfRunsThatAreGoneGo)
 {
     ASSERT_EQ(Run([&] { Store(box, {in + "/a"}); }), 0);

@@ -161,9 +161,13 @@ void OutputFolder::RemoveTemporary(const std::string& temporary) const noexcept
 OutputFolder::Parking::~Parking()
 {
     for (auto& [folder, name] : folders) {
+        const auto made = platform::Stat(folder.get());
         (void)folder.close();
-        // One that still holds something is left for the next run to clear.
-        (void)platform::RemoveFolder({parent.get(), name});
+        // Only the folder that was made here, should its name have changed hands since. One that still holds
+        // something is left for the next run to clear.
+        const At entry(parent.get(), name);
+        if (const auto status = platform::Stat(entry); made && status && status->id == made->id)
+            (void)platform::RemoveFolder(entry);
     }
 }
 
@@ -197,7 +201,7 @@ std::pair<int, std::string> OutputFolder::ParkingPlace() const
             return status && status->owner == platform::UserId();
         }();
         if (!ours) {
-            (void)platform::RemoveFolder({descriptor(), name});
+            // Then that name is not this run's to remove: one of ours that is left goes with the next run.
             parking.failed = true;
             break;
         }

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "components/encrypted_storage.h"
+#include "engines/storage/destination.h"
 #include "platform/io_faults.h"
 
 #include <atomic>
@@ -464,6 +465,49 @@ TEST_F(Replacing, ARunThatFailsMidwayLeavesOldOrNewFilesAndNoTemporaries)
     Tree expected = old_tree;
     expected["f"] = "<folder>";
     EXPECT_EQ(Snapshot(out), expected);
+}
+
+/// A folder that gets many files to replace others parks most of them in a folder of ours inside it, and
+/// where none can be made, beside the old ones; either way each takes its name and nothing of ours stays.
+TEST_F(StorageTest, FilesWaitInAFolderOfOursOrBesideTheOldOnesWhereNoneCanBeMade)
+{
+    constexpr int kFiles = 300;
+    for (const bool folders_can_be_made : {true, false}) {
+        SCOPED_TRACE(folders_can_be_made);
+        std::filesystem::remove_all(out);
+        Tree expected;
+        for (int file = 0; file < kFiles; ++file) {
+            WriteFile(out + "/" + std::to_string(file), "old");
+            expected[std::to_string(file)] = "new " + std::to_string(file);
+        }
+        {
+            const storage::OutputFolder folder(Path(out));
+            bool parking = false;
+            const platform::IoHook no_folders(
+                [&](Io call) { return !folders_can_be_made && parking && call == Io::Create ? EACCES : 0; });
+            std::vector<std::string> parked;
+            for (int file = 0; file < kFiles; ++file) {
+                storage::OutputFile output(folder, Path(std::to_string(file)));
+                output.WriteAt(0, AsBytes(expected.at(std::to_string(file))));
+                parking = true;
+                parked.push_back(output.Park());
+                parking = false;
+            }
+            std::size_t beside = 0, folders = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(out)) {
+                folders += entry.is_directory();
+                beside += entry.path().filename().string().starts_with(".velkarn-") && !entry.is_directory();
+            }
+            EXPECT_EQ(folders, folders_can_be_made ? 1U : 0U);
+            if (folders_can_be_made)
+                EXPECT_LT(beside, std::size_t{kFiles});
+            else
+                EXPECT_EQ(beside, std::size_t{kFiles});
+            for (int file = 0; file < kFiles; ++file)
+                (void)folder.PutInPlace(parked[file], Path(std::to_string(file)));
+        }
+        EXPECT_EQ(Snapshot(out), expected);
+    }
 }
 
 /// A commit that fails where another can still store everything keeps the storage open with its changes; one

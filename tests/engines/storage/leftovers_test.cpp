@@ -230,6 +230,61 @@ TEST_F(KilledRuns, AFileThatTakesALeftoversNameAfterTheLookStays)
     EXPECT_EQ(ReadFile(leftover), "mine");
 }
 
+/// A killed run's folder that gives its name to a link or to a folder of the user's after the look is neither
+/// entered nor removed, and what lies in either stays.
+TEST_F(KilledRuns, AFolderOfOursSwappedForALinkOrAnotherFolderAfterTheLookIsNotEntered)
+{
+    const std::string named = dir / "named";
+    // A killed run's folder in each place, with a file of that run in it.
+    ASSERT_EQ(Run([&] {
+                  const std::string folder = MakeOwnTemporaryName(TemporaryContents::Plaintext);
+                  const std::string file = MakeOwnTemporaryName(TemporaryContents::Ciphertext);
+                  for (const char* place : {"/link", "/folder"})
+                      WriteFile(out + place + "/" + folder + "/" + file, "left");
+                  WriteFile(named, folder + "/" + file);
+              }),
+              0);
+    const std::string names = ReadFile(named);
+    const std::string file = names.substr(names.find('/') + 1);
+    // This run's own mark is on record before anything is counted.
+    (void)platform::ThisRunMark();
+    for (const bool by_a_link : {true, false}) {
+        SCOPED_TRACE(by_a_link);
+        const std::string place = out + (by_a_link ? "/link" : "/folder");
+        const std::string leftover = place + "/" + names.substr(0, names.find('/'));
+        // The user's own file, under the name that the killed run's file has.
+        WriteFile(place + "/mine/" + file, "mine");
+        const auto folder = platform::OpenFolder(place, Links::Follow);
+        ASSERT_TRUE(folder);
+
+        std::uint64_t look = 0;
+        {
+            const IoFault never(Io::Any, UINT64_MAX);
+            ASSERT_EQ(FindLeftovers(folder->get()).size(), 1U);
+            look = never.calls();
+        }
+        std::uint64_t calls = 0;
+        {
+            const platform::IoHook swap([&](Io) {
+                if (++calls == look + 1) {
+                    std::filesystem::rename(leftover, place + "/moved");
+                    if (by_a_link)
+                        std::filesystem::create_directory_symlink(place + "/mine", leftover);
+                    else
+                        std::filesystem::rename(place + "/mine", leftover);
+                }
+                return 0;
+            });
+            storage::Leftovers leftovers;
+            leftovers.Clear(folder->get(), Path(place));
+        }
+        ASSERT_GT(calls, look);
+        EXPECT_EQ(ReadFile(place + "/moved/" + file), "left");
+        EXPECT_EQ(ReadFile((by_a_link ? place + "/mine/" : leftover + "/") + file), "mine");
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(leftover)));
+    }
+}
+
 struct KilledOperation {
     const char* name;
     StorageKind kind;

@@ -63,7 +63,9 @@ void Leftovers::ClearFolder(int folder, const xstring& path, const Leftover& lef
     if (const auto status = platform::Stat(inner->get()); !status || status->id != leftover.id)
         return;
     Clear(inner->get(), JoinPath(path, leftover.name));
-    (void)platform::RemoveFolder(entry);
+    // The name too may have changed hands while it was cleared.
+    if (const auto status = platform::Stat(entry); status && status->id == leftover.id)
+        (void)platform::RemoveFolder(entry);
 }
 
 void Leftovers::Tell() noexcept

@@ -13,6 +13,11 @@
 namespace velkarn::storage {
 
 void Leftovers::Clear(int folder, const xstring& path) noexcept
+{
+    Clear(folder, path, path);
+}
+
+void Leftovers::Clear(int folder, const xstring& path, const xstring& told_as) noexcept
 try {
     std::size_t cleared = 0;
     std::vector<xstring> to_shred;
@@ -47,13 +52,15 @@ try {
     }
     if (cleared > 0) {
         count_ += cleared;
-        folders_.push_back(path);
+        if (std::ranges::find(folders_, told_as) == folders_.end())
+            folders_.push_back(told_as);
     }
 } catch (const std::exception&) {
     // What is left waits for the next run.
 }
 
-/// A folder where a run parked files that were to replace others holds temporaries of that run alone.
+/// A folder where a run parked files that were to replace others holds temporaries of that run alone, and
+/// the user knows them as left in the folder that holds it.
 void Leftovers::ClearFolder(int folder, const xstring& path, const Leftover& leftover) noexcept
 {
     const platform::At entry(folder, leftover.name.native());
@@ -62,7 +69,7 @@ void Leftovers::ClearFolder(int folder, const xstring& path, const Leftover& lef
         return;
     if (const auto status = platform::Stat(inner->get()); !status || status->id != leftover.id)
         return;
-    Clear(inner->get(), JoinPath(path, leftover.name));
+    Clear(inner->get(), JoinPath(path, leftover.name), path);
     // The name too may have changed hands while it was cleared.
     if (const auto status = platform::Stat(entry); status && status->id == leftover.id)
         (void)platform::RemoveFolder(entry);

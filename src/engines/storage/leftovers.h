@@ -24,6 +24,8 @@ public:
     std::size_t count() const { return count_; }
 
 private:
+    /// What goes is told as gone from `told_as`.
+    void Clear(int folder, const xstring& path, const xstring& told_as) noexcept;
     void ClearFolder(int folder, const xstring& path, const Leftover& leftover) noexcept;
 
     std::size_t count_ = 0;

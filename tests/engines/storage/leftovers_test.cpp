@@ -146,10 +146,13 @@ TEST_F(KilledRuns, AReplacingRunLeavesOldOrNewFilesAndItsParkingFoldersGoWithThe
             WriteFile(out + "/" + name, contents);
     };
     const auto extract = [&] { Reopen(box)->GetRoot().ExtractAll(Path(out), {.replace = ReplaceAlways}); };
+    const std::string told = dir / "told";
     std::size_t rounds_that_left_a_folder = 0;
     KillAtMoments(lay, extract, [&] {
+        bool left_a_folder = false;
         for (const auto& entry : std::filesystem::directory_iterator(out + "/many"))
-            rounds_that_left_a_folder += entry.is_directory();
+            left_a_folder |= entry.is_directory();
+        rounds_that_left_a_folder += left_a_folder;
         Tree tree = Snapshot(out);
         std::erase_if(tree,
                       [](const auto& entry) { return entry.first.find(".velkarn-") != std::string::npos; });
@@ -159,9 +162,19 @@ TEST_F(KilledRuns, AReplacingRunLeavesOldOrNewFilesAndItsParkingFoldersGoWithThe
         ASSERT_EQ(Run([&] {
                       test::ScriptedPrompts prompts;
                       extract();
+                      xstring text;
+                      for (const xstring& message : prompts.messages)
+                          text += message;
+                      WriteFile(told, text.native());
                   }),
                   0);
         EXPECT_THAT(Temporaries(out), IsEmpty());
+        // What was left in a folder of ours is told as left in the folder that the user knows.
+        const std::string message = ReadFile(told);
+        EXPECT_EQ(message.find(".velkarn-"), std::string::npos) << message;
+        if (left_a_folder) {
+            EXPECT_NE(message.find(out + "/many"), std::string::npos) << message;
+        }
         Tree expected = source;
         expected["many"] = "<folder>";
         EXPECT_EQ(Snapshot(out), expected);

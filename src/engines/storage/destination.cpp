@@ -201,7 +201,11 @@ std::pair<int, std::string> OutputFolder::ParkingPlace() const
             return status && status->owner == platform::UserId();
         }();
         if (!ours) {
-            // Then that name is not this run's to remove: one of ours that is left goes with the next run.
+            // Only while the name leads to a folder of ours; whatever else holds it is not this run's to
+            // remove.
+            if (const auto status = platform::Stat({descriptor(), name});
+                status && status->kind == platform::FileKind::Folder && status->owner == platform::UserId())
+                (void)platform::RemoveFolder({descriptor(), name});
             parking.failed = true;
             break;
         }

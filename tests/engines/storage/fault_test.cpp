@@ -468,12 +468,20 @@ TEST_F(Replacing, ARunThatFailsMidwayLeavesOldOrNewFilesAndNoTemporaries)
 }
 
 /// A folder that gets many files to replace others parks most of them in a folder of ours inside it, and
-/// where none can be made, beside the old ones; either way each takes its name and nothing of ours stays.
+/// where none can be made or entered, beside the old ones; either way each takes its name and nothing of ours
+/// stays.
 TEST_F(StorageTest, FilesWaitInAFolderOfOursOrBesideTheOldOnesWhereNoneCanBeMade)
 {
     constexpr int kFiles = 300;
-    for (const bool folders_can_be_made : {true, false}) {
-        SCOPED_TRACE(folders_can_be_made);
+    struct Case {
+        const char* what;
+        int failed_calls; ///< Of those that parking makes.
+        std::size_t folders;
+    };
+    for (const auto& [what, failed_calls, folders_expected] :
+         {Case{"folders can be made", 0, 1}, Case{"none can be made", static_cast<int>(Io::Create), 0},
+          Case{"one made cannot be entered", static_cast<int>(Io::Open), 0}}) {
+        SCOPED_TRACE(what);
         std::filesystem::remove_all(out);
         Tree expected;
         for (int file = 0; file < kFiles; ++file) {
@@ -483,8 +491,9 @@ TEST_F(StorageTest, FilesWaitInAFolderOfOursOrBesideTheOldOnesWhereNoneCanBeMade
         {
             const storage::OutputFolder folder(Path(out));
             bool parking = false;
-            const platform::IoHook no_folders(
-                [&](Io call) { return !folders_can_be_made && parking && call == Io::Create ? EACCES : 0; });
+            const platform::IoHook fail([&](Io call) {
+                return parking && (static_cast<int>(call) & failed_calls) != 0 ? EMFILE : 0;
+            });
             std::vector<std::string> parked;
             for (int file = 0; file < kFiles; ++file) {
                 storage::OutputFile output(folder, Path(std::to_string(file)));
@@ -498,8 +507,8 @@ TEST_F(StorageTest, FilesWaitInAFolderOfOursOrBesideTheOldOnesWhereNoneCanBeMade
                 folders += entry.is_directory();
                 beside += entry.path().filename().string().starts_with(".velkarn-") && !entry.is_directory();
             }
-            EXPECT_EQ(folders, folders_can_be_made ? 1U : 0U);
-            if (folders_can_be_made)
+            EXPECT_EQ(folders, folders_expected);
+            if (folders_expected > 0)
                 EXPECT_LT(beside, std::size_t{kFiles});
             else
                 EXPECT_EQ(beside, std::size_t{kFiles});

@@ -496,7 +496,8 @@ TEST_F(StorageTest, FilesWaitInAFolderOfOursOrBesideTheOldOnesWhereNoneCanBeMade
             });
             std::vector<std::string> parked;
             for (int file = 0; file < kFiles; ++file) {
-                storage::OutputFile output(folder, Path(std::to_string(file)));
+                const xstring name = Path(std::to_string(file));
+                storage::OutputFile output(folder, name);
                 output.WriteAt(0, AsBytes(expected.at(std::to_string(file))));
                 parking = true;
                 parked.push_back(output.Park());

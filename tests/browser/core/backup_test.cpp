@@ -155,8 +155,11 @@ TEST_F(Backup, RefreshTakesAChangeThatKeptItsTime)
     WriteTree(documents_, {{"resized", "1"}, {"rewritten", "a"}, {"unchanged", "u"}});
     MakeOld(documents_ + "resized");
     MakeOld(documents_ + "unchanged");
-    // Not older than the start of the run that stores it, as a write within a coarse clock's step leaves it.
-    const timespec soon[] = {{CurrentTime().seconds + 1, 0}, {CurrentTime().seconds + 1, 0}};
+    // Not older than the start of the run that stores it, as a write within a coarse clock's step leaves it,
+    // however slowly the run gets going.
+    constexpr std::int64_t kAheadSeconds = 5;
+    const timespec soon[] = {{CurrentTime().seconds + kAheadSeconds, 0},
+                             {CurrentTime().seconds + kAheadSeconds, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, (documents_ + "rewritten").c_str(), soon, 0), 0);
     ASSERT_TRUE(Open());
     doc_->AddItems(

@@ -2,6 +2,8 @@
 
 #include "base/bytes.h"
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 
 namespace velkarn {
@@ -32,7 +34,23 @@ template <class Buffer = Bytes>
 struct BufferSink final : IDataSink {
     Buffer bytes;
 
-    void Write(ByteView piece) override { bytes.insert(bytes.end(), piece.begin(), piece.end()); }
+    void Write(ByteView piece) override
+    {
+        // Grown and filled with memcpy: a vector that wipes copies element by element, which took a tenth
+        // of the opening of a large directory.
+        const std::size_t size = bytes.size();
+        if (bytes.capacity() - size < piece.size()) {
+            Buffer grown;
+            grown.reserve(std::max(size + piece.size(), 2 * bytes.capacity()));
+            grown.resize(size);
+            if (size != 0)
+                std::memcpy(grown.data(), bytes.data(), size);
+            bytes.swap(grown);
+        }
+        bytes.resize(size + piece.size());
+        if (!piece.empty())
+            std::memcpy(bytes.data() + size, piece.data(), piece.size());
+    }
 };
 
 } // namespace velkarn

@@ -30,15 +30,6 @@ ByteView ByteReader::bytes(std::uint64_t count)
     return bytes_.subspan(position_ - count, count);
 }
 
-std::uint64_t ByteReader::number(std::size_t size)
-{
-    const ByteView field = bytes(size);
-    std::uint64_t value = 0;
-    for (std::size_t i = 0; i < size; ++i)
-        value |= std::uint64_t{field[i]} << 8 * i;
-    return value;
-}
-
 void ByteReader::copy_to(MutableBytes target)
 {
     std::copy_n(bytes(target.size()).data(), target.size(), target.data());

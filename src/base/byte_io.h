@@ -53,7 +53,18 @@ public:
     [[noreturn]] void fail() const;
 
 private:
-    std::uint64_t number(std::size_t size);
+    /// Inline, since a directory is mostly small numbers.
+    std::uint64_t number(std::size_t size)
+    {
+        if (size > remaining())
+            fail();
+        const std::uint8_t* const field = bytes_.data() + position_;
+        position_ += size;
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            value |= std::uint64_t{field[i]} << 8 * i;
+        return value;
+    }
 
     ByteView bytes_;
     std::size_t position_ = 0;

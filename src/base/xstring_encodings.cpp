@@ -184,7 +184,18 @@ NarrowText xstring::ansi() const
 xstring xstring::from_utf16le(ByteView bytes)
 {
     xstring text;
-    text.reserve(static_cast<int>(std::min(bytes.size() / 2, kLongestConversion)));
+    const std::size_t units = bytes.size() / 2;
+    text.reserve(static_cast<int>(std::min(units, kLongestConversion)));
+    if (units <= kLongestConversion) {
+        // Room for all of it is there, so the units go in without a check each.
+        for (std::size_t i = 0; i < units; ++i)
+            text.text_[i] = static_cast<char16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        if (units > 0) {
+            text.length_ = static_cast<int>(units);
+            text.text_[units] = 0;
+        }
+        return text;
+    }
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
         text += static_cast<char16_t>(bytes[i] | bytes[i + 1] << 8);
     return text;

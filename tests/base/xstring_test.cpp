@@ -111,6 +111,26 @@ TEST(Encodings, NarrowTextIsUtf8OnlyWhenItIsWellFormed)
     EXPECT_THROW(xstring().assign("", 0x1000001), app_error);
 }
 
+TEST(Encodings, LittleEndianUtf16KeepsEveryUnitAndDropsAnOddByte)
+{
+    using namespace std::string_literals;
+    // 16 units fill a step of the capacity exactly, so the terminator lands in the next one.
+    const std::u16string sixteen = u"0123456789abcdef";
+    const std::pair<std::string, std::u16string> cases[] = {
+        {"", u""},
+        {"a", u""},
+        {"a\0\0\0\xFF\xD8"s, u"a\0\xD8FF"s},
+        {"\x16\x04\x43"s, u"\u0416"},
+        {std::string(AsChars(xstring(sixteen).utf16le())), sixteen},
+    };
+    int row = 0;
+    for (const auto& [bytes, text] : cases) {
+        const xstring decoded = xstring::from_utf16le(AsBytes(bytes));
+        EXPECT_EQ(decoded.view(), text) << "row " << row;
+        EXPECT_EQ(decoded.c_str()[decoded.length()], 0) << "row " << row++;
+    }
+}
+
 TEST(Encodings, UnmarkedUtf16NeedsZerosAtMostPositionsOfOneSide)
 {
     using namespace std::string_literals;

@@ -13,6 +13,8 @@ constexpr std::uint8_t kImpliedFlag = 0x2;
 constexpr std::uint8_t kThumbnailsFlag = 0x4;
 constexpr std::uint8_t kTimeUnsettledFlag = 0x8;
 constexpr std::uint32_t kMaxStoredFrame = 2 * kFrameSize;
+/// How many nodes ahead of the one being linked its successors are fetched.
+constexpr std::size_t kPrefetchDistance = 16;
 
 [[noreturn]] void ThrowCorrupted()
 {
@@ -217,7 +219,14 @@ void CatalogLoader::Apply(ByteView directory)
 Catalog CatalogLoader::Finish()
 {
     const auto& nodes = catalog_.nodes_;
-    for (const auto& node : nodes) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        // The nodes lie scattered over more memory than the caches hold, so the next ones are asked for
+        // early: a node and then, once it has come, its name, which goes into the parent's map.
+        if (i + kPrefetchDistance < nodes.size())
+            __builtin_prefetch(nodes[i + kPrefetchDistance].get());
+        if (i + kPrefetchDistance / 2 < nodes.size())
+            __builtin_prefetch(nodes[i + kPrefetchDistance / 2]->name.c_str());
+        const std::unique_ptr<Node>& node = nodes[i];
         const std::uint32_t parent_number = parents_[node->number];
         if (parent_number == kNoParent) {
             Require(node->is_folder() && !node->deleted);

@@ -33,6 +33,11 @@ public:
     virtual std::uint32_t GetLevel() const = 0;
     /// A level above the best is the best. Takes effect with the next frame.
     virtual void SetLevel(std::uint32_t level) = 0;
+
+    /// Lets a compressor that can share a frame out among threads use `count` of them besides the caller's;
+    /// 0, the default, keeps it on the caller's. The frame may differ, and reads back the same. A compressor
+    /// that cannot ignores it. Takes effect with the next frame.
+    virtual void SetWorkers(unsigned count) { (void)count; }
 };
 
 /// Works on the caller's buffers, and keeps its working memory from call to call.

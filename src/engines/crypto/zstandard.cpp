@@ -17,6 +17,9 @@ constexpr int kLargestWindowLog = 25;
 constexpr std::uint8_t kStoredFrameHeader[] = {0x28, 0xB5, 0x2F, 0xFD, 0x00, 0x38};
 constexpr std::size_t kLargestBlock = 128 * 1024;
 
+// What one worker takes of a frame shared out among threads: the least that the library accepts.
+constexpr std::size_t kWorkerJobSize = 512 * 1024;
+
 struct FreeContext {
     void operator()(ZSTD_CCtx* context) const { ZSTD_freeCCtx(context); }
     void operator()(ZSTD_DCtx* context) const { ZSTD_freeDCtx(context); }
@@ -34,6 +37,8 @@ public:
     using Compressor::Compressor;
 
     std::size_t GetBound(std::size_t size) const override { return ZSTD_compressBound(size); }
+
+    void SetWorkers(unsigned count) override { workers_ = count; }
 
     std::size_t Compress(ByteView input, MutableBytes output) override
     {
@@ -137,6 +142,11 @@ private:
             throw std::bad_alloc();
         Checked(ZSTD_CCtx_reset(encoder_.get(), ZSTD_reset_session_only));
         Checked(ZSTD_CCtx_setParameter(encoder_.get(), ZSTD_c_compressionLevel, kLibraryLevels[GetLevel()]));
+        // A library built without threads refuses; the frame is then made on this one, as with none.
+        if (!ZSTD_isError(
+                ZSTD_CCtx_setParameter(encoder_.get(), ZSTD_c_nbWorkers, static_cast<int>(workers_))) &&
+            workers_ > 0)
+            Checked(ZSTD_CCtx_setParameter(encoder_.get(), ZSTD_c_jobSize, static_cast<int>(kWorkerJobSize)));
         return encoder_.get();
     }
 
@@ -153,6 +163,7 @@ private:
 
     std::unique_ptr<ZSTD_CCtx, FreeContext> encoder_;
     std::unique_ptr<ZSTD_DCtx, FreeContext> decoder_;
+    unsigned workers_ = 0;
     bool storing_ = false;
     bool inside_frame_ = false;
 };

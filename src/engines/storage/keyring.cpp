@@ -6,6 +6,9 @@
 #include "suite/required_algorithms.h"
 #include "suite/velkarn_error.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace velkarn::storage {
 namespace {
 
@@ -14,6 +17,16 @@ struct AreaLabels {
 };
 
 constexpr std::string_view kFileTagLabel = "Velkarn 8 file tag";
+
+// A directory this large is compressed on further threads, one for each such share of it, as many as there
+// are processors: it is sealed while the whole run waits. A smaller one costs less than starting them.
+constexpr std::size_t kSealShare = 1024 * 1024;
+
+unsigned SealWorkers(std::size_t size)
+{
+    const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::min(size / kSealShare, processors - 1));
+}
 
 constexpr AreaLabels LabelsOf(Area area)
 {
@@ -100,6 +113,7 @@ Bytes Keyring::Seal(Area area, ByteView plain) const
     // A directory is half IVs, digests and tags, which do not compress: three levels below the default it
     // comes out as small, within a few hundredths, in a third of the time.
     compressor->As<ICompressorParameters>().SetLevel(compression_level::kDefault - 3);
+    compressor->As<ICompressorParameters>().SetWorkers(SealWorkers(plain.size()));
     auto& encrypt = cipher->As<ICipherStream>();
     auto& compress = compressor->As<ICompressorStream>();
     encrypt.Init(CipherDirection::Encrypt, sealed);

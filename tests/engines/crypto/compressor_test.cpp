@@ -59,11 +59,18 @@ TEST_F(Compressors, ALargeStreamAndABlockOfItReadBackWhole)
         sample += Sample() + test::Noise(10'000, seed);
     const auto component = CreateComponent(class_id::kZstandard);
     auto& stream = component->As<ICompressorStream>();
-    const std::string compressed = RunStream(stream, Compress, sample, 300'001);
-    EXPECT_LT(compressed.size(), sample.size() / 2);
-    EXPECT_TRUE(RunStream(stream, Decompress, compressed) == sample);
-    EXPECT_TRUE(RunStream(stream, Decompress, CompressBlock(component->As<IBlockCompressor>(), sample)) ==
-                sample);
+    const auto reader = CreateComponent(class_id::kZstandard);
+    // Shared out among threads, a frame reads back the same, in a stream and in a block, and so does one
+    // made on the caller's thread again after it.
+    for (const unsigned workers : {0u, 5u, 0u}) {
+        SCOPED_TRACE(workers);
+        component->As<ICompressorParameters>().SetWorkers(workers);
+        const std::string compressed = RunStream(stream, Compress, sample, 300'001);
+        EXPECT_LT(compressed.size(), sample.size() / 2);
+        EXPECT_TRUE(RunStream(reader->As<ICompressorStream>(), Decompress, compressed) == sample);
+        EXPECT_TRUE(RunStream(stream, Decompress, CompressBlock(component->As<IBlockCompressor>(), sample)) ==
+                    sample);
+    }
 }
 
 TEST_F(Compressors, TinyBlocksReadBackByBlockAndByStream)

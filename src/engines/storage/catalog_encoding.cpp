@@ -4,6 +4,12 @@
 #include "engines/storage/catalog.h"
 #include "suite/velkarn_error.h"
 
+#include <algorithm>
+#include <exception>
+#include <span>
+#include <system_error>
+#include <thread>
+
 namespace velkarn::storage {
 namespace {
 
@@ -15,6 +21,9 @@ constexpr std::uint8_t kTimeUnsettledFlag = 0x8;
 constexpr std::uint32_t kMaxStoredFrame = 2 * kFrameSize;
 /// How many nodes ahead of the one being linked its successors are fetched.
 constexpr std::size_t kPrefetchDistance = 16;
+// A directory of fewer nodes than two such shares is written on the caller's thread.
+constexpr std::size_t kNodesPerShare = 8192;
+constexpr std::size_t kMostShares = 8;
 
 [[noreturn]] void ThrowCorrupted()
 {
@@ -126,6 +135,24 @@ void WriteNode(Out& out, const Node& node)
         WriteContent(out, *node.thumbnails);
 }
 
+/// The nodes among these that are new or have changed.
+SecretBytes EncodeDirty(std::span<const std::unique_ptr<Node>> nodes)
+{
+    // Counted first, so that the directory of many files is neither copied as it grows nor wiped each time.
+    ByteCounter size;
+    for (const auto& node : nodes) {
+        if (node->dirty)
+            WriteNode(size, *node);
+    }
+    ByteWriter out;
+    out.reserve(size.size());
+    for (const auto& node : nodes) {
+        if (node->dirty)
+            WriteNode(out, *node);
+    }
+    return out.take();
+}
+
 /// From the kind on.
 void ReadNode(ByteReader& in, std::size_t block_size, Node& node)
 {
@@ -182,18 +209,47 @@ bool AddChild(Node& parent, Node& child)
 
 SecretBytes Catalog::EncodeChanges() const
 {
-    // Counted first, so that the directory of many files is neither copied as it grows nor wiped each time.
-    ByteCounter size;
-    for (const auto& node : nodes_) {
-        if (node->dirty)
-            WriteNode(size, *node);
+    // A large directory is written in shares of its nodes side by side, as the whole run waits for it, and
+    // the shares are then put together in their order.
+    const std::size_t shares = std::min<std::size_t>(nodes_.size() / kNodesPerShare, kMostShares);
+    if (shares <= 1)
+        return EncodeDirty(nodes_);
+    const std::size_t share_size = (nodes_.size() + shares - 1) / shares;
+    const auto share = [&](std::size_t index) {
+        const std::size_t begin = std::min(nodes_.size(), index * share_size);
+        return std::span(nodes_).subspan(begin, std::min(nodes_.size() - begin, share_size));
+    };
+    std::vector<SecretBytes> pieces(shares);
+    std::vector<std::exception_ptr> failures(shares);
+    {
+        std::vector<std::jthread> threads;
+        const auto encode = [&](std::size_t index) {
+            try {
+                pieces[index] = EncodeDirty(share(index));
+            } catch (...) {
+                failures[index] = std::current_exception();
+            }
+        };
+        try {
+            while (threads.size() + 1 < shares)
+                threads.emplace_back(encode, threads.size() + 1);
+        } catch (const std::system_error&) {
+            // The shares that found no thread are written on this one.
+        }
+        for (std::size_t index = threads.size() + 1; index < shares; ++index)
+            encode(index);
+        encode(0);
+    }
+    std::size_t size = 0;
+    for (std::size_t index = 0; index < shares; ++index) {
+        if (failures[index])
+            std::rethrow_exception(failures[index]);
+        size += pieces[index].size();
     }
     ByteWriter out;
-    out.reserve(size.size());
-    for (const auto& node : nodes_) {
-        if (node->dirty)
-            WriteNode(out, *node);
-    }
+    out.reserve(size);
+    for (const SecretBytes& piece : pieces)
+        out.bytes(piece);
     return out.take();
 }
 

@@ -1,5 +1,6 @@
 #include "engines/storage/keyring.h"
 
+#include "base/error.h"
 #include "base/path.h"
 #include "keys/storage_key.h"
 #include "platform/random.h"
@@ -104,23 +105,33 @@ ComponentPtr Keyring::CreateFileHmac() const
 
 Bytes Keyring::Seal(Area area, ByteView plain) const
 {
-    BufferSink<> sealed;
-    sealed.bytes.resize(algorithms().cipher.block_size);
-    platform::FillRandom(sealed.bytes.data(), sealed.bytes.size());
+    const auto seal = [&](unsigned workers) {
+        BufferSink<> sealed;
+        sealed.bytes.resize(algorithms().cipher.block_size);
+        platform::FillRandom(sealed.bytes.data(), sealed.bytes.size());
 
-    const ComponentPtr cipher = CreateAreaCipher(area, sealed.bytes);
-    const ComponentPtr compressor = CreateCompressor(algorithms().compressor);
-    // A directory is half IVs, digests and tags, which do not compress: three levels below the default it
-    // comes out as small, within a few hundredths, in a third of the time.
-    compressor->As<ICompressorParameters>().SetLevel(compression_level::kDefault - 3);
-    compressor->As<ICompressorParameters>().SetWorkers(SealWorkers(plain.size()));
-    auto& encrypt = cipher->As<ICipherStream>();
-    auto& compress = compressor->As<ICompressorStream>();
-    encrypt.Init(CipherDirection::Encrypt, sealed);
-    compress.Init(CompressorDirection::Compress, encrypt);
-    compress.Write(plain);
-    compress.Done();
-    return std::move(sealed.bytes);
+        const ComponentPtr cipher = CreateAreaCipher(area, sealed.bytes);
+        const ComponentPtr compressor = CreateCompressor(algorithms().compressor);
+        // A directory is half IVs, digests and tags, which do not compress: three levels below the default
+        // it comes out as small, within a few hundredths, in a third of the time.
+        compressor->As<ICompressorParameters>().SetLevel(compression_level::kDefault - 3);
+        compressor->As<ICompressorParameters>().SetWorkers(workers);
+        auto& encrypt = cipher->As<ICipherStream>();
+        auto& compress = compressor->As<ICompressorStream>();
+        encrypt.Init(CipherDirection::Encrypt, sealed);
+        compress.Init(CompressorDirection::Compress, encrypt);
+        compress.Write(plain);
+        compress.Done();
+        return std::move(sealed.bytes);
+    };
+    if (const unsigned workers = SealWorkers(plain.size()); workers > 0) {
+        try {
+            return seal(workers);
+        } catch (const app_error&) {
+            // Threads can be refused, and the compressor then fails: the directory is sealed on this one.
+        }
+    }
+    return seal(0);
 }
 
 SecretBytes Keyring::Unseal(Area area, ByteView sealed) const

@@ -56,6 +56,30 @@ protected:
             .wait();
     }
 
+    /// Clears the leftovers of a folder, where the look finds one, and does `swap` at the first call after
+    /// that look.
+    static void ClearSwappingAfterTheLook(int folder, const std::string& path,
+                                          const std::function<void()>& swap)
+    {
+        std::uint64_t look = 0;
+        {
+            const IoFault never(Io::Any, UINT64_MAX);
+            ASSERT_EQ(FindLeftovers(folder).size(), 1U);
+            look = never.calls();
+        }
+        std::uint64_t calls = 0;
+        {
+            const platform::IoHook hook([&](Io) {
+                if (++calls == look + 1)
+                    swap();
+                return 0;
+            });
+            storage::Leftovers leftovers;
+            leftovers.Clear(folder, Path(path));
+        }
+        ASSERT_GT(calls, look);
+    }
+
     /// The calls that the operation makes, undisturbed.
     std::uint64_t CountCalls(const std::function<void()>& operation) const
     {
@@ -222,24 +246,8 @@ TEST_F(KilledRuns, AFileThatTakesALeftoversNameAfterTheLookStays)
     // This run's own mark is on record before anything is counted.
     (void)platform::ThisRunMark();
 
-    std::uint64_t look = 0;
-    {
-        const IoFault never(Io::Any, UINT64_MAX);
-        ASSERT_EQ(FindLeftovers(folder->get()).size(), 1U);
-        look = never.calls();
-    }
-    std::uint64_t calls = 0;
-    {
-        // The first call after the look that found the leftover gives its name to the user's own file.
-        const platform::IoHook swap([&](Io) {
-            if (++calls == look + 1)
-                std::filesystem::rename(out + "/mine", leftover);
-            return 0;
-        });
-        storage::Leftovers leftovers;
-        leftovers.Clear(folder->get(), Path(out));
-    }
-    ASSERT_GT(calls, look);
+    // The first call after the look that found the leftover gives its name to the user's own file.
+    ClearSwappingAfterTheLook(folder->get(), out, [&] { std::filesystem::rename(out + "/mine", leftover); });
     EXPECT_EQ(ReadFile(leftover), "mine");
 }
 
@@ -270,28 +278,13 @@ TEST_F(KilledRuns, AFolderOfOursSwappedForALinkOrAnotherFolderAfterTheLookIsNotE
         const auto folder = platform::OpenFolder(place, Links::Follow);
         ASSERT_TRUE(folder);
 
-        std::uint64_t look = 0;
-        {
-            const IoFault never(Io::Any, UINT64_MAX);
-            ASSERT_EQ(FindLeftovers(folder->get()).size(), 1U);
-            look = never.calls();
-        }
-        std::uint64_t calls = 0;
-        {
-            const platform::IoHook swap([&](Io) {
-                if (++calls == look + 1) {
-                    std::filesystem::rename(leftover, place + "/moved");
-                    if (by_a_link)
-                        std::filesystem::create_directory_symlink(place + "/mine", leftover);
-                    else
-                        std::filesystem::rename(place + "/mine", leftover);
-                }
-                return 0;
-            });
-            storage::Leftovers leftovers;
-            leftovers.Clear(folder->get(), Path(place));
-        }
-        ASSERT_GT(calls, look);
+        ClearSwappingAfterTheLook(folder->get(), place, [&] {
+            std::filesystem::rename(leftover, place + "/moved");
+            if (by_a_link)
+                std::filesystem::create_directory_symlink(place + "/mine", leftover);
+            else
+                std::filesystem::rename(place + "/mine", leftover);
+        });
         EXPECT_EQ(ReadFile(place + "/moved/" + file), "left");
         EXPECT_EQ(ReadFile((by_a_link ? place + "/mine/" : leftover + "/") + file), "mine");
         EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(leftover)));

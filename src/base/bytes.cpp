@@ -1,8 +1,35 @@
 #include "base/bytes.h"
 
+#include "platform/huge_pages.h"
+
+#include <cstdlib>
 #include <cstring>
 
 namespace dori {
+namespace {
+
+// Below this, a block comes from the ordinary heap, where huge pages would be a waste.
+constexpr std::size_t kSmallestOnHugePages = 8 << 20;
+
+} // namespace
+
+void* AllocateSecret(std::size_t size)
+{
+    if (size < kSmallestOnHugePages)
+        return ::operator new(size);
+    void* block = platform::AllocateOnHugePages(size);
+    if (!block)
+        throw std::bad_alloc();
+    return block;
+}
+
+void FreeSecret(void* block, std::size_t size) noexcept
+{
+    if (size < kSmallestOnHugePages)
+        ::operator delete(block);
+    else
+        std::free(block);
+}
 
 void Wipe(void* memory, std::size_t size) noexcept
 {

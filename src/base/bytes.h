@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +23,11 @@ inline void Wipe(MutableBytes bytes) noexcept
     Wipe(bytes.data(), bytes.size());
 }
 
+/// For blocks of secrets. Large ones lie on huge pages: a buffer of many megabytes that grows, such as a
+/// directory as it is expanded, would otherwise fault in its pages one by one, and again when it is wiped.
+void* AllocateSecret(std::size_t size);
+void FreeSecret(void* block, std::size_t size) noexcept;
+
 template <typename T>
 struct WipingAllocator {
     using value_type = T;
@@ -31,11 +37,16 @@ struct WipingAllocator {
     WipingAllocator(const WipingAllocator<U>&) noexcept
     {}
 
-    T* allocate(std::size_t count) { return std::allocator<T>().allocate(count); }
+    T* allocate(std::size_t count)
+    {
+        if (count > SIZE_MAX / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(AllocateSecret(count * sizeof(T)));
+    }
     void deallocate(T* block, std::size_t count) noexcept
     {
         Wipe(block, count * sizeof(T));
-        std::allocator<T>().deallocate(block, count);
+        FreeSecret(block, count * sizeof(T));
     }
     bool operator==(const WipingAllocator&) const = default;
 };

@@ -45,6 +45,26 @@ TEST(ByteQueue, ReadsAcrossPiecesAndFlattensWhatIsUnread)
     EXPECT_EQ(Read(buffer, 1), "");
 }
 
+// A large block of secrets lies elsewhere than a small one, and each must go back where it came from.
+TEST(SecretBytes, KeepTheirBytesAsTheyGrowPastTheSizeOfHugePagesAndShrinkBack)
+{
+    SecretBytes bytes;
+    for (std::size_t size = 1000; size < (40 << 20); size *= 3) {
+        SCOPED_TRACE(size);
+        const std::size_t before = bytes.size();
+        bytes.resize(size);
+        for (std::size_t at = (before + 4092) / 4093 * 4093; at < size; at += 4093)
+            bytes[at] = static_cast<std::uint8_t>(at % 251);
+        for (std::size_t at = 0; at < size; at += 4093)
+            ASSERT_EQ(bytes[at], at % 251);
+    }
+    bytes.resize(1000);
+    bytes.shrink_to_fit();
+    for (std::size_t at = 0; at < bytes.size(); at += 4093)
+        EXPECT_EQ(bytes[at], at % 251);
+    EXPECT_EQ(SecretBytes(bytes), bytes);
+}
+
 TEST(MemoryStreams, SimpleStreamStopsAtBothEnds)
 {
     xsimplestream stream(ToSecretBytes(AsBytes("0123456789")));

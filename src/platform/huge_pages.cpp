@@ -52,4 +52,13 @@ void* AllocateOnHugePages(std::size_t size)
     return block;
 }
 
+void* AllocateOnHugePagesLazily(std::size_t size)
+{
+    void* block = nullptr;
+    if (posix_memalign(&block, kHugePage, size) != 0)
+        return nullptr;
+    madvise(block, size, MADV_HUGEPAGE);
+    return block;
+}
+
 } // namespace platform

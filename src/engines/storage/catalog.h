@@ -41,6 +41,11 @@ struct Node {
     std::vector<Node*> deleted_children;
     std::unique_ptr<IEncryptedItem> item; ///< What callers see; made on first use.
 
+    /// A directory of many files makes as many nodes at once, and freshly mapped memory would fault in every
+    /// few of them: they lie side by side in blocks of huge pages, which stay while any node lives.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* node, std::size_t size) noexcept;
+
     bool is_folder() const { return kind == NodeKind::Folder; }
     /// Never a deleted one.
     Node* Find(std::u16string_view child_name) const;

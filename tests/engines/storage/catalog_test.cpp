@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace velkarn {
@@ -74,6 +75,36 @@ TEST(CatalogEncoding, ALargeDirectoryHoldsEachChangeOnceAndInOrder)
     both.Apply(directory);
     both.Apply(catalog.EncodeChanges());
     ExpectSameNodes(catalog, both.Finish());
+}
+
+// Nodes share blocks of memory, and slots that are freed are handed out again.
+TEST(NodeMemory, NodesKeepTheirOwnFieldsAcrossBlocksWhileOthersComeAndGo)
+{
+    std::vector<std::unique_ptr<Node>> nodes;
+    const auto make = [&](std::size_t count) {
+        for (std::size_t made = 0; made < count; ++made) {
+            auto& node = nodes.emplace_back(std::make_unique<Node>());
+            node->number = static_cast<std::uint32_t>(nodes.size());
+            node->name = xstring(std::to_string(node->number).c_str());
+        }
+    };
+    make(30'000);
+    for (std::size_t index = 0; index < nodes.size(); index += 3)
+        nodes[index].reset();
+    make(25'000);
+
+    std::vector<const Node*> places;
+    for (const auto& node : nodes) {
+        if (!node)
+            continue;
+        ASSERT_TRUE(node->name == xstring(std::to_string(node->number).c_str()));
+        places.push_back(node.get());
+    }
+    std::ranges::sort(places);
+    for (std::size_t index = 1; index < places.size(); ++index)
+        ASSERT_GE(reinterpret_cast<std::uintptr_t>(places[index]) -
+                      reinterpret_cast<std::uintptr_t>(places[index - 1]),
+                  sizeof(Node));
 }
 
 } // namespace

@@ -31,6 +31,8 @@ void FreeSecret(void* block, std::size_t size) noexcept;
 template <typename T>
 struct WipingAllocator {
     using value_type = T;
+    // AllocateSecret aligns as operator new does without an alignment.
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
     WipingAllocator() = default;
     template <typename U>

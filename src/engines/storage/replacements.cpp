@@ -12,12 +12,80 @@ namespace {
 // it. Each sync writes out all that the file system holds, for everyone, and costs about as much for a few
 // files as for thousands; the last batch is what the run waits for at its end.
 constexpr std::chrono::milliseconds kLongestWait{50};
-// Names that go into one folder take turns for its lock in the kernel with those that the writers give, a run
-// of this many files at a time. The files that a run replaces are freed after the turn: where the file system
-// discards freed blocks at once, that waits for the device, which serves many such waits at a time. Each
-// thread holds a run's replaced files open until then.
-constexpr std::size_t kFilesPerTurn = 16;
+// The names of one folder are given by one thread, in the batch's order: the kernel changes a folder one name
+// at a time, so more threads there only spin on its lock. Folders get threads of their own, up to this many.
 constexpr unsigned kPuttingThreads = 16;
+// A file that a name replaced is freed on other threads, so that its freeing holds up no name: where the file
+// system discards freed blocks at once, that waits for the device, which serves many such waits at a time.
+constexpr unsigned kFreeingThreads = 16;
+constexpr std::size_t kFilesPerHandOver = 64;
+// Beyond this many hand-overs that wait, the thread that gives the names frees its replaced files itself.
+constexpr std::size_t kMostWaitingHandOvers = 64;
+
+/// Closes the files that the names of a batch replaced, on threads that it starts while it falls behind.
+/// Threads may share one; it is done once it is gone.
+class Freeing {
+public:
+    Freeing() = default;
+    ~Freeing()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        ready_.notify_all();
+        threads_.clear();
+    }
+    Freeing(const Freeing&) = delete;
+    Freeing& operator=(const Freeing&) = delete;
+
+    void HandOver(std::vector<platform::Descriptor>&& replaced)
+    {
+        if (replaced.empty())
+            return;
+        {
+            std::unique_lock lock(mutex_);
+            if (waiting_.size() < kMostWaitingHandOvers) {
+                waiting_.push_back(std::move(replaced));
+                replaced.clear();
+                if (idle_ == 0 && threads_.size() < kFreeingThreads) {
+                    try {
+                        threads_.emplace_back([this] { Run(); });
+                    } catch (const std::system_error&) {
+                        // Those that run do the rest, or this thread below.
+                    }
+                }
+            }
+        }
+        ready_.notify_one();
+        replaced.clear();
+    }
+
+private:
+    void Run()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [&] { return finished_ || !waiting_.empty(); });
+            --idle_;
+            if (waiting_.empty())
+                return;
+            std::vector<platform::Descriptor> replaced = std::move(waiting_.front());
+            waiting_.pop_front();
+            lock.unlock();
+            replaced.clear();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::vector<platform::Descriptor>> waiting_;
+    unsigned idle_ = 0;
+    bool finished_ = false;
+    std::vector<std::jthread> threads_; ///< Last, so that they end before what they use.
+};
 
 } // namespace
 
@@ -192,39 +260,37 @@ void Replacements::Sync(Batch& batch) const
 void Replacements::PutInPlace(Batch& batch) const
 {
     std::vector<Outcome>& outcomes = batch.outcomes;
-    const std::size_t parked =
-        std::ranges::count_if(outcomes, [](const Outcome& outcome) { return !outcome.parked.empty(); });
+    // Where each folder's outcomes start; they come one folder after another.
+    std::vector<std::size_t> starts;
+    for (std::size_t index = 0; index < outcomes.size(); ++index) {
+        if (index == 0 || outcomes[index].folder != outcomes[index - 1].folder)
+            starts.push_back(index);
+    }
+    starts.push_back(outcomes.size());
+    const std::size_t folders = starts.size() - 1;
+    Freeing freeing;
     std::atomic<std::size_t> next = 0;
     const auto put_in_place = [&] {
         std::vector<platform::Descriptor> replaced;
-        replaced.reserve(kFilesPerTurn);
-        for (std::size_t start; !stopping_ && (start = next.fetch_add(kFilesPerTurn)) < outcomes.size();) {
-            {
-                std::optional<OutputFolder::Turn> turn;
-                const OutputFolder* turn_folder = nullptr;
-                for (std::size_t index = start; index < std::min(start + kFilesPerTurn, outcomes.size());
-                     ++index) {
-                    Outcome& outcome = outcomes[index];
-                    if (outcome.parked.empty())
-                        continue;
-                    if (outcome.folder.get() != turn_folder) {
-                        turn.reset();
-                        turn.emplace(*outcome.folder);
-                        turn_folder = outcome.folder.get();
-                    }
-                    try {
-                        replaced.push_back(
-                            outcome.folder->PutInPlace(outcome.parked.Take(), outcome.output->name));
-                    } catch (...) {
-                        outcome.failure = std::current_exception();
-                    }
+        for (std::size_t folder; !stopping_ && (folder = next.fetch_add(1)) < folders;) {
+            for (std::size_t index = starts[folder]; index < starts[folder + 1] && !stopping_; ++index) {
+                Outcome& outcome = outcomes[index];
+                if (outcome.parked.empty())
+                    continue;
+                try {
+                    replaced.push_back(
+                        outcome.folder->PutInPlace(outcome.parked.Take(), outcome.output->name));
+                } catch (...) {
+                    outcome.failure = std::current_exception();
                 }
+                if (replaced.size() == kFilesPerHandOver)
+                    freeing.HandOver(std::move(replaced));
             }
-            replaced.clear();
+            freeing.HandOver(std::move(replaced));
         }
     };
     std::vector<std::jthread> helpers;
-    for (unsigned count = 1; count < kPuttingThreads && count * kFilesPerTurn < parked; ++count) {
+    for (unsigned count = 1; count < kPuttingThreads && count < folders; ++count) {
         try {
             helpers.emplace_back(put_in_place);
         } catch (const std::system_error&) {

@@ -22,9 +22,12 @@ constexpr std::size_t kFilesPerHandOver = 64;
 // Beyond this many hand-overs that wait, the thread that gives the names frees its replaced files itself.
 constexpr std::size_t kMostWaitingHandOvers = 64;
 
-/// Closes the files that the names of a batch replaced, on threads that it starts while it falls behind.
-/// Threads may share one; it is done once it is gone.
-class Freeing {
+} // namespace
+
+/// Closes the files that names replaced, on threads that it starts while it falls behind, so that the names
+/// of the next batch need not wait for the last batch's files to be freed. Threads may share one; it is done
+/// once it is gone.
+class Replacements::Freeing {
 public:
     Freeing() = default;
     ~Freeing()
@@ -87,7 +90,7 @@ private:
     std::vector<std::jthread> threads_; ///< Last, so that they end before what they use.
 };
 
-} // namespace
+Replacements::Replacements() : freeing_(std::make_unique<Freeing>()) {}
 
 Replacements::~Replacements()
 {
@@ -268,7 +271,7 @@ void Replacements::PutInPlace(Batch& batch) const
     }
     starts.push_back(outcomes.size());
     const std::size_t folders = starts.size() - 1;
-    Freeing freeing;
+    Freeing& freeing = *freeing_;
     std::atomic<std::size_t> next = 0;
     const auto put_in_place = [&] {
         std::vector<platform::Descriptor> replaced;

@@ -67,7 +67,7 @@ public:
         std::exception_ptr failure;
     };
 
-    Replacements() = default;
+    Replacements();
     /// Waits for the sync under way, if any, and removes the files that still wait.
     ~Replacements();
     Replacements(const Replacements&) = delete;
@@ -108,6 +108,8 @@ private:
     std::size_t folders_ = 0;
     bool hurry_ = false;
     std::atomic<bool> stopping_ = false;
+    class Freeing;
+    std::unique_ptr<Freeing> freeing_;
     std::thread thread_;
     bool without_thread_ = false; ///< It could not be started: batches are put in place when waited for.
 };

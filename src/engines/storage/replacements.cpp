@@ -55,7 +55,7 @@ public:
                     try {
                         threads_.emplace_back([this] { Run(); });
                     } catch (const std::system_error&) {
-                        // Those that run do the rest, or this thread below.
+                        // Those that run do the rest; the caller, once too many wait.
                     }
                 }
             }
@@ -263,20 +263,21 @@ void Replacements::Sync(Batch& batch) const
 void Replacements::PutInPlace(Batch& batch) const
 {
     std::vector<Outcome>& outcomes = batch.outcomes;
-    // Where each folder's outcomes start; they come one folder after another.
-    std::vector<std::size_t> starts;
-    for (std::size_t index = 0; index < outcomes.size(); ++index) {
-        if (index == 0 || outcomes[index].folder != outcomes[index - 1].folder)
-            starts.push_back(index);
+    // The outcomes of each folder, which come one folder after another, where any of them waits for its name.
+    std::vector<std::pair<std::size_t, std::size_t>> folders;
+    for (std::size_t start = 0, end; start < outcomes.size(); start = end) {
+        bool parked = false;
+        for (end = start; end < outcomes.size() && outcomes[end].folder == outcomes[start].folder; ++end)
+            parked = parked || !outcomes[end].parked.empty();
+        if (parked)
+            folders.emplace_back(start, end);
     }
-    starts.push_back(outcomes.size());
-    const std::size_t folders = starts.size() - 1;
     Freeing& freeing = *freeing_;
     std::atomic<std::size_t> next = 0;
     const auto put_in_place = [&] {
         std::vector<platform::Descriptor> replaced;
-        for (std::size_t folder; !stopping_ && (folder = next.fetch_add(1)) < folders;) {
-            for (std::size_t index = starts[folder]; index < starts[folder + 1] && !stopping_; ++index) {
+        for (std::size_t folder; !stopping_ && (folder = next.fetch_add(1)) < folders.size();) {
+            for (auto [index, end] = folders[folder]; index < end && !stopping_; ++index) {
                 Outcome& outcome = outcomes[index];
                 if (outcome.parked.empty())
                     continue;
@@ -293,7 +294,7 @@ void Replacements::PutInPlace(Batch& batch) const
         }
     };
     std::vector<std::jthread> helpers;
-    for (unsigned count = 1; count < kPuttingThreads && count < folders; ++count) {
+    for (unsigned count = 1; count < kPuttingThreads && count < folders.size(); ++count) {
         try {
             helpers.emplace_back(put_in_place);
         } catch (const std::system_error&) {

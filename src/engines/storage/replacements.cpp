@@ -1,6 +1,7 @@
 #include "engines/storage/replacements.h"
 
 #include "base/check.h"
+#include "platform/process.h"
 
 #include <algorithm>
 #include <map>
@@ -18,9 +19,12 @@ constexpr unsigned kPuttingThreads = 16;
 // A file that a name replaced is freed on other threads, so that its freeing holds up no name: where the file
 // system discards freed blocks at once, that waits for the device, which serves many such waits at a time.
 constexpr unsigned kFreeingThreads = 16;
-constexpr std::size_t kFilesPerHandOver = 64;
-// Beyond this many hand-overs that wait, the thread that gives the names frees its replaced files itself.
-constexpr std::size_t kMostWaitingHandOvers = 64;
+// The replaced files that are held open take this share of the descriptors, as the folders held with them
+// take theirs: half of it on the threads that give the names, which hand them over a group at a time, and
+// half waiting to be freed. Beyond that, the thread that gives the names frees its replaced files itself.
+constexpr std::size_t kShareOfDescriptorsForReplaced = 4;
+constexpr std::size_t kMostFilesPerHandOver = 64;
+constexpr std::size_t kMostWaitingFiles = 64 * kMostFilesPerHandOver;
 
 } // namespace
 
@@ -29,7 +33,7 @@ constexpr std::size_t kMostWaitingHandOvers = 64;
 /// once it is gone.
 class Replacements::Freeing {
 public:
-    Freeing() = default;
+    explicit Freeing(std::size_t most_held) : most_held_(most_held) {}
     ~Freeing()
     {
         {
@@ -47,16 +51,20 @@ public:
         if (replaced.empty())
             return;
         {
-            std::unique_lock lock(mutex_);
-            if (waiting_.size() < kMostWaitingHandOvers) {
-                waiting_.push_back(std::move(replaced));
-                replaced.clear();
+            const std::lock_guard lock(mutex_);
+            if (held_ + replaced.size() <= most_held_) {
                 if (idle_ == 0 && threads_.size() < kFreeingThreads) {
                     try {
                         threads_.emplace_back([this] { Run(); });
                     } catch (const std::system_error&) {
-                        // Those that run do the rest; the caller, once too many wait.
+                        // Those that run do the rest, and the caller when none does.
                     }
+                }
+                if (!threads_.empty()) {
+                    const std::size_t count = replaced.size();
+                    waiting_.push_back(std::move(replaced));
+                    held_ += count;
+                    replaced.clear();
                 }
             }
         }
@@ -77,20 +85,29 @@ private:
             std::vector<platform::Descriptor> replaced = std::move(waiting_.front());
             waiting_.pop_front();
             lock.unlock();
+            const std::size_t count = replaced.size();
             replaced.clear();
             lock.lock();
+            held_ -= count;
         }
     }
 
     std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<std::vector<platform::Descriptor>> waiting_;
+    const std::size_t most_held_;
+    std::size_t held_ = 0; ///< Waiting or being freed.
     unsigned idle_ = 0;
     bool finished_ = false;
     std::vector<std::jthread> threads_; ///< Last, so that they end before what they use.
 };
 
-Replacements::Replacements() : freeing_(std::make_unique<Freeing>()) {}
+Replacements::Replacements()
+{
+    const std::size_t share = platform::DescriptorLimit() / kShareOfDescriptorsForReplaced;
+    files_per_hand_over_ = std::clamp<std::size_t>(share / 2 / kPuttingThreads, 1, kMostFilesPerHandOver);
+    freeing_ = std::make_unique<Freeing>(std::clamp<std::size_t>(share / 2, 1, kMostWaitingFiles));
+}
 
 Replacements::~Replacements()
 {
@@ -273,6 +290,7 @@ void Replacements::PutInPlace(Batch& batch) const
             folders.emplace_back(start, end);
     }
     Freeing& freeing = *freeing_;
+    const std::size_t per_hand_over = files_per_hand_over_;
     std::atomic<std::size_t> next = 0;
     const auto put_in_place = [&] {
         std::vector<platform::Descriptor> replaced;
@@ -281,13 +299,15 @@ void Replacements::PutInPlace(Batch& batch) const
                 Outcome& outcome = outcomes[index];
                 if (outcome.parked.empty())
                     continue;
+                // So that a file that has its name is not reported as failed for want of memory.
+                replaced.reserve(per_hand_over);
                 try {
                     replaced.push_back(
                         outcome.folder->PutInPlace(outcome.parked.Take(), outcome.output->name));
                 } catch (...) {
                     outcome.failure = std::current_exception();
                 }
-                if (replaced.size() == kFilesPerHandOver)
+                if (replaced.size() == per_hand_over)
                     freeing.HandOver(std::move(replaced));
             }
             freeing.HandOver(std::move(replaced));

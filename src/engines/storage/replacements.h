@@ -108,6 +108,7 @@ private:
     std::size_t folders_ = 0;
     bool hurry_ = false;
     std::atomic<bool> stopping_ = false;
+    std::size_t files_per_hand_over_ = 1;
     class Freeing;
     std::unique_ptr<Freeing> freeing_;
     std::thread thread_;

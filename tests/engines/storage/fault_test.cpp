@@ -467,6 +467,50 @@ TEST_F(Replacing, ARunThatFailsMidwayLeavesOldOrNewFilesAndNoTemporaries)
     EXPECT_EQ(Snapshot(out), expected);
 }
 
+/// Folders whose names are given on threads at once: each rename that fails is reported for its own file,
+/// which keeps its old copy, while every other file takes its name.
+TEST_F(StorageTest, AFailedRenameAmongManyFoldersIsReportedForItsOwnFile)
+{
+    constexpr int kFolders = 12, kFiles = 80;
+    Tree old_tree;
+    for (int folder = 0; folder < kFolders; ++folder)
+        for (int file = 0; file < kFiles; ++file) {
+            const std::string name = "d/" + std::to_string(folder) + "/" + std::to_string(file);
+            Source(name, "new " + name);
+            old_tree[name] = "old";
+        }
+    Store(box, {in + "/d"});
+    for (const auto& [name, contents] : old_tree)
+        WriteFile(out + "/" + name, contents);
+
+    std::set<std::string> reported;
+    const auto go_on = [&](const xstring& object, const generic_error&) {
+        reported.insert(std::filesystem::relative(object.native(), out).string());
+        return ErrorAction::Continue;
+    };
+    std::atomic<int> renames = 0;
+    ExtractReport report;
+    {
+        const platform::IoHook hook(
+            [&](Io call) { return call == Io::Rename && ++renames % 97 == 0 ? EIO : 0; });
+        report = Reopen(box)->GetRoot().ExtractAll(Path(out), {ReplaceAlways, go_on});
+    }
+    ASSERT_GE(renames, kFolders * kFiles);
+    std::set<std::string> kept_old;
+    const Tree tree = Snapshot(out);
+    for (const auto& [name, contents] : tree)
+        EXPECT_EQ(name.find(".velkarn-"), std::string::npos) << name;
+    for (const auto& [name, contents] : old_tree)
+        if (tree.at(name) == "old")
+            kept_old.insert(name);
+        else
+            EXPECT_EQ(tree.at(name), "new " + name);
+    EXPECT_GE(kept_old.size(), 2U);
+    EXPECT_EQ(reported, kept_old);
+    EXPECT_EQ(report.failed.size(), kept_old.size());
+    EXPECT_EQ(report.extracted.size() + report.failed.size(), old_tree.size());
+}
+
 /// A folder that gets many files to replace others parks most of them in a folder of ours inside it, and
 /// where none can be made or entered, beside the old ones; either way each takes its name and nothing of ours
 /// stays.

@@ -14,8 +14,10 @@ namespace {
 // files as for thousands; the last batch is what the run waits for at its end.
 constexpr std::chrono::milliseconds kLongestWait{50};
 // The names of one folder are given by one thread, in the batch's order: the kernel changes a folder one name
-// at a time, so more threads there only spin on its lock. Folders get threads of their own, up to this many.
-constexpr unsigned kPuttingThreads = 16;
+// at a time, so more threads there only spin on its lock. Folders get threads of their own, up to this many:
+// a file that waited in a folder of ours moves to another folder, and such moves take turns for one lock of
+// the whole file system, on which more threads would only spin.
+constexpr unsigned kPuttingThreads = 4;
 // A file that a name replaced is freed on other threads, so that its freeing holds up no name: where the file
 // system discards freed blocks at once, that waits for the device, which serves many such waits at a time.
 constexpr unsigned kFreeingThreads = 16;

@@ -83,6 +83,38 @@ void MD5Transform(std::array<uint32_t, 4>& chain, const uint8_t* blocks, size_t 
     chain = {a, b, c, d};
 }
 
+template <int... kStep>
+[[gnu::always_inline]] inline void AllStepsOfTwo(uint32_t (&first)[4], const uint8_t* first_block,
+                                                 uint32_t (&second)[4], const uint8_t* second_block,
+                                                 std::integer_sequence<int, kStep...>)
+{
+    ((Step<kStep>(first, first_block), Step<kStep>(second, second_block)), ...);
+}
+
+// One message's steps wait for each other, and leave most of the processor's units idle; those of a second
+// message fill them, so two messages take little longer than one.
+void MD5TransformTwo(std::array<uint32_t, 4>& first_chain, const uint8_t* first_blocks,
+                     std::array<uint32_t, 4>& second_chain, const uint8_t* second_blocks, size_t count)
+{
+    auto [a, b, c, d] = first_chain;
+    auto [e, f, g, h] = second_chain;
+    for (; count > 0; --count, first_blocks += kBlockSize, second_blocks += kBlockSize) {
+        uint32_t first[4] = {a, b, c, d};
+        uint32_t second[4] = {e, f, g, h};
+        AllStepsOfTwo(first, first_blocks, second, second_blocks, std::make_integer_sequence<int, kSteps>());
+        a = Settled(a + first[0]);
+        b = Settled(b + first[1]);
+        c = Settled(c + first[2]);
+        d = Settled(d + first[3]);
+        e = Settled(e + second[0]);
+        f = Settled(f + second[1]);
+        g = Settled(g + second[2]);
+        h = Settled(h + second[3]);
+    }
+    first_chain = {a, b, c, d};
+    second_chain = {e, f, g, h};
+}
+
 } // namespace
 
 void MD5Update(md5_context& context, ByteView bytes)
@@ -100,6 +132,28 @@ void MD5Update(md5_context& context, ByteView bytes)
     MD5Transform(context.state, bytes.data(), bytes.size() / kBlockSize);
     const ByteView rest = bytes.last(bytes.size() % kBlockSize);
     std::copy(rest.begin(), rest.end(), context.block.begin());
+}
+
+void MD5UpdateTwo(md5_context& first, ByteView first_bytes, md5_context& second, ByteView second_bytes)
+{
+    // Each first fills the block that it has begun; one that cannot has no whole blocks left either.
+    const auto to_block_end = [](md5_context& context, ByteView& bytes) {
+        const size_t taken = std::min(bytes.size(), (kBlockSize - context.count % kBlockSize) % kBlockSize);
+        MD5Update(context, bytes.first(taken));
+        bytes = bytes.subspan(taken);
+    };
+    to_block_end(first, first_bytes);
+    to_block_end(second, second_bytes);
+    const size_t blocks = std::min(first_bytes.size(), second_bytes.size()) / kBlockSize;
+    if (blocks > 0) {
+        MD5TransformTwo(first.state, first_bytes.data(), second.state, second_bytes.data(), blocks);
+        first.count += blocks * kBlockSize;
+        second.count += blocks * kBlockSize;
+        first_bytes = first_bytes.subspan(blocks * kBlockSize);
+        second_bytes = second_bytes.subspan(blocks * kBlockSize);
+    }
+    MD5Update(first, first_bytes);
+    MD5Update(second, second_bytes);
 }
 
 md5_digest MD5Final(const md5_context& context)

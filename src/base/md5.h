@@ -22,6 +22,8 @@ inline void MD5Init(md5_context& context)
     context = {};
 }
 void MD5Update(md5_context& context, ByteView bytes);
+/// As the two updates one after the other, but for the blocks that both have, at nearly the speed of one.
+void MD5UpdateTwo(md5_context& first, ByteView first_bytes, md5_context& second, ByteView second_bytes);
 /// The digest of what has been fed so far.
 md5_digest MD5Final(const md5_context& context);
 md5_digest MD5Digest(ByteView bytes);

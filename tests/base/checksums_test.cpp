@@ -44,6 +44,39 @@ TEST(Md5, VerifyAcceptsACountThatWrappedAtFourGigabytes)
     EXPECT_FALSE(MD5Verify(whole, {}));
 }
 
+TEST(Md5, TwoAtOnceGiveWhatEachGivesAlone)
+{
+    const std::string data = test::Noise(9000);
+    const auto bytes = [&](std::size_t at, std::size_t size) {
+        return AsBytes(std::string_view(data).substr(at, size));
+    };
+    // Parts already fed, which leave a block begun or not, and then sizes that end inside a block or on its
+    // end.
+    const std::size_t begun[] = {0, 1, 63, 64, 100};
+    const std::size_t sizes[] = {0, 5, 64, 1000, 4099};
+    for (const std::size_t first_begun : begun) {
+        for (const std::size_t second_begun : begun) {
+            for (const std::size_t first_size : sizes) {
+                for (const std::size_t second_size : sizes) {
+                    md5_context first, second, first_alone, second_alone;
+                    MD5Update(first, bytes(0, first_begun));
+                    MD5Update(second, bytes(200, second_begun));
+                    first_alone = first;
+                    second_alone = second;
+                    MD5UpdateTwo(first, bytes(first_begun, first_size), second, bytes(4000, second_size));
+                    MD5Update(first_alone, bytes(first_begun, first_size));
+                    MD5Update(second_alone, bytes(4000, second_size));
+                    ASSERT_EQ(MD5Final(first), MD5Final(first_alone))
+                        << first_begun << ' ' << first_size << ' ' << second_begun << ' ' << second_size;
+                    ASSERT_EQ(MD5Final(second), MD5Final(second_alone))
+                        << first_begun << ' ' << first_size << ' ' << second_begun << ' ' << second_size;
+                    ASSERT_EQ(first.count, first_begun + first_size);
+                }
+            }
+        }
+    }
+}
+
 TEST(Crc32, GivesThePublishedValues)
 {
     EXPECT_EQ(Crc32({}), 0u);

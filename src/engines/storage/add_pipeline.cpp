@@ -7,6 +7,7 @@
 #include "engines/storage/source_file.h"
 #include "engines/storage/task_pool.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -31,6 +32,34 @@ struct Batch {
     std::uint64_t bytes = 0;
     BlockPtr output;
 };
+
+/// A small file whose bytes are at hand.
+struct Digesting {
+    Node* node;
+    ByteView plain;
+};
+
+/// Two digests take little longer than one, for the length that they share: files of like size go together.
+void DigestInPairs(const std::vector<Digesting>& files)
+{
+    std::vector<const Digesting*> by_size;
+    by_size.reserve(files.size());
+    for (const Digesting& file : files)
+        by_size.push_back(&file);
+    std::ranges::sort(by_size, std::greater{}, [](const Digesting* file) { return file->plain.size(); });
+    for (std::size_t index = 0; index < by_size.size(); index += 2) {
+        md5_context first, second;
+        if (index + 1 < by_size.size())
+            MD5UpdateTwo(first, by_size[index]->plain, second, by_size[index + 1]->plain);
+        else
+            MD5Update(first, by_size[index]->plain);
+        by_size[index]->node->content.digest = MD5Final(first);
+        if (index + 1 < by_size.size())
+            by_size[index + 1]->node->content.digest = MD5Final(second);
+        Wipe(&first, sizeof first);
+        Wipe(&second, sizeof second);
+    }
+}
 
 } // namespace
 
@@ -199,14 +228,17 @@ private:
                 } while (end < batch.jobs.size() && codec.plain.size() < kFrameSize);
                 turn.Read(end - first);
             }
+            std::vector<Digesting> digesting;
             for (std::size_t index = first, start = 0; index < end; start = codec.ends[index++ - first]) {
                 AddJob& job = *batch.jobs[index];
-                if (!job.has_content() || job.failure || job.node->content.size > kFrameSize)
-                    continue;
-                Node& node = *job.node;
-                const ByteView plain = codec.plain.view().subspan(start, codec.ends[index - first] - start);
-                codec.EncodeSmall(plain, policy_.LevelFor(node.name), node.content, *batch.output);
-                codec.EncodeHeader(node.content, node.Path(), *batch.output);
+                if (job.has_content() && !job.failure && job.node->content.size <= kFrameSize)
+                    digesting.push_back({job.node.get(), codec.plain.view().subspan(
+                                                             start, codec.ends[index - first] - start)});
+            }
+            DigestInPairs(digesting);
+            for (const auto& [node, plain] : digesting) {
+                codec.EncodeDigested(plain, policy_.LevelFor(node->name), node->content, *batch.output);
+                codec.EncodeHeader(node->content, node->Path(), *batch.output);
             }
         }
     }

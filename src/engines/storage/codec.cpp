@@ -96,6 +96,11 @@ void Codec::ExpandFrame(ByteView input, std::size_t size, Block& output)
 void Codec::EncodeSmall(ByteView input, std::uint32_t level, Content& content, Block& output)
 {
     content.digest = MD5Digest(input);
+    EncodeDigested(input, level, content, output);
+}
+
+void Codec::EncodeDigested(ByteView input, std::uint32_t level, Content& content, Block& output)
+{
     CompressFrame(input, level, frame);
     content.frames = {static_cast<std::uint32_t>(frame.size())};
 

@@ -31,6 +31,8 @@ public:
 
     /// Appends the ciphertext of contents that fit one frame, and fills in all that follows from the bytes.
     void EncodeSmall(ByteView input, std::uint32_t level, Content& content, Block& output);
+    /// The same, for contents whose digest has been taken already.
+    void EncodeDigested(ByteView input, std::uint32_t level, Content& content, Block& output);
     /// Appends the encrypted file header, and records its size.
     void EncodeHeader(Content& content, const xstring& path, Block& output);
 

@@ -137,12 +137,28 @@ private:
             return;
         }
         if (digesting == LargeSource::Digesting::Ahead) {
-            digests_.Post(
-                [this, file](const std::atomic<bool>& stopping) { file->DigestAhead(blocks_, stopping); });
+            {
+                const std::lock_guard lock(to_digest_mutex_);
+                to_digest_.push_back(file);
+            }
+            // Each task takes whichever files are waiting, so every file is taken by one of them.
+            digests_.Post([this](const std::atomic<bool>& stopping) {
+                LargeSource::DigestAhead([this] { return NextToDigest(); }, blocks_, stopping);
+            });
             bytes_ahead_ += job.node->content.plain_size();
         }
         queue_.push_back({.file = file});
         ++files_queued_;
+    }
+
+    std::shared_ptr<LargeSource> NextToDigest()
+    {
+        const std::lock_guard lock(to_digest_mutex_);
+        if (to_digest_.empty())
+            return nullptr;
+        std::shared_ptr<LargeSource> file = std::move(to_digest_.front());
+        to_digest_.pop_front();
+        return file;
     }
 
     /// What the digest of a queued file has read, or is about to, that its frames have not been submitted
@@ -382,6 +398,9 @@ private:
     Codec codec_;
     BlockPtr ciphertext_;
     FunctionSink ciphertext_sink_{[this](ByteView bytes) { ciphertext_->Write(bytes); }};
+
+    std::mutex to_digest_mutex_;
+    std::deque<std::shared_ptr<LargeSource>> to_digest_; ///< In the order in which their frames come.
 
     // Last, so that their threads end before anything that they use.
     TaskPool digests_{u"compute the digests of files being stored", kMaxDigestThreads};

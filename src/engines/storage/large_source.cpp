@@ -13,35 +13,82 @@ void FrameSums::Add(std::size_t index, ByteView frame)
     high_.fetch_add(hash.high64, std::memory_order_relaxed);
 }
 
-void LargeSource::DigestAhead(BlockPool& blocks, const std::atomic<bool>& stopping) noexcept
+void LargeSource::DigestAhead(const NextToDigest& next, BlockPool& blocks,
+                              const std::atomic<bool>& stopping) noexcept
 {
-    md5_context digest;
-    bool whole = true;
-    BlockPtr buffer;
+    struct Slot {
+        std::shared_ptr<LargeSource> file;
+        BlockPtr frame;
+    };
+    Slot slots[2];
     try {
-        buffer = blocks.Take();
-        for (std::size_t index = 0; index < frame_count_; ++index) {
-            if (stopping || abandoned_) {
-                whole = false;
-                break;
-            }
-            buffer->Cut(0);
-            source.ReadFrame(index, *buffer);
-            MD5Update(digest, buffer->view());
-            ahead_sums_.Add(index, buffer->view());
-        }
+        for (Slot& slot : slots)
+            slot.frame = blocks.Take();
     } catch (...) {
-        whole = false; // the frames meet the same failure, or the file is read again
+        // Without room for its frames, a file's digest comes from the frames that are stored.
+        for (std::shared_ptr<LargeSource> file; (file = next());) {
+            file->ahead_whole_ = false;
+            file->EndAhead();
+        }
+        return;
     }
-    if (buffer)
-        buffer->Cut(0);
+    for (;;) {
+        for (Slot& slot : slots) {
+            if (!slot.file)
+                slot.file = next();
+            if (slot.file && !slot.file->ReadAhead(*slot.frame, stopping)) {
+                slot.file->EndAhead();
+                slot.file = nullptr;
+            }
+        }
+        if (!slots[0].file && !slots[1].file) {
+            if (!(slots[0].file = next()))
+                break;
+            continue;
+        }
+        if (slots[0].file && slots[1].file) {
+            MD5UpdateTwo(slots[0].file->ahead_digest_, slots[0].frame->view(), slots[1].file->ahead_digest_,
+                         slots[1].frame->view());
+        }
+        for (Slot& slot : slots) {
+            if (!slot.file)
+                continue;
+            if (!slots[0].file || !slots[1].file)
+                MD5Update(slot.file->ahead_digest_, slot.frame->view());
+            slot.file->ahead_sums_.Add(slot.file->ahead_index_++, slot.frame->view());
+        }
+    }
+    for (Slot& slot : slots)
+        slot.frame->Cut(0);
+}
+
+bool LargeSource::ReadAhead(Block& frame, const std::atomic<bool>& stopping) noexcept
+{
+    if (ahead_index_ == frame_count_)
+        return false;
+    if (stopping || abandoned_) {
+        ahead_whole_ = false;
+        return false;
+    }
+    try {
+        frame.Cut(0);
+        source.ReadFrame(ahead_index_, frame);
+        return true;
+    } catch (...) {
+        ahead_whole_ = false; // the frames meet the same failure, or the file is read again
+        return false;
+    }
+}
+
+void LargeSource::EndAhead() noexcept
+{
     {
         const std::lock_guard lock(mutex_);
-        if (whole)
-            ahead_ = MD5Final(digest);
+        if (ahead_whole_)
+            ahead_ = MD5Final(ahead_digest_);
         ahead_done_ = true;
     }
-    Wipe(&digest, sizeof digest);
+    Wipe(&ahead_digest_, sizeof ahead_digest_);
     ahead_done_changed_.notify_all();
 }
 

@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -42,8 +44,12 @@ public:
           frame_count_(owner.node->content.frame_count())
     {}
 
-    /// On a thread of its own, once.
-    void DigestAhead(BlockPool& blocks, const std::atomic<bool>& stopping) noexcept;
+    /// Hands out files whose digest is to be taken ahead, each once, and then null.
+    using NextToDigest = std::function<std::shared_ptr<LargeSource>()>;
+    /// Takes the digests ahead of all the files that `next` hands out, two side by side, as two take little
+    /// longer than one.
+    static void DigestAhead(const NextToDigest& next, BlockPool& blocks,
+                            const std::atomic<bool>& stopping) noexcept;
     /// Called once for each frame, from any thread. When the last frame's task has ended, all frames whose
     /// tasks got this far are in the digest.
     void Digest(std::size_t index, BlockPtr plain);
@@ -61,7 +67,14 @@ private:
     std::mutex mutex_;
     std::atomic<bool> abandoned_ = false;
 
-    // Digesting ahead.
+    /// Reads the next frame for the digest ahead; false when there is none, or no digest.
+    bool ReadAhead(Block& frame, const std::atomic<bool>& stopping) noexcept;
+    void EndAhead() noexcept;
+
+    // Digesting ahead. Until it ends, only the thread that took the file touches the first three.
+    std::size_t ahead_index_ = 0;
+    bool ahead_whole_ = true;
+    md5_context ahead_digest_;
     std::condition_variable ahead_done_changed_;
     bool ahead_done_ = false;
     std::optional<format8::Digest> ahead_;

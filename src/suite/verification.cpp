@@ -53,7 +53,7 @@ private:
     int stage_ = 0;
 };
 
-constexpr unsigned kMostCheckingThreads = 4;
+constexpr unsigned kMostCheckingThreads = 8;
 
 xfile OpenToVerify(const xstring& path)
 {

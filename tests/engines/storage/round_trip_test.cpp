@@ -246,17 +246,36 @@ struct OneFileBackup {
     ByteView data() const { return AsBytes(bytes).subspan(segment.DataOffset, segment.DataSize); }
 
     /// The header at the end of the data area, found as recovery finds it.
-    std::optional<format8::FileHeader> LastHeader() const
+    std::optional<format8::FileHeader> LastHeader() const { return HeaderBefore(data().size()); }
+
+    /// The header that ends at `end` in the data area, and its size.
+    std::optional<format8::FileHeader> HeaderBefore(std::size_t end, std::size_t* header_size = nullptr) const
     {
         cipher->As<ICipherParameters>().SetChainingMode(ChainingMode::Cbc);
         std::optional<format8::FileHeader> header;
-        for (std::size_t size = 16; !header && size < format8::kMaxFileHeaderSize; size += 16) {
-            Bytes tail = ToBytes(data().last(size));
+        std::size_t size = 16;
+        for (; !header && size <= std::min(end, format8::kMaxFileHeaderSize); size += 16) {
+            Bytes tail = ToBytes(data().first(end).last(size));
             cipher->As<IBlockCipher>().Init();
             cipher->As<IBlockCipher>().Decrypt(tail);
             header = format8::FileHeader::Decode(tail, 16);
         }
+        if (header_size)
+            *header_size = size - 16;
         return header;
+    }
+
+    /// Every file's header, from the last to the first, as recovery finds them.
+    std::vector<format8::FileHeader> Headers() const
+    {
+        std::vector<format8::FileHeader> headers;
+        for (std::size_t end = data().size(), size = 0; end > 0; end -= size + headers.back().data_size) {
+            auto header = HeaderBefore(end, &size);
+            if (!header)
+                break;
+            headers.push_back(std::move(*header));
+        }
+        return headers;
     }
 };
 
@@ -327,6 +346,30 @@ TEST_F(RoundTrip, ALargeFileThatStaysStillIsStoredAtTheFirstTry)
     const auto header = backup.LastHeader();
     ASSERT_TRUE(header);
     EXPECT_EQ(header->content_digest, MD5Digest(AsBytes(bytes)));
+}
+
+// Digests are taken two at a time, of the small files of a batch and of large files read ahead, and each
+// must still be that of its own file, whatever the sizes of the two.
+TEST_F(RoundTrip, EachFileHeaderHoldsTheDigestOfItsOwnFile)
+{
+    std::map<std::string, std::string> files;
+    const std::size_t sizes[] = {1,         63,        64,        65,        1000,      4099,
+                                 100'000,   777'777,   1'048'576, 1'048'577, 1'100'000, 1'300'000,
+                                 1'500'000, 1'800'000, 2'100'000, 2'600'000, 3'000'000, 3'500'003};
+    for (const std::size_t size : sizes) {
+        const std::string name = "file " + std::to_string(size);
+        files[name] = Noise(size, static_cast<unsigned>(size % 1000));
+        Source(name, files[name]);
+    }
+    const OneFileBackup backup(box, in);
+    ASSERT_EQ(backup.report.stored.size(), files.size() + 1);
+    const std::vector<format8::FileHeader> headers = backup.Headers();
+    ASSERT_EQ(headers.size(), files.size());
+    for (const format8::FileHeader& header : headers) {
+        const std::string name = header.path.native().substr(header.path.native().rfind('/') + 1);
+        ASSERT_EQ(files.count(name), 1U) << header.path.native();
+        EXPECT_EQ(header.content_digest, MD5Digest(AsBytes(files[name]))) << name;
+    }
 }
 
 TEST(FileHeader, APathThatDoesNotFitLosesItsOuterFolders)

@@ -353,9 +353,12 @@ TEST_F(RoundTrip, ALargeFileThatStaysStillIsStoredAtTheFirstTry)
 TEST_F(RoundTrip, EachFileHeaderHoldsTheDigestOfItsOwnFile)
 {
     std::map<std::string, std::string> files;
-    const std::size_t sizes[] = {1,         63,        64,        65,        1000,      4099,
-                                 100'000,   777'777,   1'048'576, 1'048'577, 1'100'000, 1'300'000,
-                                 1'500'000, 1'800'000, 2'100'000, 2'600'000, 3'000'000, 3'500'003};
+    // The long digest of the largest keeps its thread busy while the many large files that follow wait,
+    // and the others take them two by two.
+    const std::size_t sizes[] = {1,         63,         64,        65,        1000,      4099,      100'000,
+                                 777'777,   1'048'576,  1'048'577, 1'300'000, 1'500'000, 2'100'000, 2'600'000,
+                                 3'500'003, 40'000'000, 1'100'001, 1'100'002, 1'100'003, 1'100'004, 1'100'005,
+                                 1'100'006, 1'100'007,  1'100'008, 1'100'009, 1'100'010, 1'100'011};
     for (const std::size_t size : sizes) {
         const std::string name = "file " + std::to_string(size);
         files[name] = Noise(size, static_cast<unsigned>(size % 1000));

@@ -1,5 +1,6 @@
-// Hashes one file with MD5Update and with md5sum, and prints the ratio of their speeds. Both read it from the
-// page cache, and both are timed in processor time, so other work on the machine hardly matters.
+// Hashes one file with MD5Update and with md5sum, and prints the ratio of their speeds, and how fast two
+// messages go side by side. All read it from the page cache, and all are timed in processor time, so other
+// work on the machine hardly matters.
 
 #include "base/crc32.h"
 #include "base/encoders.h"
@@ -93,11 +94,23 @@ int main()
         std::fputs("md5sum failed or gave another digest.\n", stderr);
         return 1;
     }
+    // Two messages side by side, as the digests of two files are taken.
+    md5_context first, second;
+    const double two =
+        2 * Speed([&] {
+            MD5Init(first);
+            MD5Init(second);
+            ReadPieces(file, [&](ByteView piece) { MD5UpdateTwo(first, piece, second, piece); });
+        });
+    if (!MD5Verify(first, digest) || !MD5Verify(second, digest)) {
+        std::fputs("Two digests taken side by side differ from md5sum's.\n", stderr);
+        return 1;
+    }
     std::uint32_t crc = 0;
     const double crc_speed =
         Speed([&] { ReadPieces(file, [&](ByteView piece) { crc = Crc32Update(crc, piece); }); });
 
-    std::printf("MD5     %5.0f MiB/s\nmd5sum  %5.0f MiB/s\nratio   %5.2f (at least 0.95 wanted)\nCRC-32  "
-                "%5.0f MiB/s\n",
-                ours, theirs, ours / theirs, crc_speed);
+    std::printf("MD5     %5.0f MiB/s\nmd5sum  %5.0f MiB/s\nratio   %5.2f (at least 0.95 wanted)\nMD5 of two "
+                "side by side %5.0f MiB/s together, %.2f times one\nCRC-32  %5.0f MiB/s\n",
+                ours, theirs, ours / theirs, two, two / ours, crc_speed);
 }

@@ -256,5 +256,44 @@ TEST_F(VerifiedClose, ANewFileIsComparedWithWhatWasReadBackRatherThanHashedAgain
     EXPECT_LT(closing * 3, hashing * 2);
 }
 
+TEST_F(VerifiedClose, AReadThatFailsOnAnyThreadOfTheComparisonFailsTheClose)
+{
+    // Enough chunks for every thread that compares to have some.
+    const std::string source = Source("larger", Noise(48'000'000, 5));
+    bool fired = true;
+    // Once the caller's thread has begun to verify, the writer has read back all, and the other threads
+    // that read are those that compare. The first read of the n-th of them fails, for each of them.
+    for (std::size_t nth = 1; fired && !HasFailure(); ++nth) {
+        SCOPED_TRACE(testing::Message() << "thread " << nth);
+        unlink(box.c_str());
+        const StorageAgentPtr storage = NewStorage(box);
+        storage->GetRoot().RunAdd({Path(source)}, {});
+        const std::thread::id caller = std::this_thread::get_id();
+        bool verifying = false;
+        std::vector<std::thread::id> readers;
+        fired = false;
+        const platform::IoHook hook([&](Io call) {
+            const std::thread::id reader = std::this_thread::get_id();
+            if (call == Io::Read && reader == caller)
+                verifying = true;
+            if (call != Io::Read || !verifying || reader == caller ||
+                std::ranges::find(readers, reader) != readers.end())
+                return 0;
+            readers.push_back(reader);
+            if (readers.size() != nth)
+                return 0;
+            fired = true;
+            return EIO;
+        });
+        try {
+            storage->CloseVerified({});
+            EXPECT_FALSE(fired) << "a failed read passed as a sound file";
+        } catch (const generic_error&) {
+            EXPECT_TRUE(fired);
+        }
+        ASSERT_LT(nth, 64U);
+    }
+}
+
 } // namespace
 } // namespace velkarn

@@ -196,6 +196,24 @@ Leftovers TakeOverDeadRuns(const std::function<void(const RecordKeys&)>& discard
         std::ranges::move(run.to_shred, std::back_inserter(objects.to_shred));
         std::ranges::move(run.names_lost, std::back_inserter(objects.names_lost));
     }
+    // One object can be on record with two runs: one that was killed after it put the object on record and
+    // before it renamed it, and a later one that took the object in hand under its own name. Each journal
+    // then gives back the same path, and a folder of one may hold an object of another. Shredded twice, it
+    // would be shredded and then reported as not found.
+    std::set<xstring> paths;
+    for (const queue_record& object : objects.to_shred)
+        paths.insert(object.current_path());
+    const auto within_another = [&](const queue_record& object) {
+        for (xstring above = WithoutTrailingSlash(object.folder); !above.empty() && !IsRootDir(above);
+             above = ParentDir(above))
+            if (paths.contains(above))
+                return true;
+        return false;
+    };
+    std::set<xstring> kept;
+    std::erase_if(objects.to_shred, [&](const queue_record& object) {
+        return within_another(object) || !kept.insert(object.current_path()).second;
+    });
     return objects;
 }
 

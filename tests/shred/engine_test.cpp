@@ -707,6 +707,61 @@ TEST_F(KilledRuns, NeighbourThatTookAWithdrawnRandomNameIsStillShredded)
     EXPECT_EQ(Left(), (Tree{{"report", "kept"}}));
 }
 
+// A run that shreds what a killed run had on record but had not yet renamed, and is killed in turn, leaves
+// the object, or one within it, on record in both journals: the next start shreds it once and tells of no
+// failure, whichever journal it reads first.
+TEST_F(KilledRuns, ObjectOnRecordWithTwoDeadRunsIsShreddedOnceAndToldOnce)
+{
+    const auto run = [](const std::function<void()>& body) {
+        test::Forked forked([&] {
+            SetBooleanOption(BooleanOption::FullNameObfuscation, false);
+            (void)platform::ThisRunMark();
+            body();
+            return 0;
+        });
+        return forked.wait();
+    };
+    const struct {
+        const char* first;  ///< Killed before it renamed it.
+        const char* second; ///< Killed once it renamed it, before it overwrote it.
+    } cases[] = {{"report", "report"}, {"tree", "tree/report"}};
+    for (const auto& [first, second] : cases) {
+        // Which journal is read first depends on the run marks.
+        for (int round = 0; round < 8 && !HasFailure(); ++round) {
+            SCOPED_TRACE(testing::Message() << second << ", round " << round);
+            DeleteTree(GetShredderQueueDir());
+            Make({{second, "secret"}});
+            const Tree made = Left();
+            ASSERT_EQ(run([&] {
+                          const platform::IoFault fault(Io::Rename, 1, platform::FaultEffect::Kill);
+                          Shredder().Enqueue(Path(first));
+                      }),
+                      test::Forked::kKilled);
+            ASSERT_EQ(Left(), made);
+            ASSERT_EQ(run([&] {
+                          Shredder shredder;
+                          shredder.Enqueue(Path(second));
+                          raise(SIGKILL);
+                      }),
+                      test::Forked::kKilled);
+            ASSERT_NE(Left(), made);
+
+            const test::TempDir scratch;
+            const std::string told = scratch / "told";
+            EXPECT_EQ(run([&] {
+                          Shredder shredder;
+                          const std::size_t queued = shredder.EnqueueLeftovers(ShredReport::Print).size();
+                          shredder.Start();
+                          test::WriteFile(told,
+                                          std::to_string(queued) + " " + std::to_string(shredder.failures()));
+                      }),
+                      0);
+            EXPECT_EQ(test::ReadFile(told), "1 0");
+            EXPECT_THAT(Left(), IsEmpty());
+        }
+    }
+}
+
 TEST_F(KilledRuns, OnlyThisUsersOwnJournalsAreTakenOver)
 {
     const struct {

@@ -158,6 +158,32 @@ void OutputFolder::RemoveTemporary(const std::string& temporary) const noexcept
     (void)platform::RemoveFile({folder, name});
 }
 
+bool OutputFolder::GivesMode(unsigned mode, int made) const
+{
+    constexpr unsigned kKnown = 1, kGiven = 2, kFlags = 2;
+    std::optional<bool> gives;
+    for (std::atomic<unsigned>& slot : naming_->modes_given) {
+        unsigned entry = slot.load(std::memory_order_relaxed);
+        if (entry == 0) {
+            // The umask, or in its place a default ACL of the folder, may take bits, and a file system may
+            // not keep them all. A default ACL gives the file's owner, group class and others at most what
+            // the mode asks, and its other entries whatever the mode; so where the mode came out whole,
+            // setting it again would change nothing.
+            if (!gives) {
+                const auto status = platform::Stat(made);
+                gives = status && status->mode == mode;
+            }
+            if (slot.compare_exchange_strong(entry, mode << kFlags | kKnown | (*gives ? kGiven : 0),
+                                             std::memory_order_relaxed))
+                return *gives;
+        }
+        if (entry >> kFlags == mode)
+            return (entry & kGiven) != 0;
+    }
+    // Too many modes to remember.
+    return false;
+}
+
 OutputFolder::Parking::~Parking()
 {
     for (auto& [folder, name] : folders) {
@@ -227,13 +253,16 @@ std::pair<int, std::string> OutputFolder::ParkedAt(const std::string& temporary)
     return {parking.folders.at(index).first.get(), temporary.substr(separator + 1)};
 }
 
-OutputFile::OutputFile(const OutputFolder& folder, const xstring& name) : folder_(folder), name_(name)
+OutputFile::OutputFile(const OutputFolder& folder, const xstring& name, unsigned mode)
+    : folder_(folder), name_(name)
 {
     std::atomic<bool>& unnamed_files = folder.naming_->unnamed_files;
     if (unnamed_files.load(std::memory_order_relaxed)) {
-        auto unnamed = platform::CreateUnnamedFile(folder.descriptor(), platform::Access::Write);
+        mode &= kRestoredModeBits;
+        auto unnamed = platform::CreateUnnamedFile(folder.descriptor(), platform::Access::Write, mode);
         if (unnamed.error() != EOPNOTSUPP) {
             file_ = Check(std::move(unnamed), Path());
+            made_with_ = mode;
             return;
         }
         unnamed_files = false;
@@ -281,7 +310,9 @@ void OutputFile::SetSize(std::uint64_t size) const
 void OutputFile::SetModeAndTime(unsigned mode, Timestamp modified) const
 {
     CheckAttribute(platform::SetTimesOfNewFile(file_.get(), modified), Path());
-    CheckAttribute(platform::SetMode(file_.get(), mode & kRestoredModeBits), Path());
+    mode &= kRestoredModeBits;
+    if (mode != made_with_ || !folder_.GivesMode(mode, file_.get()))
+        CheckAttribute(platform::SetMode(file_.get(), mode), Path());
 }
 
 void OutputFile::Publish(const OutputFolder& folder, const xstring& name, Existing existing)

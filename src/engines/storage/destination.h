@@ -4,6 +4,7 @@
 #include "base/xstring.h"
 #include "platform/file_io.h"
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -73,6 +74,10 @@ private:
         std::vector<std::pair<platform::Descriptor, std::string>> folders;
         bool failed = false;
     };
+    /// Modes that files without a name were made with here, each with whether the first of them got it whole;
+    /// 0 for a free slot, else the mode shifted past two flags: known, and given.
+    static constexpr std::size_t kModesGiven = 8;
+    using ModesGiven = std::array<std::atomic<unsigned>, kModesGiven>;
     struct Naming {
         std::mutex mutex;
         std::condition_variable turn_ended;
@@ -81,7 +86,12 @@ private:
         std::atomic<bool> unnamed_files = true;
         std::atomic<std::size_t> parked = 0;
         Parking parking;
+        ModesGiven modes_given{};
     };
+
+    /// `made` is a file that was just made here without a name, with `mode`: it has that mode exactly, and
+    /// so does every other made here with it. False when unsure.
+    bool GivesMode(unsigned mode, int made) const;
 
     /// Where the next file that is to replace another waits: this folder or one of the parking folders, and
     /// the prefix that marks the latter in its temporary name.
@@ -98,13 +108,16 @@ private:
     std::unique_ptr<Naming> naming_ = std::make_unique<Naming>();
 };
 
-/// A private file without a name, or under a temporary one where the file system cannot do without. It is
-/// gone unless it is published, and it has its name only once it is whole.
+/// A file without a name, or a private one under a temporary name where the file system cannot do without. It
+/// is gone unless it is published, and it has its name only once it is whole.
 class OutputFile {
 public:
-    /// `folder` and `name` must outlive it; `name` is only for messages.
-    OutputFile(const OutputFolder& folder, const xstring& name);
-    OutputFile(const OutputFolder& folder, xstring&& name) = delete;
+    /// `folder` and `name` must outlive it; `name` is only for messages. A file without a name is made with
+    /// `mode` at once, since nobody can reach it before it has one; SetModeAndTime with that mode then need
+    /// not set it again.
+    OutputFile(const OutputFolder& folder, const xstring& name, unsigned mode = platform::kPrivateFileMode);
+    OutputFile(const OutputFolder& folder, xstring&& name,
+               unsigned mode = platform::kPrivateFileMode) = delete;
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -133,6 +146,8 @@ private:
     const OutputFolder& folder_;
     const xstring& name_;
     std::string temporary_; ///< Empty for a file without a name, and once it is published.
+    /// What a file without a name was made with; a private one always has its mode set.
+    std::optional<unsigned> made_with_;
     platform::Descriptor file_;
 };
 

@@ -158,7 +158,7 @@ void ExtractPipeline::WriteBatch(std::vector<SmallFile>& batch, Codec& codec)
         }
         try {
             const Node& node = *small.output->node;
-            OutputFile file(*small.folder, small.output->name);
+            OutputFile file(*small.folder, small.output->name, node.mode);
             WriteFrame(file, node.content, 0, plain->view().subspan(start, ends[index] - start));
             if (std::string parked = Publish(file, *small.folder, *small.output); !parked.empty())
                 small.parked = {small.folder, std::move(parked)};
@@ -213,7 +213,7 @@ void ExtractPipeline::SubmitLarge(const FolderPtr& folder, const Output& output)
         const BlockPtr frame = blocks_.Take();
         try {
             if (!large->file)
-                large->file.emplace(*folder, output.name);
+                large->file.emplace(*folder, output.name, output.node->mode);
             reader.Next(*frame);
         } catch (const generic_error&) {
             large->failure = std::current_exception();

@@ -4,12 +4,15 @@
 #include "base/encoders.h"
 #include "base/file_system.h"
 #include "base/md5.h"
+#include "base/temp_files.h"
 #include "platform/io_faults.h"
 #include "suite/format8.h"
 #include "suite/options.h"
 
+#include <array>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <future>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -41,21 +44,29 @@ TEST_F(RoundTrip, KeepsAnAwkwardTreeAlsoThroughCompress)
 }
 
 /// Each file gets its own mode, whatever a new file would get from the umask or from a default ACL of its
-/// folder, which takes the umask's place.
+/// folder, which takes the umask's place. Files without a name are made with their mode, and a folder
+/// remembers what that gave the first of them, so each mode comes twice; more modes than it remembers, too.
 TEST_F(RoundTrip, EachFileGetsItsOwnModeWhateverTheUmaskOrADefaultAclWouldGiveIt)
 {
-    constexpr unsigned kModes[] = {0400, 0444, 0600, 0640, 0644, 0664, 0755, 0777, 01644, 04755};
+    constexpr unsigned kModes[] = {0400, 0440, 0444, 0600, 0640, 0644, 0664, 0755, 0777, 01644, 04755, 02770};
+    const auto names_of = [](unsigned mode) {
+        return std::array{std::to_string(mode), std::to_string(mode) + " again"};
+    };
     for (const unsigned mode : kModes) {
-        const std::string file = Source("m/" + std::to_string(mode), "bytes");
-        ASSERT_EQ(chmod(file.c_str(), mode), 0);
+        for (const std::string& name : names_of(mode)) {
+            const std::string file = Source("m/" + name, "bytes");
+            ASSERT_EQ(chmod(file.c_str(), mode), 0);
+        }
     }
     Store(box, {in + "/m"});
     const auto expect_modes = [&](const std::string& folder, const std::string& label) {
         for (const unsigned mode : kModes) {
-            struct stat status = {};
-            ASSERT_EQ(stat((folder + "/m/" + std::to_string(mode)).c_str(), &status), 0);
-            // Set-id bits are never restored.
-            EXPECT_EQ(status.st_mode & 07777, mode & 01777) << label << " " << std::oct << mode;
+            for (const std::string& name : names_of(mode)) {
+                struct stat status = {};
+                ASSERT_EQ(stat((folder + "/m/" + name).c_str(), &status), 0);
+                // Set-id bits are never restored.
+                EXPECT_EQ(status.st_mode & 07777, mode & 01777) << label << ": " << name;
+            }
         }
     };
 
@@ -67,27 +78,66 @@ TEST_F(RoundTrip, EachFileGetsItsOwnModeWhateverTheUmaskOrADefaultAclWouldGiveIt
         expect_modes(folder, "umask " + std::to_string(mask));
     }
     {
-        // Where a file cannot be made without a name, it is made private under one of ours, and then its mode
-        // must still be set, although the umask would not have taken from it.
+        // Where a file cannot be made without a name, it is made private under one of ours, stays so while
+        // it is written, and then its mode must still be set, although the umask would not have taken from
+        // it.
         const platform::NoUnnamedFiles unnamed_files_unavailable;
         umask(0022);
         const std::string folder = dir / "named";
-        Reopen(box)->GetRoot().ExtractAll(Path(folder), {{}, GoOn});
+        std::vector<unsigned> modes_while_written;
+        {
+            const platform::IoHook look([&](platform::Io kind) {
+                if (kind != platform::Io::Write)
+                    return 0;
+                for (const auto& entry : std::filesystem::directory_iterator(folder + "/m")) {
+                    struct stat status = {};
+                    if (ParseOwnTemporaryName(entry.path().filename().string()) &&
+                        lstat(entry.path().c_str(), &status) == 0)
+                        modes_while_written.push_back(status.st_mode & 07777);
+                }
+                return 0;
+            });
+            Reopen(box)->GetRoot().ExtractAll(Path(folder), {{}, GoOn});
+        }
+        EXPECT_THAT(modes_while_written, testing::SizeIs(testing::Ge(std::size(kModes))));
+        EXPECT_THAT(modes_while_written, testing::Each(0600u));
         expect_modes(folder, "without unnamed files");
     }
     umask(0);
 
-    // user::rwx, group::---, other::--- as the default of a folder: without the umask, its files would lose
-    // their group and other bits.
-    const std::string folder = dir / "acl";
-    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
-    const std::uint32_t acl[] = {2, 0x00070001, ~0U, 0x00000004, ~0U, 0x00000020, ~0U};
-    const bool has_acl = setxattr(folder.c_str(), "system.posix_acl_default", acl, sizeof acl, 0) == 0;
-    // A file system without ACLs gives nothing to test.
-    EXPECT_TRUE(has_acl || errno == EOPNOTSUPP) << std::strerror(errno);
-    if (has_acl) {
+    // As the default of a folder: user::rwx, group::---, other::---, without the umask, which would take the
+    // group and other bits of its files; and one with a named user and a mask, whose entries a file gets
+    // beside those of its mode. Either way a file must end as a private one does that has its mode set.
+    const std::vector<std::vector<std::uint32_t>> default_acls = {
+        {2, 0x00070001, ~0U, 0x00000004, ~0U, 0x00000020, ~0U},
+        {2, 0x00070001, ~0U, 0x00070002, 1234, 0x00050004, ~0U, 0x00070010, ~0U, 0x00050020, ~0U}};
+    const auto access_acl = [](const std::string& path) {
+        std::string acl(256, '\0');
+        const ssize_t size = getxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size());
+        EXPECT_TRUE(size >= 0 || errno == ENODATA) << path << ": " << std::strerror(errno);
+        return acl.substr(0, std::max<ssize_t>(size, 0));
+    };
+    for (std::size_t index = 0; index < default_acls.size(); ++index) {
+        const std::string folder = dir / ("acl" + std::to_string(index));
+        ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+        const std::vector<std::uint32_t>& acl = default_acls[index];
+        if (setxattr(folder.c_str(), "system.posix_acl_default", acl.data(), acl.size() * sizeof acl[0], 0) !=
+            0) {
+            // A file system without ACLs gives nothing to test.
+            EXPECT_EQ(errno, EOPNOTSUPP) << std::strerror(errno);
+            break;
+        }
         Reopen(box)->GetRoot().ExtractAll(Path(folder), {{}, GoOn});
-        expect_modes(folder, "default ACL");
+        expect_modes(folder, "default ACL " + std::to_string(index));
+        for (const unsigned mode : kModes) {
+            const std::string set = folder + "/m/private, then set";
+            const int file = open(set.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+            ASSERT_GE(file, 0);
+            EXPECT_EQ(fchmod(file, mode & 01777), 0);
+            close(file);
+            EXPECT_EQ(access_acl(folder + "/m/" + std::to_string(mode)), access_acl(set)) << std::oct << mode;
+            unlink(set.c_str());
+        }
     }
     umask(umask_before);
 }

@@ -37,9 +37,14 @@ std::string TemporaryName()
 }
 
 /// Not every file system keeps modes and times, and the contents matter more.
+bool MayGoWithout(const platform::Result<>& result)
+{
+    return result.error() == EPERM || result.error() == EOPNOTSUPP || result.error() == ENOSYS;
+}
+
 void CheckAttribute(platform::Result<> result, const xstring& path)
 {
-    if (result.error() != EPERM && result.error() != EOPNOTSUPP && result.error() != ENOSYS)
+    if (!MayGoWithout(result))
         Check(result, path);
 }
 
@@ -253,6 +258,20 @@ std::pair<int, std::string> OutputFolder::ParkedAt(const std::string& temporary)
     return {parking.folders.at(index).first.get(), temporary.substr(separator + 1)};
 }
 
+template <class T>
+T OutputFile::Checked(platform::Result<T> result) const
+{
+    if (!result)
+        ThrowErrno(result.error(), folder_.PathOf(name_));
+    return *std::move(result);
+}
+
+void OutputFile::CheckedAttribute(platform::Result<> result) const
+{
+    if (!MayGoWithout(result))
+        Checked(std::move(result));
+}
+
 OutputFile::OutputFile(const OutputFolder& folder, const xstring& name, unsigned mode)
     : folder_(folder), name_(name)
 {
@@ -261,7 +280,7 @@ OutputFile::OutputFile(const OutputFolder& folder, const xstring& name, unsigned
         mode &= kRestoredModeBits;
         auto unnamed = platform::CreateUnnamedFile(folder.descriptor(), platform::Access::Write, mode);
         if (unnamed.error() != EOPNOTSUPP) {
-            file_ = Check(std::move(unnamed), Path());
+            file_ = Checked(std::move(unnamed));
             made_with_ = mode;
             return;
         }
@@ -272,7 +291,7 @@ OutputFile::OutputFile(const OutputFolder& folder, const xstring& name, unsigned
                                         .disposition = platform::Disposition::CreateNew,
                                         .links = Links::NoFollow,
                                         .mode = kPrivateFileMode};
-    file_ = Check(platform::OpenFile({folder.descriptor(), temporary_}, options), Path());
+    file_ = Checked(platform::OpenFile({folder.descriptor(), temporary_}, options));
 }
 
 OutputFile::~OutputFile()
@@ -284,7 +303,7 @@ OutputFile::~OutputFile()
 void OutputFile::WriteAt(std::uint64_t offset, ByteView bytes) const
 {
     if (!bytes.empty())
-        Check(platform::WriteAt(file_.get(), bytes.data(), bytes.size(), offset), Path());
+        Checked(platform::WriteAt(file_.get(), bytes.data(), bytes.size(), offset));
 }
 
 void OutputFile::WriteSparseAt(std::uint64_t offset, ByteView bytes) const
@@ -304,15 +323,15 @@ void OutputFile::WriteSparseAt(std::uint64_t offset, ByteView bytes) const
 
 void OutputFile::SetSize(std::uint64_t size) const
 {
-    Check(platform::Truncate(file_.get(), size), Path());
+    Checked(platform::Truncate(file_.get(), size));
 }
 
 void OutputFile::SetModeAndTime(unsigned mode, Timestamp modified) const
 {
-    CheckAttribute(platform::SetTimesOfNewFile(file_.get(), modified), Path());
+    CheckedAttribute(platform::SetTimesOfNewFile(file_.get(), modified));
     mode &= kRestoredModeBits;
     if (mode != made_with_ || !folder_.GivesMode(mode, file_.get()))
-        CheckAttribute(platform::SetMode(file_.get(), mode), Path());
+        CheckedAttribute(platform::SetMode(file_.get(), mode));
 }
 
 void OutputFile::Publish(const OutputFolder& folder, const xstring& name, Existing existing)
@@ -322,10 +341,10 @@ void OutputFile::Publish(const OutputFolder& folder, const xstring& name, Existi
         return PublishUnnamed(entry, existing);
     if (file_) {
         if (existing == Existing::Replace)
-            Check(platform::Sync(file_.get()), Path());
-        Check(file_.close(), Path());
+            Checked(platform::Sync(file_.get()));
+        Checked(file_.close());
     }
-    Check(platform::Rename({folder_.descriptor(), temporary_}, entry, existing), Path());
+    Checked(platform::Rename({folder_.descriptor(), temporary_}, entry, existing));
     temporary_.clear();
 }
 
@@ -334,14 +353,14 @@ std::string OutputFile::Park()
     if (temporary_.empty()) {
         const auto [folder, prefix] = folder_.ParkingPlace();
         const std::string temporary = TemporaryName();
-        Check(platform::NameFile(file_.get(), {folder, temporary}), Path());
+        Checked(platform::NameFile(file_.get(), {folder, temporary}));
         if (const auto closed = file_.close(); !closed) {
             (void)platform::RemoveFile({folder, temporary});
-            Check(closed, Path());
+            Checked(closed);
         }
         return prefix + temporary;
     }
-    Check(file_.close(), Path());
+    Checked(file_.close());
     return std::exchange(temporary_, {});
 }
 
@@ -349,17 +368,17 @@ std::string OutputFile::Park()
 void OutputFile::PublishUnnamed(const At& entry, Existing existing)
 {
     if (existing == Existing::Keep) {
-        Check(platform::NameFile(file_.get(), entry), Path());
+        Checked(platform::NameFile(file_.get(), entry));
     } else {
-        Check(platform::Sync(file_.get()), Path());
+        Checked(platform::Sync(file_.get()));
         const At temporary(entry.folder, TemporaryName());
-        Check(platform::NameFile(file_.get(), temporary), Path());
+        Checked(platform::NameFile(file_.get(), temporary));
         if (const auto renamed = platform::Rename(temporary, entry, existing); !renamed) {
             (void)platform::RemoveFile(temporary);
-            Check(renamed, Path());
+            Checked(renamed);
         }
     }
-    Check(file_.close(), Path());
+    Checked(file_.close());
 }
 
 } // namespace velkarn::storage

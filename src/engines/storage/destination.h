@@ -141,7 +141,10 @@ public:
 private:
     void PublishUnnamed(const platform::At& entry, platform::Existing existing);
 
-    xstring Path() const { return folder_.PathOf(name_); }
+    /// Check, with a path that is only put together for the message: files are made in numbers.
+    template <class T>
+    T Checked(platform::Result<T> result) const;
+    void CheckedAttribute(platform::Result<> result) const;
 
     const OutputFolder& folder_;
     const xstring& name_;

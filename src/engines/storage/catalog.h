@@ -15,6 +15,34 @@ inline constexpr std::size_t kMaxDepth = 1024;
 /// The numbers are stored.
 enum class NodeKind : std::uint8_t { Folder, File, Link };
 
+struct Node;
+
+/// The entries of the folders' maps lie side by side in blocks of huge pages too, for the same reason as the
+/// nodes. Others come from the ordinary heap.
+void* TakeChildEntry(std::size_t size);
+void GiveChildEntry(void* entry, std::size_t size) noexcept;
+
+template <class T>
+struct ChildEntryAllocator {
+    using value_type = T;
+
+    ChildEntryAllocator() = default;
+    template <class U>
+    ChildEntryAllocator(const ChildEntryAllocator<U>&) noexcept
+    {}
+
+    T* allocate(std::size_t count) { return static_cast<T*>(TakeChildEntry(count * sizeof(T))); }
+    void deallocate(T* entry, std::size_t count) noexcept { GiveChildEntry(entry, count * sizeof(T)); }
+    template <class U>
+    bool operator==(const ChildEntryAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+using ChildMap = std::map<std::u16string_view, Node*, std::less<std::u16string_view>,
+                          ChildEntryAllocator<std::pair<const std::u16string_view, Node*>>>;
+
 /// A folder, file or link. A file's content never changes; replacing it makes a new node.
 struct Node {
     NodeKind kind = NodeKind::Folder;
@@ -37,7 +65,7 @@ struct Node {
     Content content;
     std::unique_ptr<Content> thumbnails;
 
-    std::map<std::u16string_view, Node*> children; ///< Keyed by their own names.
+    ChildMap children; ///< Keyed by their own names.
     std::vector<Node*> deleted_children;
     std::unique_ptr<IEncryptedItem> item; ///< What callers see; made on first use.
 

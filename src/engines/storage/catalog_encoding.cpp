@@ -92,8 +92,9 @@ Content ReadContent(ByteReader& in, std::size_t block_size)
     content.offset = in.u64();
     content.stored_size = in.u64();
     content.header_size = in.u16();
-    Require(content.size < kMaxFileSize && content.offset < kMaxFileSize);
-    content.iv = ToBytes(in.bytes(block_size));
+    Require(content.size < kMaxFileSize && content.offset < kMaxFileSize &&
+            block_size <= CipherBlock::kMaxSize);
+    content.iv = CipherBlock(in.bytes(block_size));
     in.copy_to(content.tag);
     in.copy_to(content.digest);
 

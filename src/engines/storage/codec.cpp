@@ -115,7 +115,8 @@ void Codec::EncodeDigested(ByteView input, std::uint32_t level, Content& content
 
 void Codec::EncodeHeader(Content& content, const xstring& path, Block& output)
 {
-    format8::FileHeader header{content.stored_size, content.iv, content.digest, {}, content.runs, path};
+    format8::FileHeader header{
+        content.stored_size, ToBytes(content.iv), content.digest, {}, content.runs, path};
     if (content.sparse())
         header.sparse_size = content.size;
     std::uint32_t salt = 0;

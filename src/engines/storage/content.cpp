@@ -1,8 +1,58 @@
 #include "engines/storage/content.h"
 
+#include "base/error.h"
+
+#include <cstring>
+#include <stdexcept>
+
 namespace velkarn::storage {
 
 using platform::Extent;
+
+CipherBlock::CipherBlock(ByteView bytes)
+{
+    resize(bytes.size());
+    if (!bytes.empty())
+        std::memcpy(bytes_.data(), bytes.data(), bytes.size());
+}
+
+void CipherBlock::resize(std::size_t size)
+{
+    if (size > kMaxSize)
+        throw app_error(u"CipherBlock : A cipher block of %u bytes is more than the ciphers of files have.",
+                        static_cast<unsigned>(size));
+    size_ = static_cast<std::uint8_t>(size);
+}
+
+void CipherBlock::assign(std::size_t size, std::uint8_t value)
+{
+    resize(size);
+    std::fill_n(bytes_.begin(), size, value);
+}
+
+FrameSizes::FrameSizes(std::initializer_list<std::uint32_t> sizes)
+{
+    for (const std::uint32_t size : sizes)
+        push_back(size);
+}
+
+std::uint32_t FrameSizes::at(std::size_t index) const
+{
+    if (index >= size_)
+        throw std::out_of_range("FrameSizes::at");
+    return (*this)[index];
+}
+
+void FrameSizes::push_back(std::uint32_t frame)
+{
+    if (size_ == 0)
+        first_ = frame;
+    else if (size_ == 1)
+        more_ = {first_, frame};
+    else
+        more_.push_back(frame);
+    ++size_;
+}
 
 std::uint64_t Content::StoredRunsSize() const
 {

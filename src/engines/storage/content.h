@@ -3,6 +3,7 @@
 #include "suite/format8.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace velkarn::storage {
 
@@ -14,15 +15,69 @@ inline constexpr std::uint64_t kMaxFileSize = 1ULL << 48;
 
 using FileTag = std::array<std::uint8_t, 32>;
 
+/// A file's IV, one cipher block. A directory holds one for each file, so it lies in the node itself.
+class CipherBlock {
+public:
+    /// The block of every cipher that files may name.
+    static constexpr std::size_t kMaxSize = 16;
+
+    CipherBlock() = default;
+    /// Throws when the bytes are more than a block.
+    explicit CipherBlock(ByteView bytes);
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const std::uint8_t* data() const { return bytes_.data(); }
+    std::uint8_t* data() { return bytes_.data(); }
+    operator ByteView() const { return {bytes_.data(), size_}; }
+    operator MutableBytes() { return {bytes_.data(), size_}; }
+    /// Throws when the size is more than a block.
+    void resize(std::size_t size);
+    void assign(std::size_t size, std::uint8_t value);
+
+private:
+    std::array<std::uint8_t, kMaxSize> bytes_{};
+    std::uint8_t size_ = 0;
+};
+
+/// The compressed sizes of a content's frames. Most files fit into one frame, whose size lies in the node
+/// itself.
+class FrameSizes {
+public:
+    FrameSizes() = default;
+    FrameSizes(std::initializer_list<std::uint32_t> sizes);
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    const std::uint32_t* begin() const { return size_ > 1 ? more_.data() : &first_; }
+    const std::uint32_t* end() const { return begin() + size_; }
+    std::uint32_t operator[](std::size_t index) const { return begin()[index]; }
+    /// Throws std::out_of_range past the end.
+    std::uint32_t at(std::size_t index) const;
+    std::uint32_t front() const { return (*this)[0]; }
+    std::uint32_t back() const { return (*this)[size_ - 1]; }
+    void push_back(std::uint32_t frame);
+    std::uint32_t emplace_back(std::uint32_t frame)
+    {
+        push_back(frame);
+        return frame;
+    }
+
+private:
+    std::uint32_t first_ = 0;
+    std::uint32_t size_ = 0;
+    std::vector<std::uint32_t> more_; ///< All of them, once there are two.
+};
+
 /// Where the bytes of a file lie in the storage, and what proves them.
 struct Content {
     std::uint64_t size = 0;             ///< Holes included.
     std::vector<platform::Extent> runs; ///< The parts that are stored; none when the file has no holes.
-    std::vector<std::uint32_t> frames;  ///< Their sizes when compressed.
+    FrameSizes frames;                  ///< Their sizes when compressed.
     std::uint64_t offset = 0;
     std::uint64_t stored_size = 0; ///< Of the ciphertext.
     std::uint16_t header_size = 0;
-    Bytes iv;
+    CipherBlock iv;
     FileTag tag{};
     format8::Digest digest{};
 

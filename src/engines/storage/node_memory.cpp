@@ -24,10 +24,16 @@ constexpr bool kPooled = false;
 constexpr bool kPooled = true;
 #endif
 
-constexpr std::size_t kSlotSize =
-    (sizeof(Node) + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
-// A small catalog, such as that of a few files, takes its nodes from the ordinary heap.
-constexpr std::size_t kFirstBlockSize = 64 * kSlotSize;
+constexpr std::size_t SlotSize(std::size_t size)
+{
+    return (size + alignof(std::max_align_t) - 1) / alignof(std::max_align_t) * alignof(std::max_align_t);
+}
+
+// An entry of a folder's map: the tree's links and colour, a name and a node.
+constexpr std::size_t kChildEntrySize =
+    SlotSize(4 * sizeof(void*) + sizeof(std::u16string_view) + sizeof(Node*));
+// A small catalog, such as that of a few files, takes its slots from the ordinary heap.
+constexpr std::size_t kFirstBlockSlots = 64;
 constexpr std::size_t kBlockSize = 4 << 20;
 
 struct Block {
@@ -35,9 +41,12 @@ struct Block {
     bool on_huge_pages;
 };
 
-/// Hands out slots from the newest block and takes freed ones back. All blocks go once no node is left.
+/// Hands out slots of one size from the newest block and takes freed ones back. All blocks go once no slot is
+/// taken.
 class NodeMemory {
 public:
+    explicit NodeMemory(std::size_t slot_size) : slot_size_(slot_size) {}
+
     void* Take()
     {
         const std::lock_guard lock(mutex_);
@@ -48,7 +57,7 @@ public:
             if (next_ == end_)
                 AddBlock();
             slot = next_;
-            next_ += kSlotSize;
+            next_ += slot_size_;
         }
         ++live_;
         return slot;
@@ -67,14 +76,14 @@ private:
     void AddBlock()
     {
         const bool first = blocks_.empty();
-        const std::size_t size = first ? kFirstBlockSize : kBlockSize;
+        const std::size_t size = first ? kFirstBlockSlots * slot_size_ : kBlockSize;
         blocks_.reserve(blocks_.size() + 1);
         void* memory = first ? ::operator new(size) : platform::AllocateOnHugePagesLazily(size);
         if (!memory)
             throw std::bad_alloc();
         blocks_.push_back({memory, !first});
         next_ = static_cast<char*>(memory);
-        end_ = next_ + size / kSlotSize * kSlotSize;
+        end_ = next_ + size / slot_size_ * slot_size_;
     }
 
     void Release() noexcept
@@ -90,6 +99,7 @@ private:
         next_ = end_ = nullptr;
     }
 
+    const std::size_t slot_size_;
     std::mutex mutex_;
     std::vector<Block> blocks_;
     void* free_ = nullptr; ///< Freed slots, each holding the address of the next.
@@ -101,7 +111,13 @@ private:
 NodeMemory& Memory()
 {
     // Never destroyed: nodes of objects that outlive the statics may still be freed.
-    static NodeMemory* const memory = new NodeMemory;
+    static NodeMemory* const memory = new NodeMemory(SlotSize(sizeof(Node)));
+    return *memory;
+}
+
+NodeMemory& ChildEntries()
+{
+    static NodeMemory* const memory = new NodeMemory(kChildEntrySize);
     return *memory;
 }
 
@@ -119,6 +135,20 @@ void Node::operator delete(void* node, std::size_t size) noexcept
     if (!kPooled || size != sizeof(Node))
         return ::operator delete(node);
     Memory().Give(node);
+}
+
+void* TakeChildEntry(std::size_t size)
+{
+    if (!kPooled || size > kChildEntrySize)
+        return ::operator new(size);
+    return ChildEntries().Take();
+}
+
+void GiveChildEntry(void* entry, std::size_t size) noexcept
+{
+    if (!kPooled || size > kChildEntrySize)
+        return ::operator delete(entry);
+    ChildEntries().Give(entry);
 }
 
 } // namespace velkarn::storage

@@ -26,26 +26,44 @@ void ExpectSameNodes(const Catalog& expected, const Catalog& actual)
         EXPECT_EQ(got.parent ? got.parent->number : 0, want.parent ? want.parent->number : 0);
         EXPECT_EQ(got.content.size, want.content.size);
         EXPECT_EQ(got.content.tag, want.content.tag);
+        EXPECT_TRUE(got.link_target == want.link_target);
+        EXPECT_EQ(got.content.runs.size(), want.content.runs.size());
+        EXPECT_TRUE(std::ranges::equal(got.content.frames, want.content.frames));
+        EXPECT_EQ(got.thumbnails != nullptr, want.thumbnails != nullptr);
     }
 }
 
-// A directory large enough to be written in shares holds every new or changed node once, in the order of
-// their numbers, and so does a later one that holds a few changes spread over the shares.
-TEST(CatalogEncoding, ALargeDirectoryHoldsEachChangeOnceAndInOrder)
+/// Of every kind that the directory holds: files of one frame and of several, with holes and with
+/// thumbnails, links and folders, some of them replaced by later ones of the same name.
+Catalog LargeCatalog()
 {
     Catalog catalog;
     Node& root = catalog.AddRoot(0, {});
-    const auto add = [&](Node& folder, NodeKind kind, const std::string& name) -> Node& {
+    const auto add = [&](Node& folder, NodeKind kind, const std::string& name, int index) -> Node& {
         auto node = std::make_unique<Node>();
         node->kind = kind;
         node->parent = &folder;
         node->name = xstring(name.c_str());
+        if (kind == NodeKind::Link)
+            node->link_target = xstring(("../" + name).c_str());
         if (kind == NodeKind::File) {
-            node->content.size = name.size();
-            node->content.stored_size = name.size();
-            node->content.frames = {static_cast<std::uint32_t>(name.size())};
-            node->content.iv.assign(kBlockSize, static_cast<std::uint8_t>(name.size()));
-            node->content.tag[0] = static_cast<std::uint8_t>(name.back());
+            Content& content = node->content;
+            content.size = index % 17 == 0 ? 3 * kFrameSize : name.size();
+            if (index % 7 == 0)
+                content.runs = {{0, 1}, {content.size - 1, 1}};
+            for (std::size_t frame = 0; frame < content.frame_count(); ++frame) {
+                content.frames.push_back(static_cast<std::uint32_t>(name.size() + frame));
+                content.stored_size += content.frames.back();
+            }
+            content.iv.assign(kBlockSize, static_cast<std::uint8_t>(name.size()));
+            content.tag[0] = static_cast<std::uint8_t>(name.back());
+            if (index % 11 == 0) {
+                node->thumbnails = std::make_unique<Content>(content);
+                node->thumbnails->size = 1;
+                node->thumbnails->runs.clear();
+                node->thumbnails->frames = {1};
+                node->thumbnails->stored_size = 1;
+            }
         }
         return catalog.Attach(std::move(node));
     };
@@ -53,10 +71,29 @@ TEST(CatalogEncoding, ALargeDirectoryHoldsEachChangeOnceAndInOrder)
     for (int index = 0; index < 40'000; ++index) {
         Node& folder = *folders[index % folders.size()];
         if (index % 1000 == 0)
-            folders.push_back(&add(folder, NodeKind::Folder, "folder-" + std::to_string(index)));
+            folders.push_back(&add(folder, NodeKind::Folder, "folder-" + std::to_string(index), index));
         else
-            add(folder, NodeKind::File, "file-" + std::to_string(index % 30'000));
+            add(folder, index % 13 == 0 ? NodeKind::Link : NodeKind::File,
+                "file-" + std::to_string(index % 30'000), index);
     }
+    return catalog;
+}
+
+// A directory large enough to be written in shares holds every new or changed node once, in the order of
+// their numbers, and so does a later one that holds a few changes spread over the shares.
+TEST(CatalogEncoding, ALargeDirectoryHoldsEachChangeOnceAndInOrder)
+{
+    Catalog catalog = LargeCatalog();
+    Node& root = *catalog.roots().at(0);
+    const auto add = [&](Node& folder, const std::string& name) {
+        auto node = std::make_unique<Node>();
+        node->kind = NodeKind::File;
+        node->parent = &folder;
+        node->name = xstring(name.c_str());
+        node->content.frames = {0};
+        node->content.iv.assign(kBlockSize, 0);
+        catalog.Attach(std::move(node));
+    };
 
     CatalogLoader first(kBlockSize);
     const SecretBytes directory = catalog.EncodeChanges();
@@ -70,7 +107,7 @@ TEST(CatalogEncoding, ALargeDirectoryHoldsEachChangeOnceAndInOrder)
         catalog.nodes()[number]->description = xstring("changed");
         catalog.Touch(*catalog.nodes()[number]);
     }
-    add(root, NodeKind::File, "late");
+    add(root, "late");
     CatalogLoader both(kBlockSize);
     both.Apply(directory);
     both.Apply(catalog.EncodeChanges());

@@ -22,14 +22,24 @@ std::vector<const Node*> ChildrenOf(const Node& folder, bool with_deleted)
     return children;
 }
 
+/// Each output is made in its place: a folder of many files would otherwise have each moved once more.
+void AddWhole(std::vector<Output>& outputs, const Node& node)
+{
+    Output& output = outputs.emplace_back(&node);
+    output.children.reserve(node.children.size() + (node.deleted ? node.deleted_children.size() : 0));
+    for (const auto& [name, child] : node.children)
+        AddWhole(output.children, *child);
+    if (node.deleted) {
+        for (const Node* child : node.deleted_children)
+            AddWhole(output.children, *child);
+    }
+}
+
 Output Whole(const Node& node)
 {
-    Output output{&node};
-    const std::vector<const Node*> children = ChildrenOf(node, false);
-    output.children.reserve(children.size());
-    for (const Node* child : children)
-        output.children.push_back(Whole(*child));
-    return output;
+    std::vector<Output> whole;
+    AddWhole(whole, node);
+    return std::move(whole.front());
 }
 
 /// `leading` holds the folders above the chosen items.
@@ -41,7 +51,7 @@ Output Part(const Node& folder, bool all, const NodeSet& chosen, const NodeSet& 
         if (leading.contains(child))
             output.children.push_back(Part(*child, wanted, chosen, leading));
         else if (wanted)
-            output.children.push_back(Whole(*child));
+            AddWhole(output.children, *child);
     }
     return output;
 }

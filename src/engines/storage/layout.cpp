@@ -54,29 +54,16 @@ xstring LayoutReader::ReadComment() const
     return {};
 }
 
-std::vector<StoredAreas> LayoutReader::ReadStoredAreas() const
-{
-    std::vector<StoredAreas> stored;
-    stored.reserve(layout_.segments.size());
-    for (const PlacedSegment& segment : layout_.segments) {
-        stored.push_back({Read(segment.agent_data_offset, segment.agent_data_size),
-                          Read(segment.directory_offset(), segment.directory_size)});
-    }
-    return stored;
-}
-
-AgentData LayoutReader::ReadContents(const Keyring& keys, const std::vector<StoredAreas>& stored,
+AgentData LayoutReader::ReadContents(const Keyring& keys,
                                      const std::function<void(ByteView)>& on_directory) const
 {
-    if (stored.size() != layout_.segments.size())
-        Fail();
     AgentData data;
     const PlacedSegment* previous = nullptr;
-    for (std::size_t index = 0; index < stored.size(); ++index) {
-        const PlacedSegment& segment = layout_.segments[index];
-        const auto& [agent_data, directory] = stored[index];
+    for (const PlacedSegment& segment : layout_.segments) {
+        const Bytes agent_data = Read(segment.agent_data_offset, segment.agent_data_size);
         if (!SameBytes(AgentDataTag(keys, segment, agent_data), segment.agent_data_tag))
             Fail("ERR.AGENT_DATA_CORRUPTED");
+        const Bytes directory = Read(segment.directory_offset(), segment.directory_size);
         if (!SameBytes(DirectoryTag(keys, layout_.agent_class, previous, segment, directory),
                        segment.directory_tag))
             Fail("ERR.DIRECTORY_CORRUPTED");

@@ -14,12 +14,6 @@ struct PlacedSegment : format8::Segment {
     std::uint64_t start = 0; ///< Of its head or record.
 };
 
-/// A segment's agent data and directory as they lie in the file, before any tag is checked.
-struct StoredAreas {
-    Bytes agent_data;
-    Bytes directory;
-};
-
 /// The segments of a file, as far as they can be read without the key.
 struct Layout {
     Guid agent_class;
@@ -40,11 +34,8 @@ public:
     const Layout& layout() const { return layout_; }
     /// Not proved by a tag.
     xstring ReadComment() const;
-    /// Needs no key, so that it can be done while the key is being found. One for each segment, in order.
-    std::vector<StoredAreas> ReadStoredAreas() const;
-    /// Checks every tag of what ReadStoredAreas read, and only then hands over the directories in order.
-    AgentData ReadContents(const Keyring& keys, const std::vector<StoredAreas>& stored,
-                           const std::function<void(ByteView)>& on_directory) const;
+    /// Checks every tag, and hands over the directories in order.
+    AgentData ReadContents(const Keyring& keys, const std::function<void(ByteView)>& on_directory) const;
 
 private:
     Bytes Read(std::uint64_t offset, std::uint64_t size) const;

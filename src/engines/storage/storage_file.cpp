@@ -8,9 +8,6 @@
 #include "suite/options.h"
 #include "suite/velkarn_error.h"
 
-#include <future>
-#include <system_error>
-
 namespace velkarn::storage {
 namespace {
 
@@ -87,22 +84,13 @@ StorageFile::StorageFile(const StorageFile& predecessor, unsigned mode)
 AgentData StorageFile::Unlock(const KeyCallback& key_callback,
                               const std::function<void(ByteView)>& on_directory)
 {
-    // A password is stretched for a good part of a second: the stored areas are read meanwhile, and nothing
-    // of them is used before the key has checked their tags.
-    std::future<std::vector<StoredAreas>> reading;
-    try {
-        reading = std::async(std::launch::async, [this] { return reader_->ReadStoredAreas(); });
-    } catch (const std::system_error&) {
-        // With no thread to spare, they are read once the key is there.
-    }
     keys_ = Keyring::Match(layout_.parameters, key_callback, path_);
     if (writable_ && !keys_->permits(key_rights::kModify)) {
         if (mode_ == OpenMode::Update)
             throw velkarn_error("ERR.KEY_RIGHTS");
         writable_ = false;
     }
-    return reader_->ReadContents(*keys_, reading.valid() ? reading.get() : reader_->ReadStoredAreas(),
-                                 on_directory);
+    return reader_->ReadContents(*keys_, on_directory);
 }
 
 void StorageFile::SettleKey() const

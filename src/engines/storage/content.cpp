@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace velkarn::storage {
 
@@ -34,6 +35,18 @@ FrameSizes::FrameSizes(std::initializer_list<std::uint32_t> sizes)
 {
     for (const std::uint32_t size : sizes)
         push_back(size);
+}
+
+FrameSizes::FrameSizes(FrameSizes&& other) noexcept
+    : first_(other.first_), size_(std::exchange(other.size_, 0)), more_(std::move(other.more_))
+{}
+
+FrameSizes& FrameSizes::operator=(FrameSizes&& other) noexcept
+{
+    first_ = other.first_;
+    size_ = std::exchange(other.size_, 0);
+    more_ = std::move(other.more_);
+    return *this;
 }
 
 std::uint32_t FrameSizes::at(std::size_t index) const

@@ -46,6 +46,11 @@ class FrameSizes {
 public:
     FrameSizes() = default;
     FrameSizes(std::initializer_list<std::uint32_t> sizes);
+    FrameSizes(const FrameSizes&) = default;
+    FrameSizes& operator=(const FrameSizes&) = default;
+    /// Leaves the other one empty: its count would otherwise outlast the frames it held.
+    FrameSizes(FrameSizes&& other) noexcept;
+    FrameSizes& operator=(FrameSizes&& other) noexcept;
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

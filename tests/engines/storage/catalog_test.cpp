@@ -114,6 +114,31 @@ TEST(CatalogEncoding, ALargeDirectoryHoldsEachChangeOnceAndInOrder)
     ExpectSameNodes(catalog, both.Finish());
 }
 
+// The sizes of one frame lie inline and those of more in a vector: each way, copies and moves keep them all.
+TEST(FrameSizes, CopiesAndMovesKeepEveryFrame)
+{
+    for (const std::size_t count : {0, 1, 2, 5}) {
+        SCOPED_TRACE(count);
+        std::vector<std::uint32_t> expected;
+        FrameSizes frames;
+        for (std::uint32_t frame = 0; frame < count; ++frame)
+            frames.push_back(expected.emplace_back(100 + frame));
+        FrameSizes copy = frames;
+        FrameSizes assigned{7, 8, 9};
+        assigned = copy;
+        FrameSizes moved = std::move(copy);
+        EXPECT_TRUE(copy.empty());
+        EXPECT_EQ(copy.begin(), copy.end());
+        for (const FrameSizes* sizes : {&frames, &assigned, &moved}) {
+            EXPECT_TRUE(std::ranges::equal(*sizes, expected));
+            EXPECT_THROW(sizes->at(count), std::out_of_range);
+        }
+        assigned = std::move(moved);
+        EXPECT_TRUE(moved.empty());
+        EXPECT_TRUE(std::ranges::equal(assigned, expected));
+    }
+}
+
 // Nodes share blocks of memory, and slots that are freed are handed out again.
 TEST(NodeMemory, NodesKeepTheirOwnFieldsAcrossBlocksWhileOthersComeAndGo)
 {

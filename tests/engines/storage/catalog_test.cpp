@@ -1,3 +1,5 @@
+#include "fixture.h"
+
 #include "engines/storage/catalog.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +31,7 @@ void ExpectSameNodes(const Catalog& expected, const Catalog& actual)
         EXPECT_TRUE(got.link_target == want.link_target);
         EXPECT_EQ(got.content.runs.size(), want.content.runs.size());
         EXPECT_TRUE(std::ranges::equal(got.content.frames, want.content.frames));
+        EXPECT_TRUE(std::ranges::equal(ByteView(got.content.iv), ByteView(want.content.iv)));
         EXPECT_EQ(got.thumbnails != nullptr, want.thumbnails != nullptr);
     }
 }
@@ -137,6 +140,29 @@ TEST(FrameSizes, CopiesAndMovesKeepEveryFrame)
         EXPECT_TRUE(moved.empty());
         EXPECT_TRUE(std::ranges::equal(assigned, expected));
     }
+}
+
+// An IV is one cipher block of at most 16 bytes: a directory read with a larger block is damaged, and none
+// is made that large.
+TEST(CatalogEncoding, ADirectoryOfLargerBlocksIsDamaged)
+{
+    Catalog catalog;
+    Node& root = catalog.AddRoot(0, {});
+    auto file = std::make_unique<Node>();
+    file->kind = NodeKind::File;
+    file->parent = &root;
+    file->name = xstring("file");
+    file->content.frames = {0};
+    file->content.iv.assign(kBlockSize, 1);
+    catalog.Attach(std::move(file));
+    const SecretBytes directory = catalog.EncodeChanges();
+    for (const std::size_t block_size : {CipherBlock::kMaxSize + 1, std::size_t{32}}) {
+        CatalogLoader loader(block_size);
+        EXPECT_THAT([&] { loader.Apply(directory); }, FailsWith("ERR.DIRECTORY_CORRUPTED"));
+    }
+    CipherBlock iv;
+    EXPECT_THROW(iv.resize(CipherBlock::kMaxSize + 1), app_error);
+    EXPECT_EQ(iv.size(), 0u);
 }
 
 // Nodes share blocks of memory, and slots that are freed are handed out again.

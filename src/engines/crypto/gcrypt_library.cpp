@@ -1,9 +1,7 @@
 #include "engines/crypto/gcrypt_library.h"
 
 #include "base/error.h"
-#include "platform/huge_pages.h"
 
-#include <cstdlib>
 
 namespace velkarn::crypto {
 
@@ -15,8 +13,6 @@ void StartGcrypt()
     gcry_control(GCRYCTL_SET_PREFERRED_RNG_TYPE, GCRY_RNG_TYPE_SYSTEM);
     if (!gcry_check_version("1.10.0"))
         throw app_error(u"Velkarn needs libgcrypt 1.10 or later.");
-    // Faulting in Argon2's memory page by page takes as long as the stretching itself.
-    gcry_set_allocation_handler(platform::AllocateOnHugePages, nullptr, nullptr, std::realloc, std::free);
     gcry_control(GCRYCTL_DISABLE_SECMEM, 0);
     gcry_control(GCRYCTL_INITIALIZATION_FINISHED, 0);
 }

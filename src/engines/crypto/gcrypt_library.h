@@ -15,7 +15,6 @@ void Check(gcry_error_t result);
 struct CloseHandle {
     void operator()(gcry_cipher_hd_t handle) const { gcry_cipher_close(handle); }
     void operator()(gcry_md_hd_t handle) const { gcry_md_close(handle); }
-    void operator()(gcry_kdf_hd_t handle) const { gcry_kdf_close(handle); }
 };
 
 template <class Raw>

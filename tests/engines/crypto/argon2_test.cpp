@@ -57,19 +57,23 @@ TEST(Argon2, AgreesWithTheLibraryAtEveryShape)
         {{8, 1, 1}, 4},      {{16, 2, 2}, 20},  {{100, 3, 3}, 64}, {{1000, 4, 2}, 65},
         {{2048, 4, 1}, 100}, {{600, 5, 4}, 32}, {{4096, 1, 2}, 1}, {{520, 4, 3, secret, data}, 33},
     };
-    const Bytes password = {'p', 0, 'w', 0};
+    // The long password with the long salt makes the input of the first digest exactly one BLAKE2b block,
+    // which must be compressed as the last one.
+    const Bytes passwords[] = {{'p', 0, 'w', 0}, Bytes(72, 'l')};
     const Bytes salts[] = {Bytes{'s'}, Bytes(16, 0xA5)};
     for (const Case& test : cases)
-        for (const Bytes& salt : salts) {
-            const Bytes expected = LibraryArgon2id(password, salt, test.cost, test.size);
-            for (const Argon2Kernel kernel : kKernels)
-                EXPECT_EQ(ToBytes(Argon2id(password, salt, test.cost, test.size, kernel)), expected)
-                    << test.cost.memory_kib << " KiB, " << test.cost.lanes << " lanes, " << test.cost.passes
-                    << " passes, " << test.size << " bytes, salt of " << salt.size();
-        }
+        for (const Bytes& password : passwords)
+            for (const Bytes& salt : salts) {
+                const Bytes expected = LibraryArgon2id(password, salt, test.cost, test.size);
+                for (const Argon2Kernel kernel : kKernels)
+                    EXPECT_EQ(ToBytes(Argon2id(password, salt, test.cost, test.size, kernel)), expected)
+                        << test.cost.memory_kib << " KiB, " << test.cost.lanes << " lanes, "
+                        << test.cost.passes << " passes, " << test.size << " bytes, password of "
+                        << password.size() << ", salt of " << salt.size();
+            }
     // The cost that every key is stretched at.
-    EXPECT_EQ(ToBytes(Argon2id(password, salts[1], 2, 64)),
-              LibraryArgon2id(password, salts[1], {64 * 1024, 4, 2}, 64));
+    EXPECT_EQ(ToBytes(Argon2id(passwords[0], salts[1], 2, 64)),
+              LibraryArgon2id(passwords[0], salts[1], {64 * 1024, 4, 2}, 64));
 }
 
 TEST(Argon2, RefusesWhatCannotBeStretched)

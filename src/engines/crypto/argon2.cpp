@@ -38,7 +38,10 @@ constexpr std::size_t kWords = 128; // 64-bit words in a block of 1 KiB
 constexpr std::size_t kBlockSize = kWords * sizeof(std::uint64_t);
 constexpr std::size_t kPrehashSize = 64;
 
-struct alignas(64) Block {
+// A block asks for no alignment: the memory of a small cost comes from the ordinary heap, which aligns to 16
+// bytes. Blocks on the stack are put on cache lines.
+constexpr std::size_t kCacheLine = 64;
+struct Block {
     std::uint64_t v[kWords];
 };
 
@@ -220,8 +223,8 @@ void Permute(std::uint64_t* w, const std::array<int, 16>& at)
 /// next = G(previous, reference), or next ^= it when a later pass overwrites the block.
 void FillBlockPortable(const Block& previous, const Block& reference, Block& next, bool over)
 {
-    Block r;
-    Block kept;
+    alignas(kCacheLine) Block r;
+    alignas(kCacheLine) Block kept;
     for (std::size_t i = 0; i < kWords; ++i) {
         r.v[i] = previous.v[i] ^ reference.v[i];
         kept.v[i] = over ? r.v[i] ^ next.v[i] : r.v[i];
@@ -376,9 +379,9 @@ void FillSegment(const Memory& memory, std::uint32_t pass, std::uint32_t lane, s
 {
     // The first half of the first pass picks its references from a counter rather than from the data.
     const bool independent = pass == 0 && slice < kSlices / 2;
-    alignas(64) static constexpr Block kZero{};
-    Block addresses;
-    Block input{};
+    alignas(kCacheLine) static constexpr Block kZero{};
+    alignas(kCacheLine) Block addresses;
+    alignas(kCacheLine) Block input{};
     if (independent) {
         input.v[0] = pass;
         input.v[1] = lane;

@@ -12,10 +12,10 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <latch>
 #include <memory>
 #include <optional>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -454,19 +454,6 @@ SecretBytes Argon2id(ByteView password, ByteView salt, const Argon2Cost& cost, s
         cost.memory_kib < kLeastBlocksPerLane * cost.lanes)
         throw app_error(u"The password cannot be stretched with these values.");
 
-    std::uint8_t prehash[kPrehashSize];
-    {
-        Blake2b hash(kPrehashSize);
-        for (const std::uint32_t value :
-             {cost.lanes, static_cast<std::uint32_t>(size), cost.memory_kib, cost.passes, kVersion, kType})
-            hash.Update32(value);
-        for (const ByteView part : {password, salt, cost.secret, cost.data}) {
-            hash.Update32(static_cast<std::uint32_t>(part.size()));
-            hash.Update(part);
-        }
-        hash.Final(prehash);
-    }
-
     const std::uint32_t segment_length = cost.memory_kib / (cost.lanes * kSlices);
     Memory memory{nullptr,           cost.lanes,  segment_length * kSlices,
                   segment_length,    cost.passes, segment_length * kSlices * cost.lanes,
@@ -479,13 +466,19 @@ SecretBytes Argon2id(ByteView password, ByteView salt, const Argon2Cost& cost, s
     memory.blocks = blocks.get();
 
     // Each taker fills its lanes slice by slice, and all meet after each slice; the last block of each lane
-    // is kept, and the lane wiped by the taker that filled it.
+    // is kept, and the lane wiped by the taker that filled it. Whatever may throw comes before the prehash,
+    // so that no secret is left behind by an error.
+    SecretBytes key(size);
     std::vector<Block> last(cost.lanes);
     std::optional<std::barrier<>> slice_done;
     std::uint32_t takers = 1;
+    bool go = false;
     std::latch ready(1);
+    std::uint8_t prehash[kPrehashSize];
     const auto take = [&](std::uint32_t taker) {
         ready.wait();
+        if (!go)
+            return;
         for (std::uint32_t lane = taker; lane < cost.lanes; lane += takers)
             InitialBlocks(memory, lane, prehash);
         for (std::uint32_t pass = 0; pass < cost.passes; ++pass)
@@ -503,15 +496,33 @@ SecretBytes Argon2id(ByteView password, ByteView salt, const Argon2Cost& cost, s
     };
     {
         std::vector<std::jthread> helpers;
-        for (std::uint32_t taker = 1; taker < cost.lanes; ++taker) {
-            try {
-                helpers.emplace_back(take, taker);
-            } catch (const std::system_error&) {
-                break; // with fewer threads the result is the same, only later
+        try {
+            helpers.reserve(cost.lanes - 1);
+            for (std::uint32_t taker = 1; taker < cost.lanes; ++taker) {
+                try {
+                    helpers.emplace_back(take, taker);
+                } catch (const std::exception&) {
+                    break; // with fewer threads the result is the same, only later
+                }
             }
+            takers = static_cast<std::uint32_t>(helpers.size()) + 1;
+            slice_done.emplace(takers);
+        } catch (...) {
+            ready.count_down(); // the helpers that started leave at once, and are joined
+            throw;
         }
-        takers = static_cast<std::uint32_t>(helpers.size()) + 1;
-        slice_done.emplace(takers);
+        {
+            Blake2b hash(kPrehashSize);
+            for (const std::uint32_t value : {cost.lanes, static_cast<std::uint32_t>(size), cost.memory_kib,
+                                              cost.passes, kVersion, kType})
+                hash.Update32(value);
+            for (const ByteView part : {password, salt, cost.secret, cost.data}) {
+                hash.Update32(static_cast<std::uint32_t>(part.size()));
+                hash.Update(part);
+            }
+            hash.Final(prehash);
+        }
+        go = true;
         ready.count_down();
         take(0);
     }
@@ -521,7 +532,6 @@ SecretBytes Argon2id(ByteView password, ByteView salt, const Argon2Cost& cost, s
     for (std::uint32_t lane = 1; lane < cost.lanes; ++lane)
         for (std::size_t i = 0; i < kWords; ++i)
             final.v[i] ^= last[lane].v[i];
-    SecretBytes key(size);
     LongHash(key.data(), size, ByteView(reinterpret_cast<const std::uint8_t*>(final.v), kBlockSize));
     Wipe(&final, sizeof final);
     Wipe(last.data(), last.size() * sizeof(Block));

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <sys/mman.h>
-#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -31,8 +31,8 @@ void FaultIn(char* block, std::size_t size)
     for (std::size_t part = 1; part < faulters; ++part) {
         try {
             threads.emplace_back(touch, part);
-        } catch (const std::system_error&) {
-            touch(part); // with no thread to spare, only later
+        } catch (const std::exception&) {
+            touch(part); // with no thread or memory to spare for one, only later
         }
     }
     touch(0);

@@ -241,10 +241,16 @@ TEST_F(VerifiedClose, ANewFileIsComparedWithWhatWasReadBackRatherThanHashedAgain
 {
     const StorageAgentPtr storage = NewStorage(box);
     storage->GetRoot().RunAdd({Path(Source("large", large))}, {});
+    // Counted from the caller's first read: before it, the thread that reads the area back as it is written
+    // may still be catching up, as far behind as the machine is busy.
     const auto reads_of = [](const std::function<void()>& work) {
         std::atomic<int> reads = 0;
+        std::atomic<bool> verifying = false;
+        const std::thread::id caller = std::this_thread::get_id();
         const platform::IoHook hook([&](Io call) {
-            reads += call == Io::Read;
+            if (call == Io::Read && std::this_thread::get_id() == caller)
+                verifying = true;
+            reads += call == Io::Read && verifying;
             return 0;
         });
         work();

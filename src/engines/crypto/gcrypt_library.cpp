@@ -2,7 +2,6 @@
 
 #include "base/error.h"
 
-
 namespace velkarn::crypto {
 
 void StartGcrypt()

@@ -218,15 +218,20 @@ TEST_F(VerifiedClose, WithVerificationTurnedOffNothingIsReadBackAndAVerifiedClos
     const auto reads_while_adding = [&] {
         unlink(box.c_str());
         const StorageAgentPtr storage = NewStorage(box);
+        // Counted until the close's own first read: by then the area's reader, which may lag behind the
+        // writer on a busy machine, has read all that it reads.
         std::atomic<int> reads = 0;
-        {
-            const platform::IoHook hook([&](Io call) {
-                reads += call == Io::Read;
-                return 0;
-            });
-            storage->GetRoot().RunAdd({Path(source)}, {});
-        }
+        std::atomic<bool> closing = false, verifying = false;
+        const std::thread::id caller = std::this_thread::get_id();
+        const platform::IoHook hook([&](Io call) {
+            if (call == Io::Read && closing && std::this_thread::get_id() == caller)
+                verifying = true;
+            reads += call == Io::Read && !verifying;
+            return 0;
+        });
+        storage->GetRoot().RunAdd({Path(source)}, {});
         Damage(box, kReadBackByte);
+        closing = true;
         EXPECT_THAT([&] { storage->CloseVerified({}); }, FailsWith("ERR.DATA_AREA_CORRUPTED"));
         return reads.load();
     };

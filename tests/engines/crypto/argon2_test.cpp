@@ -2,6 +2,7 @@
 
 #include "crypto_fixture.h"
 #include "engines/crypto/argon2.h"
+#include "engines/crypto/blake2b.h"
 #include "engines/crypto/gcrypt_library.h"
 
 #include <gcrypt.h>
@@ -33,6 +34,32 @@ Bytes LibraryArgon2id(ByteView password, ByteView salt, const Argon2Cost& cost, 
     EXPECT_EQ(gcry_kdf_final(handle, key.size(), key.data()), 0u);
     gcry_kdf_close(handle);
     return key;
+}
+
+TEST(Blake2b, AgreesWithTheLibraryAcrossBlocksAndPieces)
+{
+    crypto::StartGcrypt();
+    // Inputs around the block of 128 bytes, fed whole and in pieces of 1 and 100 bytes.
+    const std::pair<std::size_t, int> sizes[] = {{20, GCRY_MD_BLAKE2B_160},
+                                                 {32, GCRY_MD_BLAKE2B_256},
+                                                 {48, GCRY_MD_BLAKE2B_384},
+                                                 {64, GCRY_MD_BLAKE2B_512}};
+    for (const std::size_t length : {0, 1, 127, 128, 129, 256, 300}) {
+        const std::string input = test::Noise(length, static_cast<unsigned>(length) + 1);
+        for (const auto& [digest_size, algorithm] : sizes) {
+            Bytes expected(digest_size);
+            gcry_md_hash_buffer(algorithm, expected.data(), input.data(), input.size());
+            for (const std::size_t piece : {length + 1, std::size_t{1}, std::size_t{100}}) {
+                crypto::Blake2b hash(digest_size);
+                for (std::size_t at = 0; at < length; at += piece)
+                    hash.Update(input.data() + at, std::min(piece, length - at));
+                Bytes digest(digest_size);
+                hash.Final(digest.data());
+                EXPECT_EQ(digest, expected)
+                    << length << " bytes in pieces of " << piece << ", digest of " << digest_size;
+            }
+        }
+    }
 }
 
 TEST(Argon2, GivesThePublishedValue)

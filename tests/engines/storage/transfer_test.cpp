@@ -318,37 +318,50 @@ TEST_F(Transfer, ANameIsSettledAgainstAFileOfAnEarlierSourceThatIsBeingStored)
 
 TEST_F(Transfer, AnAddEndedWhileALaterSourceIsWalkedKeepsExactlyWhatWasStored)
 {
-    // More batches than are ever in flight (of 256 files, four for each of at most 12 threads), so that
-    // some are written before the walk reaches the second source.
+    // Batches of 256 files, so that some can be written before the walk reaches the second source. The walk
+    // does not wait for them: it pauses in the last folder of the first source, and finds afterwards the
+    // batches that the workers finished meanwhile.
     for (int file = 0; file < 20'000; ++file)
         Source("first/" + std::to_string(file), std::to_string(file));
+    Source("first/last/file", "y");
     Source("second/file", "x");
     const Tree whole = Snapshot(in);
     const auto abort = [](const xstring&, const generic_error&) { return ErrorAction::Abort; };
+    const xstring pause_in = Path(in + "/first/last");
 
     for (const bool cancel : {true, false}) {
-        const TempDir folder;
-        const auto storage = NewStorage(folder / "x");
-        // A stored batch names its last file, and the files are walked in the order of their names.
-        const std::string first = Path(in + "/first/").native();
-        std::string last_stored;
-        const auto progress = [&](const xstring& text, int, int overall) {
-            EXPECT_EQ(overall, 0) << "The total is not known yet";
-            if (const std::string path = text.native(); path.starts_with(first))
-                last_stored = std::max(last_stored, "first/" + path.substr(first.size()));
-            return text != Path(in + "/second");
-        };
-        const xstring second = cancel ? Path(in + "/second") : Path(dir / "missing");
-        EXPECT_THROW(storage->GetRoot().RunAdd({Path(in + "/first"), second}, {{}, abort, progress}),
-                     generic_error);
-        ASSERT_FALSE(last_stored.empty());
-        storage->Close();
-        VerifyStorageFile(Path(folder / "x"));
-        Tree expected;
-        for (const auto& [name, contents] : whole)
-            if (name == "first" || (name.starts_with("first/") && name <= last_stored))
-                expected.emplace(name, contents);
-        EXPECT_EQ(StoredTree(folder / "x"), expected);
+        // A loaded machine may not have finished a batch during the pause; a longer one then follows.
+        for (std::chrono::milliseconds pause{20};; pause *= 2) {
+            const TempDir folder;
+            const auto storage = NewStorage(folder / "x");
+            // A stored batch names its last file, and the files are walked in the order of their names.
+            const std::string first = Path(in + "/first/").native();
+            std::string last_stored;
+            const auto progress = [&](const xstring& text, int, int overall) {
+                EXPECT_EQ(overall, 0) << "The total is not known yet";
+                if (text == pause_in)
+                    std::this_thread::sleep_for(pause);
+                else if (const std::string path = text.native(); path.starts_with(first))
+                    last_stored = std::max(last_stored, "first/" + path.substr(first.size()));
+                return text != Path(in + "/second");
+            };
+            const xstring second = cancel ? Path(in + "/second") : Path(dir / "missing");
+            EXPECT_THROW(storage->GetRoot().RunAdd({Path(in + "/first"), second}, {{}, abort, progress}),
+                         generic_error);
+            storage->Close();
+            if (last_stored.empty() && pause < std::chrono::seconds(5))
+                continue;
+            ASSERT_FALSE(last_stored.empty())
+                << "No batch was stored during a pause of " << pause.count() << " ms";
+            VerifyStorageFile(Path(folder / "x"));
+            Tree expected;
+            for (const auto& [name, contents] : whole)
+                if (name == "first" || (name.starts_with("first/") && name <= last_stored))
+                    expected.emplace(name, contents);
+            EXPECT_EQ(StoredTree(folder / "x"), expected);
+            EXPECT_FALSE(expected.contains("first/last/file")) << "Stored whole";
+            break;
+        }
     }
 }
 

@@ -309,16 +309,20 @@ protected:
     }
 
     /// The inode of each file of out/f, by name; those in folders of ours by their path from there, so that
-    /// they too start with the mark of ours.
+    /// they too start with the mark of ours. The extraction's other threads may be naming files meanwhile, or
+    /// emptying a folder of ours.
     std::map<std::string, ino_t> Inodes() const
     {
-        std::map<std::string, ino_t> inodes;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(out + "/f")) {
-            struct stat status {};
-            if (lstat(entry.path().c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
-                inodes[std::filesystem::relative(entry.path(), out + "/f").string()] = status.st_ino;
-        }
-        return inodes;
+        const std::string root = out + "/f";
+        return LookAtChangingTree(root, [&] {
+            std::map<std::string, ino_t> inodes;
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+                struct stat status {};
+                if (lstat(entry.path().c_str(), &status) == 0 && !S_ISDIR(status.st_mode))
+                    inodes[entry.path().lexically_relative(root).string()] = status.st_ino;
+            }
+            return inodes;
+        });
     }
 
     /// Slow enough for batches to be put in place while later files are still written.

@@ -116,24 +116,16 @@ std::string Noise(std::size_t size, unsigned seed)
 
 std::map<std::string, std::string> Snapshot(const std::string& root, Compare compare)
 {
-    // A tree that another thread is still changing (a shredder at work, say) can lose an entry between its
-    // listing and its reading; the picture is then taken again, as a look a moment later would have been.
-    constexpr int kAttempts = 100;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            std::map<std::string, std::string> objects;
-            for (const auto& entry : fs::recursive_directory_iterator(root)) {
-                std::string description = DescribeContents(entry);
-                if (compare == Compare::ContentsModesAndTimes && !entry.is_symlink())
-                    description += DescribeModeAndTime(entry.path());
-                objects[entry.path().lexically_relative(root)] = std::move(description);
-            }
-            return objects;
-        } catch (const std::exception&) {
-            if (attempt == kAttempts || !Exists(root))
-                throw;
+    return LookAtChangingTree(root, [&] {
+        std::map<std::string, std::string> objects;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            std::string description = DescribeContents(entry);
+            if (compare == Compare::ContentsModesAndTimes && !entry.is_symlink())
+                description += DescribeModeAndTime(entry.path());
+            objects[entry.path().lexically_relative(root)] = std::move(description);
         }
-    }
+        return objects;
+    });
 }
 
 std::string ProgramPath(std::string_view name)

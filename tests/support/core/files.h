@@ -34,6 +34,23 @@ void FlipByte(const std::string& path, std::size_t offset);
 /// Bytes that do not compress; the same for the same seed.
 std::string Noise(std::size_t size, unsigned seed = 1);
 
+/// What `look` finds in the tree at `root`. A tree that another thread is still changing (a shredder at work,
+/// say) can lose an entry between its listing and its reading; the look is then taken again, as a look a
+/// moment later would have been.
+template <typename Look>
+auto LookAtChangingTree(const std::string& root, Look look)
+{
+    constexpr int kAttempts = 100;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return look();
+        } catch (const std::exception&) {
+            if (attempt == kAttempts || !Exists(root))
+                throw;
+        }
+    }
+}
+
 enum class Compare { Contents, ContentsModesAndTimes };
 
 /// Every object below `root` by relative path, described so that equal trees give equal maps: a small file as

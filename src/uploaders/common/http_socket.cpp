@@ -75,10 +75,13 @@ std::size_t http_socket::receive()
                                       MillisecondsUntil(deadline_));
     if (ready.error() == ETIMEDOUT)
         throw app_error(u"Timeout receiving data.");
-    SecretBytes buffer(kReceiveBufferSize);
+    // Taken once: a peer that sends a byte at a time would otherwise cost a buffer's making and wiping each.
+    if (received_.empty())
+        received_.resize(kReceiveBufferSize);
     const std::size_t count =
-        CheckSocket(platform::ReceiveSome(CheckSocket(ready, kFailed), buffer), kFailed);
-    pending_.write(ByteView(buffer).first(count));
+        CheckSocket(platform::ReceiveSome(CheckSocket(ready, kFailed), received_), kFailed);
+    pending_.write(ByteView(received_).first(count));
+    Wipe(received_.data(), count);
     return count;
 }
 

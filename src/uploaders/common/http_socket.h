@@ -38,6 +38,7 @@ private:
     const AbortSignal* abort_;
     Clock::time_point deadline_;
     xbuffer pending_;
+    SecretBytes received_; ///< What the last receive took in, wiped once it is pending.
 };
 
 struct http_request_text {

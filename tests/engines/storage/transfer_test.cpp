@@ -318,16 +318,19 @@ TEST_F(Transfer, ANameIsSettledAgainstAFileOfAnEarlierSourceThatIsBeingStored)
 
 TEST_F(Transfer, AnAddEndedWhileALaterSourceIsWalkedKeepsExactlyWhatWasStored)
 {
-    // Batches of 256 files, so that some can be written before the walk reaches the second source. The walk
-    // does not wait for them: it pauses in the last folder of the first source, and finds afterwards the
-    // batches that the workers finished meanwhile.
-    for (int file = 0; file < 20'000; ++file)
-        Source("first/" + std::to_string(file), std::to_string(file));
-    Source("first/last/file", "y");
+    // Batches of 256 files, so that some can be written before the walk reaches the second source, and others
+    // are being written when it does. The walk does not wait for them: it pauses in a folder halfway through
+    // the first source, and finds afterwards the batches that the workers finished meanwhile.
+    // Names of one length, which the walk takes in the order of their numbers.
+    for (int file = 0; file < 20'000; ++file) {
+        std::string name = std::to_string(file);
+        Source("first/" + name.insert(0, 5 - name.size(), '0'), std::to_string(file));
+    }
+    Source("first/10000 halfway/file", "y");
     Source("second/file", "x");
     const Tree whole = Snapshot(in);
     const auto abort = [](const xstring&, const generic_error&) { return ErrorAction::Abort; };
-    const xstring pause_in = Path(in + "/first/last");
+    const xstring pause_in = Path(in + "/first/10000 halfway");
 
     for (const bool cancel : {true, false}) {
         // A loaded machine may not have finished a batch during the pause; a longer one then follows.
@@ -359,7 +362,7 @@ TEST_F(Transfer, AnAddEndedWhileALaterSourceIsWalkedKeepsExactlyWhatWasStored)
                 if (name == "first" || (name.starts_with("first/") && name <= last_stored))
                     expected.emplace(name, contents);
             EXPECT_EQ(StoredTree(folder / "x"), expected);
-            EXPECT_FALSE(expected.contains("first/last/file")) << "Stored whole";
+            EXPECT_FALSE(expected.contains("first/19999")) << "Stored whole";
             break;
         }
     }

@@ -36,7 +36,7 @@ std::string Noise(std::size_t size, unsigned seed = 1);
 
 /// What `look` finds in the tree at `root`. A tree that another thread is still changing (a shredder at work,
 /// say) can lose an entry between its listing and its reading; the look is then taken again, as a look a
-/// moment later would have been.
+/// moment later would have been. The hundredth failure, or one with the root gone, is thrown.
 template <typename Look>
 auto LookAtChangingTree(const std::string& root, Look look)
 {

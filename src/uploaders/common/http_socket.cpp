@@ -15,7 +15,7 @@ using platform::SocketEvent;
 
 constexpr int kSendTimeoutMs = 30'000;
 constexpr std::size_t kReceiveBufferSize = 65536;
-/// Each may hold a header's worth of pending bytes.
+/// Each may hold a header's worth of pending bytes, and a receive buffer as large.
 constexpr std::size_t kMostConnections = 64;
 
 /// The numbers that the messages quote are Winsock's, which users can look up.
@@ -75,7 +75,7 @@ std::size_t http_socket::receive()
                                       MillisecondsUntil(deadline_));
     if (ready.error() == ETIMEDOUT)
         throw app_error(u"Timeout receiving data.");
-    // Taken once: a peer that sends a byte at a time would otherwise cost a buffer's making and wiping each.
+    // Made once: a peer that sends a byte at a time would otherwise cost a buffer made and wiped for each.
     if (received_.empty())
         received_.resize(kReceiveBufferSize);
     const std::size_t count =
